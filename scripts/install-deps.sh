@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing need.
+# Usage: scripts/install-deps.sh [--test]   (--test adds the X server, window manager and sound server for tests)
+set -euo pipefail
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+pkgs=(
+  cmake g++ make ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-webengine-dev libqt6sql6-sqlite
+  libgl-dev libxkbcommon-dev
+  libespeak-ng-dev espeak-ng-data libsoxr-dev
+  fonts-liberation2 xdg-utils
+)
+if [ "${1:-}" = "--test" ]; then
+  pkgs+=(xvfb xauth openbox x11-utils pulseaudio pulseaudio-utils imagemagick sqlite3)
+fi
+
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

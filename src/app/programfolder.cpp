@@ -1,0 +1,93 @@
+#include "programfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace vantoro {
+
+namespace {
+QString g_resolved;
+
+bool folderIsWritable(const QString &dir)
+{
+    // QFileInfo::isWritable() trusts the permission bits; a real probe also
+    // catches read-only mounts.
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".vantoro-probe-XXXXXX")));
+    return probe.open();
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    const QFileInfo src(from);
+    if (src.isDir()) {
+        if (!QDir().mkpath(to))
+            return false;
+        bool ok = true;
+        const QDir dir(from);
+        for (const QFileInfo &child : dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            ok = copyTree(child.filePath(), QDir(to).filePath(child.fileName())) && ok;
+        return ok;
+    }
+    if (QFileInfo::exists(to))
+        return true; // never replace the user's own copy
+    return QFile::copy(from, to);
+}
+} // namespace
+
+QString ProgramFolder::executableFolder()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    return dir.isEmpty() ? QDir::currentPath() : dir;
+}
+
+QStringList ProgramFolder::seededEntries()
+{
+    return {QStringLiteral("Pattern List.MDB"), QStringLiteral("Vantoro User Manual.pdf"),
+            QStringLiteral("vantoro_advert")};
+}
+
+bool ProgramFolder::seed(const QString &from, const QString &to)
+{
+    bool ok = true;
+    for (const QString &name : seededEntries()) {
+        const QString src = QDir(from).filePath(name);
+        if (QFileInfo::exists(src))
+            ok = copyTree(src, QDir(to).filePath(name)) && ok;
+    }
+    return ok;
+}
+
+QString ProgramFolder::path()
+{
+    if (!g_resolved.isEmpty())
+        return g_resolved;
+    const QString home = qEnvironmentVariable("VANTORO_HOME");
+    if (!home.isEmpty()) {
+        QDir().mkpath(home);
+        g_resolved = QDir(home).absolutePath();
+        return g_resolved;
+    }
+    const QString exeDir = executableFolder();
+    if (folderIsWritable(exeDir)) {
+        g_resolved = exeDir;
+        return g_resolved;
+    }
+    QString userDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (userDir.isEmpty())
+        userDir = QDir::home().filePath(QStringLiteral(".vantoro"));
+    QDir().mkpath(userDir);
+    seed(exeDir, userDir);
+    g_resolved = userDir;
+    return g_resolved;
+}
+
+QString ProgramFolder::file(const QString &name) { return QDir(path()).filePath(name); }
+
+void ProgramFolder::reset() { g_resolved.clear(); }
+
+} // namespace vantoro

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vantoro {
+
+/// The folder that holds the program's files: its settings files, its
+/// database and its manual.
+///
+/// It is the executable's folder when that is writable (the program is
+/// portable); otherwise a per-user data folder, seeded from the executable's
+/// folder with the shipped files it does not hold yet. The environment
+/// variable VANTORO_HOME overrides both.
+class ProgramFolder
+{
+public:
+    /// The folder, resolved once per process (and created if needed).
+    static QString path();
+    /// path() joined with a file name.
+    static QString file(const QString &name);
+    /// The folder the executable was started from (where shipped files lie).
+    static QString executableFolder();
+    /// Names of the shipped files and folders copied into a per-user folder.
+    static QStringList seededEntries();
+    /// Copies every seeded entry from `from` into `to` that `to` lacks;
+    /// never replaces what is there already. Returns false when a copy failed.
+    static bool seed(const QString &from, const QString &to);
+    /// Forgets the resolved folder (tests that change VANTORO_HOME).
+    static void reset();
+};
+
+} // namespace vantoro

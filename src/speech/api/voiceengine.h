@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace vantoro {
+
+/// The speaking voice that the pattern caller window owns. The real one sits
+/// in the speech library (espeak-ng); the window and the calling engine only
+/// see this interface, so they do not link the speech engine and tests can use
+/// a fake voice.
+class VoiceEngine
+{
+public:
+    /// Speak flags as the caller passes them (their sum; the window uses 11).
+    enum SpeakFlag : unsigned {
+        Async = 1,            ///< return at once, speak in the background
+        PurgeBeforeSpeak = 2, ///< cut off whatever is still queued or playing
+        IsXml = 8,            ///< the text carries speech markup
+    };
+
+    virtual ~VoiceEngine() = default;
+
+    /// False when no speech engine could be created; every other call then does nothing.
+    virtual bool isAvailable() const = 0;
+    /// Descriptions of the installed voices, always in the same order.
+    virtual QStringList voiceDescriptions() const = 0;
+    /// Makes voice number `index` of voiceDescriptions() the speaking voice.
+    virtual bool selectVoice(int index) = 0;
+    /// Output format by its number: 18 (16 kHz mono), 19 (16 kHz stereo),
+    /// 22 (22 kHz mono), 23 (22 kHz stereo), all 16-bit.
+    virtual bool setOutputFormat(int formatType) = 0;
+    virtual int outputFormat() const = 0;
+    /// Queues `text` for speaking; never waits for synthesis or playback.
+    virtual void speak(const QString &text, unsigned flags) = 0;
+};
+
+using VoiceFactory = std::function<std::unique_ptr<VoiceEngine>()>;
+
+} // namespace vantoro

@@ -1,0 +1,45 @@
+#include "messagebox.h"
+
+#include <QMessageBox>
+
+namespace vantoro::msgbox {
+
+namespace {
+Handler &handlerSlot()
+{
+    static Handler h;
+    return h;
+}
+} // namespace
+
+QString programTitle() { return QStringLiteral("Vantoro"); }
+
+void setHandler(Handler handler) { handlerSlot() = std::move(handler); }
+
+Answer show(QWidget *parent, const QString &text, const QString &title, Icon icon, Buttons buttons, bool defaultNo)
+{
+    Request req{text, title.isEmpty() ? programTitle() : title, icon, buttons, defaultNo};
+    if (handlerSlot())
+        return handlerSlot()(req);
+
+    QMessageBox box(parent);
+    box.setWindowTitle(req.title);
+    box.setText(req.text);
+    switch (icon) {
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    if (buttons == Buttons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return Answer::Ok;
+}
+
+} // namespace vantoro::msgbox

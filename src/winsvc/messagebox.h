@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace vantoro {
+
+/// The program's modal message boxes, behind one seam that tests can answer.
+namespace msgbox {
+
+enum class Icon { None, Critical, Exclamation, Information, Question };
+enum class Buttons { Ok, YesNo };
+enum class Answer { Ok, Yes, No };
+
+struct Request {
+    QString text;
+    QString title; ///< already resolved: the program's title when the caller gave none
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+    bool defaultNo = false; ///< with YesNo: No is the default button
+};
+
+/// The program's title, shown on boxes without a title of their own.
+QString programTitle();
+
+/// Shows a modal box and returns the user's answer. An empty title means the
+/// program's title.
+Answer show(QWidget *parent, const QString &text, const QString &title = QString(), Icon icon = Icon::None,
+            Buttons buttons = Buttons::Ok, bool defaultNo = false);
+
+/// Tests: every box goes to `handler` instead of the screen. An empty handler restores real boxes.
+using Handler = std::function<Answer(const Request &)>;
+void setHandler(Handler handler);
+
+} // namespace msgbox
+} // namespace vantoro

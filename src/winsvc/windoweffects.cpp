@@ -1,0 +1,56 @@
+#include "windoweffects.h"
+
+#include "messagebox.h"
+
+#include <QWidget>
+#include <QWindow>
+#include <cmath>
+
+namespace vantoro {
+
+qint32 SetTopMostWindow(QWidget *window, Flag flag)
+{
+    if (!window) {
+        msgbox::show(nullptr, QStringLiteral("91 - Object variable or With block variable not set"),
+                     QStringLiteral("Error - SetTopMostWindow"), msgbox::Icon::Critical);
+        return 0;
+    }
+    const bool onTop = flag == -1;
+    const bool hasHint = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (hasHint != onTop) {
+        // Changing the hint re-creates the native window hidden; show it again
+        // in place without taking the focus from the simulator.
+        const bool visible = window->isVisible();
+        const bool noActivate = window->testAttribute(Qt::WA_ShowWithoutActivating);
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        if (visible) {
+            window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+            window->show();
+            window->setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
+        }
+    }
+    if (window->isVisible())
+        window->raise();
+    return onTop ? 1 : 0;
+}
+
+void SetTranslucent(QWidget *window, qint16 alpha)
+{
+    if (alpha < 0 || alpha > 255) {
+        msgbox::show(window, QStringLiteral("Overflow Source : ") + msgbox::programTitle());
+        return;
+    }
+    if (!window)
+        return;
+    window->setWindowOpacity(alpha / 255.0);
+    // Qt sets the opacity property on the native window but the X server only
+    // sees it with the next request; an update sends one at once.
+    window->update();
+}
+
+int windowAlpha(const QWidget *window)
+{
+    return window ? int(std::lround(window->windowOpacity() * 255.0)) : 0;
+}
+
+} // namespace vantoro

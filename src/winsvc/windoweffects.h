@@ -1,0 +1,23 @@
+#pragma once
+
+#include "appstate.h"
+
+class QWidget;
+
+namespace vantoro {
+
+/// Keeps `window` above all ordinary windows when `flag` is exactly -1 and
+/// releases it otherwise. Returns non-zero when the window was put on top,
+/// 0 when it was released. The window keeps its place and size, comes to the
+/// front of its band, and is not given the keyboard focus (that stays with
+/// whatever the user is flying in).
+qint32 SetTopMostWindow(QWidget *window, Flag flag);
+
+/// Draws the whole window with opacity `alpha` (0 invisible .. 255 opaque).
+/// An alpha outside 0..255 shows the overflow box and applies nothing.
+void SetTranslucent(QWidget *window, qint16 alpha);
+
+/// The opacity last applied to `window` as an alpha 0..255.
+int windowAlpha(const QWidget *window);
+
+} // namespace vantoro
