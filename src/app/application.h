@@ -1,0 +1,39 @@
+#pragma once
+
+#include "appstate.h"
+#include "programwindows.h"
+
+#include <QPointer>
+#include <memory>
+
+namespace vantoro {
+
+class TimerWindow;
+
+/// The running program: owns the shared state and the windows, and is the
+/// one place where windows reach each other.
+class Application : public ProgramWindows
+{
+public:
+    Application();
+    ~Application() override;
+
+    /// Creates the timer window, runs its start-up sequence and shows it.
+    void start();
+
+    AppState &state() { return m_state; }
+
+    QWidget *timerWindow() const override;
+    QWidget *patternWindow() const override;
+    void showPatternWindow() override;
+    void closePatternWindow() override;
+    void showSponsorWindow() override;
+    void closeSponsorWindow() override;
+
+private:
+    struct Parts;
+    AppState m_state;
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace vantoro

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "appstate.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+class QScrollBar;
+
+namespace vantoro {
+
+/// "Vantoro Settings": every control writes the shared state the moment it
+/// changes and re-applies stay-on-top and translucency to the timer window at
+/// once. There is no OK or Cancel; the close box closes it.
+class SettingsDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    SettingsDialog(AppState &state, QWidget *timerWindow, QWidget *parent = nullptr);
+
+    QRadioButton *optCountUpTimer = nullptr;
+    QRadioButton *optCountDownTimer = nullptr;
+    QRadioButton *optShowClock = nullptr;
+    QCheckBox *chkBeepMin = nullptr;
+    QCheckBox *chkAlwaysOnTop = nullptr;
+    QCheckBox *chkTranslucent = nullptr;
+    QScrollBar *HScroll1 = nullptr;
+    QLineEdit *txtStartMins = nullptr;
+    QLineEdit *txtStartSecs = nullptr;
+
+    /// Commits a start-time box as Enter does.
+    void commitMinutes();
+    void commitSeconds();
+
+    /// Reads a typed number: its leading number rounded to the nearest integer,
+    /// halves to even; nothing when it does not fit in 32 bits.
+    static std::optional<qint32> readNumber(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void load();
+    void setMode(Flag up, Flag down, Flag clock);
+    void onTranslucentClicked();
+    void onSliderChanged(int value);
+    void updateTimerSecs();
+
+    AppState &m_state;
+    QWidget *m_timerWindow;
+};
+
+} // namespace vantoro

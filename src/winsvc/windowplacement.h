@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QSize>
+
+class QWidget;
+
+namespace vantoro {
+
+/// Twips per device-independent pixel.
+constexpr int TwipsPerPixel = 15;
+
+/// A top-level window's outer place and size (frame, caption and menu bar
+/// included) in twips, as the settings files store them.
+namespace placement {
+
+int outerTop(const QWidget *w);
+int outerLeft(const QWidget *w);
+int outerWidth(const QWidget *w);
+int outerHeight(const QWidget *w);
+
+/// Size of the primary screen in twips.
+QSize screenSize();
+
+void setOuterTop(QWidget *w, int twips);
+void setOuterLeft(QWidget *w, int twips);
+/// Sets the outer size. Before the window manager has framed the window its
+/// frame is not known yet; the size is then applied again, once, as soon as
+/// the frame is known, so a restored window does not grow by its caption.
+void setOuterSize(QWidget *w, int widthTwips, int heightTwips);
+void setOuterHeight(QWidget *w, int twips);
+
+} // namespace placement
+} // namespace vantoro

@@ -1,0 +1,151 @@
+#include "settingsdialog.h"
+#include "testsupport.h"
+#include "windoweffects.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QtTest>
+
+using namespace vantoro;
+
+class TestSettingsDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstRun_translucencyStartsAt100()
+    {
+        AppState s;
+        s.CountUpMode = True;
+        QWidget timer;
+        SettingsDialog d(s, &timer);
+        QCOMPARE(d.HScroll1->value(), 50);
+        QVERIFY(d.optCountUpTimer->isChecked());
+        d.chkTranslucent->click();
+        QCOMPARE(d.HScroll1->value(), 100);
+        QCOMPARE(s.TimerAlpha, qint16(100));
+        QCOMPARE(windowAlpha(&timer), 100);
+
+        d.HScroll1->setValue(180);
+        QCOMPARE(s.TimerAlpha, qint16(180));
+        QCOMPARE(windowAlpha(&timer), 180);
+
+        // Clearing makes the window opaque and keeps the alpha for next time.
+        d.chkTranslucent->click();
+        QCOMPARE(windowAlpha(&timer), 255);
+        QCOMPARE(s.TimerAlpha, qint16(180));
+        d.HScroll1->setValue(70);
+        QCOMPARE(s.TimerAlpha, qint16(180));
+        QCOMPARE(windowAlpha(&timer), 255);
+        d.chkTranslucent->click();
+        QCOMPARE(windowAlpha(&timer), 180);
+    }
+
+    void loadShowsState_andFirstTrueModeWins()
+    {
+        AppState s;
+        s.CountUpMode = True;
+        s.ShowClockMode = True;
+        s.BeepMinute = True;
+        s.StartMins = -3;
+        s.StartSecs = 9;
+        s.TimerAlpha = 300; // refused by the slider
+        QWidget timer;
+        SettingsDialog d(s, &timer);
+        QVERIFY(d.optCountUpTimer->isChecked());
+        QVERIFY(!d.optShowClock->isChecked());
+        QCOMPARE(s.ShowClockMode, False);
+        QVERIFY(d.chkBeepMin->isChecked());
+        QCOMPARE(d.HScroll1->value(), 50);
+        QCOMPARE(d.txtStartMins->text(), QStringLiteral("-3"));
+        QCOMPARE(d.txtStartSecs->text(), QStringLiteral("9"));
+    }
+
+    void modeButtons_keepRunningValue()
+    {
+        AppState s;
+        s.CountUpMode = True;
+        s.TimerSecs = 42;
+        QWidget timer;
+        SettingsDialog d(s, &timer);
+        d.optCountDownTimer->click();
+        QCOMPARE(s.CountUpMode, False);
+        QCOMPARE(s.CountDownMode, True);
+        QCOMPARE(s.TimerSecs, 42);
+        d.optShowClock->click();
+        QCOMPARE(s.ShowClockMode, True);
+        QCOMPARE(s.CountDownMode, False);
+    }
+
+    void startTime_data()
+    {
+        QTest::addColumn<QString>("minutes");
+        QTest::addColumn<QString>("seconds");
+        QTest::addColumn<int>("startMins");
+        QTest::addColumn<int>("startSecs");
+        QTest::newRow("1500 limited to 999") << "1500" << "0" << 999 << 0;
+        QTest::newRow("negative minutes kept") << "-3" << "10" << -3 << 10;
+        QTest::newRow("seconds 75 give 0") << "1" << "75" << 1 << 0;
+        QTest::newRow("seconds -5 give 0") << "1" << "-5" << 1 << 0;
+        QTest::newRow("59.5 rounds to 60, gives 0") << "1" << "59.5" << 1 << 0;
+        QTest::newRow("59.4 gives 59") << "1" << "59.4" << 1 << 59;
+        QTest::newRow("12.5 gives 12") << "12.5" << "0" << 12 << 0;
+        QTest::newRow("13.5 gives 14") << "13.5" << "0" << 14 << 0;
+        QTest::newRow("letters read 0") << "abc" << "x" << 0 << 0;
+        QTest::newRow("12 then letters") << "12min" << "30s" << 12 << 30;
+        QTest::newRow("too big keeps old") << "99999999999" << "5" << 7 << 5;
+    }
+    void startTime()
+    {
+        QFETCH(QString, minutes);
+        QFETCH(QString, seconds);
+        QFETCH(int, startMins);
+        QFETCH(int, startSecs);
+        AppState s;
+        s.StartMins = 7;
+        QWidget timer;
+        SettingsDialog d(s, &timer);
+        d.txtStartMins->setText(minutes);
+        QTest::keyClick(d.txtStartMins, Qt::Key_Return);
+        d.txtStartSecs->setText(seconds);
+        QTest::keyClick(d.txtStartSecs, Qt::Key_Return);
+        QCOMPARE(s.StartMins, startMins);
+        QCOMPARE(s.StartSecs, startSecs);
+        QCOMPARE(s.TimerSecs, startMins * 60 + startSecs);
+        QCOMPARE(d.txtStartMins->text(), minutes); // the box is not rewritten
+    }
+
+    void leavingTheBox_commitsLikeEnter()
+    {
+        AppState s;
+        QWidget timer;
+        SettingsDialog d(s, &timer);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.txtStartMins->setFocus();
+        QTest::keyClicks(d.txtStartMins, "4");
+        d.txtStartSecs->setFocus(); // focus moves away: commit
+        QCOMPARE(s.StartMins, 4);
+        QCOMPARE(s.TimerSecs, 240);
+        QTest::keyClicks(d.txtStartSecs, "30");
+        QTest::keyClick(d.txtStartSecs, Qt::Key_Tab);
+        QCOMPARE(s.StartSecs, 30);
+    }
+
+    void alwaysOnTop_appliesToTimerWindow()
+    {
+        AppState s;
+        QWidget timer;
+        SettingsDialog d(s, &timer);
+        d.chkAlwaysOnTop->click();
+        QCOMPARE(s.TimerOnTop, True);
+        QVERIFY(timer.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        d.chkAlwaysOnTop->click();
+        QCOMPARE(s.TimerOnTop, False);
+        QVERIFY(!timer.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+};
+
+QTEST_MAIN(TestSettingsDialog)
+#include "tst_settingsdialog.moc"

@@ -1,0 +1,117 @@
+#include "fakewindows.h"
+#include "testsupport.h"
+#include "timerwindow.h"
+#include "windoweffects.h"
+
+#include <QProcess>
+#include <QWindow>
+#include <QtTest>
+
+using namespace vantoro;
+
+/// What the X server holds for the window, read with xprop.
+static QString xprop(QWidget *w, const char *property)
+{
+    QProcess p;
+    p.start("xprop", {"-id", QString::number(w->windowHandle()->winId()), property});
+    p.waitForFinished(5000);
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+}
+
+class TestWindowEffectsX11 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display");
+    }
+
+    void topMost_setsAndClearsStateAbove_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("above");
+        QTest::newRow("-1 on top") << -1 << 1 << true;
+        QTest::newRow("0 released") << 0 << 0 << false;
+        QTest::newRow("1 is not -1: released") << 1 << 0 << false;
+    }
+    void topMost_setsAndClearsStateAbove()
+    {
+        QFETCH(int, flag);
+        QFETCH(int, result);
+        QFETCH(bool, above);
+        QWidget w;
+        w.resize(200, 100);
+        w.move(100, 120);
+        SetTopMostWindow(&w, True); // start on top so release is visible
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(xprop(&w, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
+        const QPoint before = w.pos();
+        QCOMPARE(SetTopMostWindow(&w, Flag(flag)), result);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_COMPARE(xprop(&w, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"), above);
+        QTRY_COMPARE(w.pos(), before);
+    }
+
+    void translucent_opacityReachesServer_data()
+    {
+        QTest::addColumn<int>("alpha");
+        QTest::newRow("50") << 50;
+        QTest::newRow("100") << 100;
+        QTest::newRow("255 opaque") << 255;
+    }
+    void translucent_opacityReachesServer()
+    {
+        QFETCH(int, alpha);
+        QWidget w;
+        w.resize(200, 100);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        SetTranslucent(&w, qint16(alpha));
+        const QString expected = QString::number(quint64(alpha) * 16843009ull);
+        // Fully opaque: the property holds the full value or is left out altogether.
+        auto reached = [&] {
+            const QString v = xprop(&w, "_NET_WM_WINDOW_OPACITY");
+            return v.endsWith(" " + expected) || (alpha == 255 && v.contains("not found"));
+        };
+        QTRY_VERIFY2(reached(), qPrintable(xprop(&w, "_NET_WM_WINDOW_OPACITY")));
+    }
+
+    void translucent_overflowShowsBoxAndAppliesNothing()
+    {
+        test::MessageBoxRecorder boxes;
+        QWidget w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        SetTranslucent(&w, 120);
+        SetTranslucent(&w, 256);
+        SetTranslucent(&w, -1);
+        QCOMPARE(boxes.texts(), QStringList({"Overflow Source : Vantoro", "Overflow Source : Vantoro"}));
+        QCOMPARE(boxes.boxes.first().title, QStringLiteral("Vantoro"));
+        QCOMPARE(windowAlpha(&w), 120);
+    }
+
+    void timerWindow_restoresOnTopAndTranslucency()
+    {
+        test::TempProgramFolder dir;
+        dir.write("Vantoro Settings.txt", " 1500, 1500, 3015, 1800,True,False,False,0,True,True,0,0,0,1,False\r\n");
+        AppState state;
+        test::FakeWindows windows;
+        TimerWindow timer(state, windows, [] {});
+        timer.load();
+        timer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&timer));
+        QTRY_VERIFY(xprop(&timer, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
+        // A stored opacity of 0 with translucency on gives opacity 50.
+        QTRY_VERIFY(xprop(&timer, "_NET_WM_WINDOW_OPACITY").endsWith(" " + QString::number(50ull * 16843009ull)));
+        // The activation rule keeps it at least 1600 twips high, and the frame is counted.
+        timer.activateWindow();
+        QTRY_VERIFY(timer.frameGeometry().height() * 15 >= 1600);
+    }
+};
+
+QTEST_MAIN(TestWindowEffectsX11)
+#include "tst_windoweffects_x11.moc"
