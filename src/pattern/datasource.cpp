@@ -1,0 +1,602 @@
+#include "datasource.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace vantoro {
+
+using namespace patternerror;
+
+namespace {
+
+/// A single-table "SELECT * FROM [table] ..." is updatable: its rows can be
+/// found again by their row id. Anything else (DISTINCT, joins) is read-only.
+const QRegularExpression &updatableQuery()
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^(\s*SELECT\s+)\*\s+FROM\s+(\[[^\]]+\]|[A-Za-z_][A-Za-z0-9_]*)(\s+(WHERE|ORDER)\b.*)?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return re;
+}
+
+QString bracketed(const QString &name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
+
+QString quotedIdentifier(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+/// SQLite stores what it is given; a float or a short from the program is
+/// passed as the number it is, not as text.
+QVariant normalized(const QVariant &v)
+{
+    if (v.isNull())
+        return v;
+    switch (v.typeId()) {
+    case QMetaType::Float:
+        return QVariant(v.toDouble());
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Bool:
+        return QVariant(v.toInt());
+    default:
+        return v;
+    }
+}
+
+} // namespace
+
+DataSource::DataSource(const QString &name, QObject *parent)
+    : QObject(parent), m_name(name),
+      m_connection(QStringLiteral("vantoro-%1-%2").arg(name).arg(quintptr(this), 0, 16))
+{
+    setObjectName(name);
+}
+
+DataSource::~DataSource() { releaseConnection(); }
+
+bool DataSource::fail(Code code, const QString &detail) const
+{
+    m_error = make(code, detail);
+    return false;
+}
+
+bool DataSource::failFromSql(const QString &sqlError, int nativeCode)
+{
+    static const QRegularExpression noTable(QStringLiteral("no such table: ([^\\s]+)"));
+    static const QRegularExpression noColumn(QStringLiteral("no such column: ([^\\s]+)"));
+    switch (nativeCode & 0xff) {
+    case 26: // SQLITE_NOTADB
+        return fail(NotADatabase, QDir::toNativeSeparators(m_databaseName));
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return fail(DatabaseBusy);
+    case 8: // SQLITE_READONLY
+        return fail(DatabaseReadOnly);
+    case 14: // SQLITE_CANTOPEN
+        return fail(DatabaseCannotOpen, QDir::toNativeSeparators(m_databaseName));
+    default:
+        break;
+    }
+    if (const auto m = noTable.match(sqlError); m.hasMatch())
+        return fail(TableMissing, m.captured(1));
+    if (const auto m = noColumn.match(sqlError); m.hasMatch())
+        return fail(ColumnMissing, m.captured(1));
+    return fail(QueryFailed, sqlError);
+}
+
+void DataSource::setDatabaseName(const QString &path)
+{
+    if (path != m_databaseName && !m_openedPath.isEmpty())
+        releaseConnection();
+    m_databaseName = path;
+}
+
+void DataSource::setRecordSource(const QString &sql, const QVariantList &parameters)
+{
+    m_recordSource = sql;
+    m_parameters = parameters;
+}
+
+bool DataSource::openDatabase()
+{
+    if (m_databaseName.isEmpty())
+        return fail(DatabaseNameNotSet);
+    const QFileInfo info(m_databaseName);
+    // Checked first: opening a missing file would create an empty database.
+    if (!info.exists() || !info.isFile()) {
+        releaseConnection();
+        return fail(DatabaseNotFound, QDir::toNativeSeparators(m_databaseName));
+    }
+    if (!m_openedPath.isEmpty() && m_openedPath == m_databaseName)
+        return true;
+    releaseConnection();
+
+    enum { Opened, CannotOpen, ProbeFailed } outcome = Opened;
+    QSqlError probeError;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        // mode=rw never creates the file, should it vanish between the check and the open.
+        db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?mode=rw"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"));
+        if (!db.open()) {
+            outcome = CannotOpen;
+        } else {
+            // SQLite reads the file only when asked: ask now, so that a file of
+            // another kind is named as such.
+            QSqlQuery probe(db);
+            if (!probe.exec(QStringLiteral("PRAGMA schema_version"))) {
+                outcome = ProbeFailed;
+                probeError = probe.lastError();
+            }
+        }
+    }
+    if (outcome != Opened) {
+        releaseConnection();
+        if (outcome == ProbeFailed)
+            return failFromSql(probeError.databaseText(), probeError.nativeErrorCode().toInt());
+        if (!QFileInfo::exists(m_databaseName))
+            return fail(DatabaseNotFound, QDir::toNativeSeparators(m_databaseName));
+        return fail(DatabaseCannotOpen, QDir::toNativeSeparators(m_databaseName));
+    }
+    m_openedPath = m_databaseName;
+    return true;
+}
+
+void DataSource::releaseConnection()
+{
+    qDeleteAll(m_prepared);
+    m_prepared.clear();
+    if (QSqlDatabase::contains(m_connection)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+            if (db.isOpen()) {
+                if (m_batch)
+                    db.rollback();
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    m_batch = false;
+    m_journal.clear();
+    m_openedPath.clear();
+}
+
+bool DataSource::refresh()
+{
+    if (!openDatabase())
+        return false;
+    if (m_recordSource.trimmed().isEmpty())
+        return fail(RecordSourceNotSet);
+
+    QString sql = m_recordSource;
+    QString table;
+    if (const auto m = updatableQuery().match(m_recordSource); m.hasMatch()) {
+        table = m.captured(2);
+        if (table.startsWith(QLatin1Char('[')))
+            table = table.mid(1, table.size() - 2);
+        sql = m.captured(1) + QStringLiteral("rowid, ") + m_recordSource.mid(m.capturedEnd(1));
+    }
+
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return failFromSql(q.lastError().databaseText(), q.lastError().nativeErrorCode().toInt());
+    for (const QVariant &p : std::as_const(m_parameters))
+        q.addBindValue(normalized(p));
+    if (!q.exec())
+        return failFromSql(q.lastError().databaseText(), q.lastError().nativeErrorCode().toInt());
+
+    const QSqlRecord rec = q.record();
+    const int first = table.isEmpty() ? 0 : 1;
+    QStringList fields;
+    for (int i = first; i < rec.count(); ++i)
+        fields << rec.fieldName(i);
+    const int columns = int(fields.size());
+
+    QVector<Row> rows;
+    while (q.next()) {
+        Row r;
+        if (first)
+            r.rowid = q.value(0).toLongLong();
+        r.values.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            r.values.append(q.value(first + i));
+        rows.append(std::move(r));
+    }
+    if (q.lastError().isValid())
+        return failFromSql(q.lastError().databaseText(), q.lastError().nativeErrorCode().toInt());
+    q.finish();
+
+    QHash<QString, QString> types;
+    if (!table.isEmpty()) {
+        QSqlQuery info(db);
+        if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(table)))) {
+            while (info.next())
+                types.insert(info.value(1).toString(), info.value(2).toString().toUpper());
+        }
+    }
+
+    emit aboutToRefresh();
+    cancelEdit();
+    m_table = table;
+    m_fields = fields;
+    m_fieldIndex.clear();
+    for (int i = 0; i < columns; ++i) {
+        if (!m_fieldIndex.contains(fields.at(i)))
+            m_fieldIndex.insert(fields.at(i), i);
+    }
+    m_declaredTypes = types;
+    m_rows = std::move(rows);
+    m_current = 0;
+    m_hasRecordSet = true;
+    emit refreshed();
+    emit currentRowChanged(currentRow());
+    return true;
+}
+
+bool DataSource::atEnd(bool *ok) const
+{
+    if (ok)
+        *ok = m_hasRecordSet;
+    if (!m_hasRecordSet) {
+        fail(NoRecordSet);
+        return true; // a loop over the rows ends here
+    }
+    return m_current >= m_rows.size();
+}
+
+int DataSource::currentRow() const { return m_hasRecordSet && m_current < m_rows.size() ? m_current : -1; }
+
+void DataSource::setCurrent(int index)
+{
+    const int before = currentRow();
+    m_current = index;
+    cancelEdit();
+    if (!m_batch && currentRow() != before)
+        emit currentRowChanged(currentRow());
+}
+
+bool DataSource::moveFirst()
+{
+    if (!m_hasRecordSet)
+        return fail(NoRecordSet);
+    setCurrent(0);
+    if (m_rows.isEmpty())
+        return fail(NoCurrentRow);
+    return true;
+}
+
+bool DataSource::moveNext()
+{
+    if (!m_hasRecordSet)
+        return fail(NoRecordSet);
+    if (m_current >= m_rows.size())
+        return fail(NoCurrentRow);
+    setCurrent(m_current + 1);
+    return true;
+}
+
+bool DataSource::moveTo(int row)
+{
+    if (!m_hasRecordSet)
+        return fail(NoRecordSet);
+    if (row < 0 || row >= m_rows.size())
+        return fail(NoCurrentRow);
+    setCurrent(row);
+    return true;
+}
+
+QVariant DataSource::field(const QString &name, bool *ok) const
+{
+    if (ok)
+        *ok = false;
+    if (!m_hasRecordSet)
+        return fail(NoRecordSet), QVariant();
+    if (m_current >= m_rows.size())
+        return fail(NoCurrentRow), QVariant();
+    const int index = fieldIndex(name);
+    if (index < 0)
+        return fail(FieldNotFound, name), QVariant();
+    if (ok)
+        *ok = true;
+    if (m_editing) {
+        const auto it = m_editBuffer.constFind(m_fields.at(index));
+        if (it != m_editBuffer.constEnd())
+            return *it;
+    }
+    return m_rows.at(m_current).values.at(index);
+}
+
+QVariant DataSource::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fields.size())
+        return {};
+    return m_rows.at(row).values.at(column);
+}
+
+bool DataSource::edit()
+{
+    if (!m_hasRecordSet)
+        return fail(NoRecordSet);
+    if (m_current >= m_rows.size())
+        return fail(NoCurrentRow);
+    if (!isUpdatable())
+        return fail(NotUpdatable);
+    m_editing = true;
+    m_editBuffer.clear();
+    return true;
+}
+
+bool DataSource::setField(const QString &name, const QVariant &value)
+{
+    if (!m_editing)
+        return fail(NotInEditMode);
+    const int index = fieldIndex(name);
+    if (index < 0)
+        return fail(FieldNotFound, name);
+    m_editBuffer.insert(m_fields.at(index), value);
+    return true;
+}
+
+bool DataSource::update()
+{
+    if (!m_editing)
+        return fail(NotInEditMode);
+    const QHash<QString, QVariant> values = m_editBuffer;
+    cancelEdit();
+    if (values.isEmpty())
+        return true;
+    return writeRow(m_current, values);
+}
+
+void DataSource::cancelEdit()
+{
+    m_editing = false;
+    m_editBuffer.clear();
+}
+
+bool DataSource::updateRow(int row, const QHash<QString, QVariant> &values)
+{
+    if (!isUpdatable())
+        return fail(m_hasRecordSet ? NotUpdatable : NoRecordSet);
+    if (row < 0 || row >= m_rows.size())
+        return fail(NoCurrentRow);
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (fieldIndex(it.key()) < 0)
+            return fail(FieldNotFound, it.key());
+    }
+    return writeRow(row, values);
+}
+
+QSqlQuery *DataSource::preparedQuery(const QString &sql)
+{
+    if (QSqlQuery *q = m_prepared.value(sql))
+        return q;
+    auto *q = new QSqlQuery(QSqlDatabase::database(m_connection, false));
+    if (!q->prepare(sql)) {
+        failFromSql(q->lastError().databaseText(), q->lastError().nativeErrorCode().toInt());
+        delete q;
+        return nullptr;
+    }
+    m_prepared.insert(sql, q);
+    return q;
+}
+
+bool DataSource::writeRow(int row, const QHash<QString, QVariant> &values)
+{
+    if (m_openedPath.isEmpty())
+        return fail(NoRecordSet);
+    // Columns in record-set order, so that one prepared statement serves
+    // every row that changes the same fields.
+    QVector<int> columns;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        columns.append(fieldIndex(it.key()));
+    std::sort(columns.begin(), columns.end());
+
+    QString sql = QStringLiteral("UPDATE ") + bracketed(m_table) + QStringLiteral(" SET ");
+    for (int i = 0; i < columns.size(); ++i) {
+        if (i)
+            sql += QStringLiteral(", ");
+        sql += bracketed(m_fields.at(columns.at(i))) + QStringLiteral("=?");
+    }
+    sql += QStringLiteral(" WHERE rowid=?");
+
+    QSqlQuery *q = preparedQuery(sql);
+    if (!q)
+        return false;
+    for (int c : std::as_const(columns))
+        q->addBindValue(normalized(values.value(m_fields.at(c))));
+    q->addBindValue(m_rows.at(row).rowid);
+    const bool ok = q->exec();
+    if (!ok) {
+        const QSqlError err = q->lastError();
+        q->finish();
+        const int native = err.nativeErrorCode().toInt();
+        if ((native & 0xff) == 5 || (native & 0xff) == 6 || (native & 0xff) == 8)
+            return failFromSql(err.databaseText(), native);
+        return fail(UpdateFailed, err.databaseText());
+    }
+    const int affected = q->numRowsAffected();
+    q->finish();
+    if (affected == 0)
+        return fail(UpdateFailed, tr("the record no longer exists in the database."));
+
+    if (m_batch)
+        m_journal.append({row, m_rows.at(row).values});
+    Row &r = m_rows[row];
+    for (int c : std::as_const(columns))
+        r.values[c] = normalized(values.value(m_fields.at(c)));
+    if (!m_batch)
+        emit rowChanged(row);
+    return true;
+}
+
+bool DataSource::addRow(const QHash<QString, QVariant> &values)
+{
+    if (!isUpdatable())
+        return fail(m_hasRecordSet ? NotUpdatable : NoRecordSet);
+    if (m_batch)
+        return fail(TransactionFailed, tr("rows cannot be added while a schedule is being written."));
+    QStringList names;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (fieldIndex(it.key()) < 0)
+            return fail(FieldNotFound, it.key());
+        names << it.key();
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    QString sql = QStringLiteral("INSERT INTO ") + bracketed(m_table);
+    if (names.isEmpty()) {
+        sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QStringList cols, marks;
+        for (const QString &n : std::as_const(names)) {
+            cols << bracketed(n);
+            marks << QStringLiteral("?");
+        }
+        sql += QStringLiteral(" (") + cols.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+               marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    if (!q.prepare(sql))
+        return fail(UpdateFailed, q.lastError().databaseText());
+    for (const QString &n : std::as_const(names))
+        q.addBindValue(normalized(values.value(n)));
+    if (!q.exec()) {
+        const QSqlError err = q.lastError();
+        const int native = err.nativeErrorCode().toInt();
+        if ((native & 0xff) == 5 || (native & 0xff) == 6 || (native & 0xff) == 8)
+            return failFromSql(err.databaseText(), native);
+        return fail(UpdateFailed, err.databaseText());
+    }
+    Row r;
+    r.rowid = q.lastInsertId().toLongLong();
+    r.values.resize(m_fields.size());
+    // Read the row back, so that the record set holds what the table stored.
+    QSqlQuery back(db);
+    back.prepare(QStringLiteral("SELECT * FROM ") + bracketed(m_table) + QStringLiteral(" WHERE rowid=?"));
+    back.addBindValue(r.rowid);
+    if (back.exec() && back.next()) {
+        const QSqlRecord rec = back.record();
+        for (int i = 0; i < m_fields.size(); ++i) {
+            const int c = rec.indexOf(m_fields.at(i));
+            if (c >= 0)
+                r.values[i] = back.value(c);
+        }
+    } else {
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+            r.values[fieldIndex(it.key())] = normalized(it.value());
+    }
+    const int row = int(m_rows.size());
+    emit rowAboutToBeAdded(row);
+    m_rows.append(std::move(r));
+    emit rowAdded(row);
+    return true;
+}
+
+bool DataSource::deleteRow(int row)
+{
+    if (!isUpdatable())
+        return fail(m_hasRecordSet ? NotUpdatable : NoRecordSet);
+    if (m_batch)
+        return fail(TransactionFailed, tr("rows cannot be deleted while a schedule is being written."));
+    if (row < 0 || row >= m_rows.size())
+        return fail(NoCurrentRow);
+    QSqlQuery *q = preparedQuery(QStringLiteral("DELETE FROM ") + bracketed(m_table) + QStringLiteral(" WHERE rowid=?"));
+    if (!q)
+        return false;
+    q->addBindValue(m_rows.at(row).rowid);
+    if (!q->exec()) {
+        const QSqlError err = q->lastError();
+        q->finish();
+        const int native = err.nativeErrorCode().toInt();
+        if ((native & 0xff) == 5 || (native & 0xff) == 6 || (native & 0xff) == 8)
+            return failFromSql(err.databaseText(), native);
+        return fail(UpdateFailed, err.databaseText());
+    }
+    q->finish();
+    const int before = currentRow();
+    if (row == m_current)
+        cancelEdit();
+    emit rowAboutToBeRemoved(row);
+    m_rows.removeAt(row);
+    if (row < m_current)
+        --m_current;
+    emit rowRemoved(row);
+    if (currentRow() != before || row == before)
+        emit currentRowChanged(currentRow());
+    return true;
+}
+
+bool DataSource::beginBatch()
+{
+    if (m_openedPath.isEmpty() || !m_hasRecordSet)
+        return fail(NoRecordSet);
+    if (m_batch)
+        return fail(TransactionFailed, tr("a batch is already open."));
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return fail(TransactionFailed, db.lastError().databaseText());
+    m_batch = true;
+    m_journal.clear();
+    return true;
+}
+
+bool DataSource::commitBatch()
+{
+    if (!m_batch)
+        return fail(TransactionFailed, tr("no batch is open."));
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    for (QSqlQuery *q : std::as_const(m_prepared))
+        q->finish();
+    bool ok = db.commit();
+    QString why;
+    if (!ok) {
+        why = db.lastError().databaseText();
+        db.rollback();
+        // Nothing of the batch reached the file: the record set forgets it too.
+        for (auto it = m_journal.crbegin(); it != m_journal.crend(); ++it)
+            m_rows[it->row].values = it->oldValues;
+    }
+    m_batch = false;
+    m_journal.clear();
+    emit rowsChanged();
+    emit currentRowChanged(currentRow());
+    return ok ? true : fail(TransactionFailed, why);
+}
+
+void DataSource::close()
+{
+    const bool had = m_hasRecordSet;
+    cancelEdit();
+    if (had)
+        emit aboutToRefresh();
+    m_rows.clear();
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_declaredTypes.clear();
+    m_table.clear();
+    m_current = 0;
+    m_hasRecordSet = false;
+    releaseConnection();
+    if (had) {
+        emit refreshed();
+        emit currentRowChanged(-1);
+    }
+}
+
+} // namespace vantoro

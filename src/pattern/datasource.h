@@ -1,0 +1,157 @@
+#pragma once
+
+#include "patternerrors.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace vantoro {
+
+/// A data source of the pattern caller: a database file name, a record source
+/// (an SQL text) and, after a refresh, one record set with a current row.
+///
+/// The record set is read whole at refresh; a plain "SELECT * FROM [table] ..."
+/// over one table is updatable, and each change of a row goes to the table at
+/// once, found by its row id. The grids and picture boxes bound to a data
+/// source follow its signals. The file is never created: a missing file, a
+/// file that is not a database and a query over a missing table all fail the
+/// refresh, which then leaves the previous record set as it was.
+class DataSource : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Failure = patternerror::Failure;
+
+    /// `name` names the data source in its database connection ("Data1").
+    explicit DataSource(const QString &name, QObject *parent = nullptr);
+    ~DataSource() override;
+
+    // ---- the operations the pattern caller uses ----
+
+    /// Names the database file for the next refresh.
+    void setDatabaseName(const QString &path);
+    QString databaseName() const { return m_databaseName; }
+    /// The SQL text to open at the next refresh; `parameters` are bound to its
+    /// "?" placeholders, so outside text never becomes part of the SQL.
+    void setRecordSource(const QString &sql, const QVariantList &parameters = {});
+    QString recordSource() const { return m_recordSource; }
+    QVariantList recordSourceParameters() const { return m_parameters; }
+    /// (Re)opens the record set; the first row becomes current. False (see
+    /// lastError()) leaves the previous record set untouched.
+    bool refresh();
+    /// The end-of-set test: true past the last row and for an empty result.
+    /// Fails (false, *ok false) when there is no record set.
+    bool atEnd(bool *ok = nullptr) const;
+    bool moveFirst();
+    bool moveNext();
+    /// The value of field `name` in the current row (a null QVariant for a null
+    /// field). Fails without a current row or with an unknown field.
+    QVariant field(const QString &name, bool *ok = nullptr) const;
+    /// Begin edit, assign a field, update: changes the current row and writes
+    /// the assigned fields to its table row. The record set keeps its order.
+    bool edit();
+    bool setField(const QString &name, const QVariant &value);
+    bool update();
+    /// Drops a pending edit.
+    void cancelEdit();
+    /// Release and close: drops the record set and closes the database.
+    void close();
+
+    /// Writes every update until commitBatch() in one transaction. Views hear
+    /// of the changed rows and the current row once, at the end.
+    bool beginBatch();
+    /// Commits the batch; when that fails, nothing of it stays, in the file or in the record set.
+    bool commitBatch();
+
+    /// The last failure of an operation above.
+    Failure lastError() const { return m_error; }
+
+    // ---- for the views bound to the data source ----
+
+    bool hasRecordSet() const { return m_hasRecordSet; }
+    bool isUpdatable() const { return m_hasRecordSet && !m_table.isEmpty(); }
+    /// The table an updatable record set belongs to.
+    QString tableName() const { return m_table; }
+    QStringList fieldNames() const { return m_fields; }
+    int fieldIndex(const QString &name) const { return m_fieldIndex.value(name, -1); }
+    /// The declared column type of a field ("TEXT", "INTEGER", ...), upper case.
+    QString declaredType(const QString &name) const { return m_declaredTypes.value(name); }
+    int rowCount() const { return int(m_rows.size()); }
+    /// The current row, or -1 when past the end or without a record set.
+    int currentRow() const;
+    QVariant value(int row, int column) const;
+    /// Makes `row` the current row (a click into a bound grid).
+    bool moveTo(int row);
+    /// Writes `values` (field name -> value) into `row` at once.
+    bool updateRow(int row, const QHash<QString, QVariant> &values);
+    /// Adds a row to the table with `values` and appends it to the record set.
+    bool addRow(const QHash<QString, QVariant> &values);
+    /// Deletes `row` from the table and the record set.
+    bool deleteRow(int row);
+
+signals:
+    void aboutToRefresh();
+    /// A new record set (or none) is in place.
+    void refreshed();
+    void currentRowChanged(int row);
+    /// A row's values changed.
+    void rowChanged(int row);
+    /// Many rows may have changed (end of a batch).
+    void rowsChanged();
+    void rowAboutToBeAdded(int row);
+    void rowAdded(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
+
+private:
+    struct Row {
+        qint64 rowid = 0;
+        QVector<QVariant> values;
+    };
+    struct JournalEntry {
+        int row;
+        QVector<QVariant> oldValues;
+    };
+
+    bool fail(patternerror::Code code, const QString &detail = QString()) const;
+    bool failFromSql(const QString &sqlError, int nativeCode);
+    bool openDatabase();
+    bool writeRow(int row, const QHash<QString, QVariant> &values);
+    QSqlQuery *preparedQuery(const QString &sql);
+    void setCurrent(int index);
+    void releaseConnection();
+
+    QString m_name;
+    QString m_connection;
+    QString m_databaseName;
+    QString m_openedPath;
+    QString m_recordSource;
+    QVariantList m_parameters;
+
+    bool m_hasRecordSet = false;
+    QString m_table;
+    QStringList m_fields;
+    QHash<QString, int> m_fieldIndex;
+    QHash<QString, QString> m_declaredTypes;
+    QVector<Row> m_rows;
+    int m_current = 0;
+
+    bool m_editing = false;
+    QHash<QString, QVariant> m_editBuffer;
+
+    bool m_batch = false;
+    QVector<JournalEntry> m_journal;
+    int m_batchStartRow = -1;
+
+    QHash<QString, QSqlQuery *> m_prepared;
+    mutable Failure m_error;
+};
+
+} // namespace vantoro

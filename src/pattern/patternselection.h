@@ -1,0 +1,34 @@
+#pragma once
+
+#include "patternerrors.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vantoro {
+
+class DataSource;
+
+/// The pattern selector's work on the step data source: listing the pattern
+/// names and opening the steps of the chosen entry.
+namespace selection {
+
+/// The selector's text before anything is chosen (not a list entry).
+inline const QString Prompt = QStringLiteral("Select Pattern or All Patterns");
+/// The first list entry: every step of every pattern.
+inline const QString AllPatterns = QStringLiteral("All Patterns");
+
+/// The names to list after "All Patterns", read from `data1` while it holds the
+/// distinct-names query. A null name is reported and left out; a failing
+/// end-of-set test is reported once and ends the list.
+QStringList readPatternNames(DataSource &data1, const std::function<void(const patternerror::Failure &)> &report);
+
+/// Opens in `data1` the steps of `choice`: all steps for "All Patterns" (exact,
+/// case-sensitive), otherwise the steps of the pattern of exactly that name.
+/// The first step becomes current. False when the refresh failed (the data
+/// source then keeps its rows).
+bool selectPattern(DataSource &data1, const QString &choice);
+
+} // namespace selection
+} // namespace vantoro

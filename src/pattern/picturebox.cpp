@@ -1,0 +1,65 @@
+#include "picturebox.h"
+
+#include "datasource.h"
+
+#include <QPainter>
+
+namespace vantoro {
+
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent) {}
+
+void PictureBox::setDataSource(DataSource *source)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    if (source) {
+        connect(source, &DataSource::refreshed, this, &PictureBox::reload);
+        connect(source, &DataSource::currentRowChanged, this, &PictureBox::reload);
+        connect(source, &DataSource::rowChanged, this, [this](int row) {
+            if (m_source && row == m_source->currentRow())
+                reload();
+        });
+        connect(source, &DataSource::rowsChanged, this, &PictureBox::reload);
+    }
+    reload();
+}
+
+void PictureBox::setDataField(const QString &field)
+{
+    m_field = field;
+    reload();
+}
+
+void PictureBox::reload()
+{
+    QImage img;
+    if (m_source && !m_field.isEmpty() && m_source->currentRow() >= 0) {
+        const QVariant v = m_source->value(m_source->currentRow(), m_source->fieldIndex(m_field));
+        if (!v.isNull() && v.typeId() == QMetaType::QByteArray) {
+            const QByteArray bytes = v.toByteArray();
+            if (!bytes.isEmpty())
+                img = QImage::fromData(bytes);
+        }
+    }
+    m_image = img;
+    if (m_autoSize && !m_image.isNull())
+        resize(m_image.size());
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    if (m_image.isNull())
+        return;
+    QPainter p(this);
+    if (m_autoSize || (m_image.width() <= width() && m_image.height() <= height())) {
+        p.drawImage(QPoint(0, 0), m_image);
+        return;
+    }
+    const QSize fit = m_image.size().scaled(size(), Qt::KeepAspectRatio);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint(0, 0), fit), m_image);
+}
+
+} // namespace vantoro

@@ -1,0 +1,121 @@
+#include "recordgrid.h"
+
+#include "datasource.h"
+#include "messagebox.h"
+#include "recordsetmodel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <algorithm>
+
+namespace vantoro {
+
+RecordGrid::RecordGrid(RecordSetModel *model, Options options, QWidget *parent)
+    : QTableView(parent), m_model(model), m_options(options)
+{
+    setModel(model);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+
+    QHeaderView *h = horizontalHeader();
+    h->setSectionsMovable(options.columnsMovable);
+    h->setSectionResizeMode(options.columnsResizable ? QHeaderView::Interactive : QHeaderView::Fixed);
+    h->setHighlightSections(false);
+    // Captions take two lines.
+    h->setFixedHeight(2 * h->fontMetrics().height() + 8);
+
+    QHeaderView *v = verticalHeader();
+    v->setVisible(true);
+    v->setSectionResizeMode(QHeaderView::Fixed);
+    v->setDefaultSectionSize(fontMetrics().height() + 6);
+    v->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("\u25B6")) + 12);
+    v->setDefaultAlignment(Qt::AlignCenter);
+
+    // The grid's empty area takes the window's colour; its cells stay white.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, QColor(192, 192, 255));
+    setPalette(pal);
+
+    connect(&model->source(), &DataSource::currentRowChanged, this, &RecordGrid::followSource);
+    connect(model, &RecordSetModel::editRejected, this,
+            [this](const QString &message) { msgbox::show(this, message, QString(), msgbox::Icon::Exclamation); });
+}
+
+void RecordGrid::followSource(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const int column = std::max(0, currentIndex().column());
+    const QModelIndex idx = m_model->index(row, column);
+    if (currentIndex().row() == row)
+        return;
+    m_following = true;
+    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::NoUpdate);
+    m_following = false;
+    scrollTo(idx);
+}
+
+void RecordGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_following || !current.isValid())
+        return;
+    DataSource &source = m_model->source();
+    if (current.row() < source.rowCount() && current.row() != source.currentRow())
+        source.moveTo(current.row());
+}
+
+void RecordGrid::commitPendingEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+int RecordGrid::deleteSelectedRows()
+{
+    if (!m_options.allowDelete)
+        return 0;
+    QList<int> rows;
+    const int newRow = m_model->newRecordRow();
+    for (const QModelIndex &i : selectionModel()->selectedRows()) {
+        if (i.row() != newRow && i.row() < m_model->source().rowCount())
+            rows << i.row();
+    }
+    if (rows.isEmpty())
+        return 0;
+    const QString question = rows.size() == 1 ? tr("Delete the selected row? This cannot be undone.")
+                                               : tr("Delete the %1 selected rows? This cannot be undone.").arg(rows.size());
+    if (msgbox::show(this, question, QString(), msgbox::Icon::Question, msgbox::Buttons::YesNo, true) !=
+        msgbox::Answer::Yes)
+        return 0;
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    int deleted = 0;
+    for (int row : std::as_const(rows)) {
+        if (m_model->source().deleteRow(row)) {
+            ++deleted;
+        } else {
+            msgbox::show(this, m_model->source().lastError().message(), QString(), msgbox::Icon::Exclamation);
+            break;
+        }
+    }
+    return deleted;
+}
+
+void RecordGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete && m_options.allowDelete && state() != QAbstractItemView::EditingState &&
+        !selectionModel()->selectedRows().isEmpty()) {
+        deleteSelectedRows();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+} // namespace vantoro

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QTableView>
+
+namespace vantoro {
+
+class RecordSetModel;
+
+/// A grid bound to a data source through a RecordSetModel: a click into a row
+/// makes it the data source's current row, and the grid follows when the
+/// current row moves. The vertical header serves as record selectors.
+class RecordGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    struct Options {
+        bool allowDelete = false;
+        bool columnsMovable = false;
+        bool columnsResizable = false;
+    };
+
+    RecordGrid(RecordSetModel *model, Options options, QWidget *parent = nullptr);
+
+    RecordSetModel *recordModel() const { return m_model; }
+    /// Writes a cell edit still open in the grid to the database.
+    void commitPendingEdit();
+    /// Deletes the rows whose record selectors are selected, after asking.
+    /// Returns the number of rows deleted.
+    int deleteSelectedRows();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    void followSource(int row);
+
+    RecordSetModel *m_model;
+    Options m_options;
+    bool m_following = false;
+};
+
+} // namespace vantoro

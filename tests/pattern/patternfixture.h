@@ -1,0 +1,83 @@
+#pragma once
+
+#include "voiceengine.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace vantoro::test {
+
+/// One row of Pattern_List as a test writes it (null QVariants stay null).
+struct StepRow {
+    QVariant pattern;
+    QVariant step;
+    QVariant duration;
+    QVariant text;
+    QVariant picture;
+};
+
+/// A pattern database file with the program's two tables.
+class PatternDb
+{
+public:
+    /// Creates the file with the tables (it must not exist yet).
+    explicit PatternDb(const QString &path);
+    ~PatternDb();
+    QString path() const { return m_path; }
+
+    void addSteps(const QList<StepRow> &rows);
+    /// Adds `count` steps of pattern `name`, `duration` seconds each.
+    void addPattern(const QString &name, int count, double duration, int firstPicture = 1);
+    void addPicture(int id, const QString &description, const QByteArray &bytes = QByteArray());
+    /// Runs a statement (for breaking the file on purpose).
+    void exec(const QString &sql);
+    /// A column of Pattern_List in rowid order, as the file holds it now.
+    QVariantList column(const QString &field, const QString &where = QString()) const;
+
+private:
+    QString m_path;
+    QString m_connection;
+};
+
+/// An image file's bytes: "BMP", "PNG", "JPG" (written by Qt) or "GIF" (a fixed tiny file).
+QByteArray imageBytes(const QByteArray &format, QSize size = QSize(40, 30), QColor colour = Qt::red);
+
+/// The worked example: "Pilot's Warm-up" with Loop, Roll, Stall turn, Landing
+/// (5, 8, 6, 10 seconds, pictures 11-14).
+QList<StepRow> warmUpSteps();
+
+/// A voice that records what it is asked to do.
+class FakeVoice : public VoiceEngine
+{
+public:
+    struct Log {
+        QStringList spoken;
+        QList<unsigned> flags;
+        QList<int> selectedVoices;
+        QList<int> formats;
+    };
+
+    explicit FakeVoice(QStringList voices = {QStringLiteral("Voice A"), QStringLiteral("Voice B")},
+                       bool available = true);
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+
+    bool isAvailable() const override { return m_available; }
+    QStringList voiceDescriptions() const override { return m_available ? m_voices : QStringList(); }
+    bool selectVoice(int index) override;
+    bool setOutputFormat(int formatType) override;
+    int outputFormat() const override { return m_format; }
+    void speak(const QString &text, unsigned flags) override;
+
+private:
+    QStringList m_voices;
+    bool m_available;
+    int m_format = 22;
+};
+
+} // namespace vantoro::test
