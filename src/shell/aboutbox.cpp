@@ -1,0 +1,41 @@
+#include "aboutbox.h"
+
+#include "messagebox.h"
+#include "programwindows.h"
+
+#include <QStringList>
+
+namespace vantoro {
+
+QString aboutTitle()
+{
+    return QStringLiteral("Vantoro  %1.%2.%3")
+        .arg(VANTORO_VERSION_MAJOR)
+        .arg(VANTORO_VERSION_MINOR)
+        .arg(VANTORO_VERSION_PATCH);
+}
+
+QString aboutText()
+{
+    const QStringList lines = {
+        QStringLiteral(
+            "The Vantoro/Pattern Caller was written to help people in RC flying simulators keep track "
+            "of the time flying."),
+        QStringLiteral(
+            "Vantoro is free to use, at home, at the club and at the field, for as long as you like."),
+        QStringLiteral(
+            "You may give copies of Vantoro to anyone, free of charge, as long as the program and its "
+            "files are passed on unchanged."),
+        QStringLiteral("Vantoro and its user manual are available from " VANTORO_WEBSITE),
+        QStringLiteral("Copyright (C) %1 The Vantoro Developers.").arg(VANTORO_VERSION_MAJOR),
+    };
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void showAboutBox(QWidget *parent, ProgramWindows &windows)
+{
+    windows.showSponsorWindow();
+    msgbox::show(parent, aboutText(), aboutTitle(), msgbox::Icon::Information);
+}
+
+} // namespace vantoro
