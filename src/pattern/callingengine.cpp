@@ -1,0 +1,136 @@
+#include "callingengine.h"
+
+#include "callingschedule.h"
+#include "datasource.h"
+#include "messagebox.h"
+#include "patternqueries.h"
+#include "patternselection.h"
+#include "valueforms.h"
+#include "voiceengine.h"
+
+namespace vantoro {
+
+namespace {
+const QString TextSpoken = QStringLiteral("Text_Spoken");
+const QString PictureNum = QStringLiteral("Picture_Num");
+const QString VarStartSec = QStringLiteral("Var_Start_Sec");
+} // namespace
+
+CallingEngine::CallingEngine(AppState &state, DataSource &steps, DataSource &currentPicture,
+                             DataSource &nextPicture, QObject *parent)
+    : QObject(parent), m_state(state), m_steps(steps), m_current(currentPicture), m_next(nextPicture)
+{
+}
+
+qint16 CallingEngine::pictureNumber() const
+{
+    bool ok = false;
+    const QVariant v = m_steps.field(PictureNum, &ok);
+    if (!ok)
+        return 0;
+    const auto n = schedule::numberOf(v);
+    if (!n)
+        return 0;
+    return valueforms::toInt16(*n).value_or(0);
+}
+
+QString CallingEngine::spokenText() const
+{
+    bool ok = false;
+    const QVariant v = m_steps.field(TextSpoken, &ok);
+    return ok && !v.isNull() ? v.toString() : QString();
+}
+
+void CallingEngine::speak(const QString &text)
+{
+    if (m_voice)
+        m_voice->speak(text, SpeakFlags);
+}
+
+void CallingEngine::tick()
+{
+    if (!m_onOff)
+        return;
+    if (m_totSec == 32767)
+        m_totSec = 0;
+    ++m_totSec;
+
+    // Only the exact second announces a step; a second that has passed never
+    // comes again. A row that cannot be read at all goes on as if it were due.
+    bool readable = false;
+    const QVariant due = m_steps.field(VarStartSec, &readable);
+    if (readable) {
+        if (due.isNull())
+            return;
+        if (const auto n = schedule::numberOf(due)) {
+            if (*n != double(m_totSec))
+                return;
+        }
+    }
+
+    QString text = spokenText();
+    const qint16 currentPicture = pictureNumber();
+    m_current.setRecordSource(queries::onePicture(currentPicture));
+    m_current.refresh();
+
+    if (m_state.ShowAresti)
+        emit maneuversTabShown();
+
+    m_steps.moveNext();
+    const bool hasNext = !m_steps.atEnd();
+    const qint16 nextPicture = hasNext ? pictureNumber() : 0;
+    m_next.setRecordSource(queries::onePicture(nextPicture));
+    m_next.refresh();
+
+    if (m_state.FollowedBy && hasNext)
+        text += QStringLiteral(" Followed by ") + spokenText();
+
+    speak(text);
+    emit statusTextChanged(text);
+
+    if (m_steps.atEnd()) {
+        m_steps.moveFirst();
+        m_onOff = False;
+        emit windowRestoreRequested();
+        emit maneuversTabHidden();
+    }
+}
+
+void CallingEngine::startStopCommand(const QString &patternChoice, int speedSliderValue, QWidget *boxParent)
+{
+    if (patternChoice == selection::Prompt || patternChoice == selection::AllPatterns) {
+        msgbox::show(boxParent, QStringLiteral("You Must Select a pattern in the Drop Down Box First."),
+                     QStringLiteral("Select Pattern"), msgbox::Icon::Information);
+        emit selectPatternTabRequested();
+        return;
+    }
+    StartStopCalling(speedSliderValue);
+}
+
+void CallingEngine::StartStopCalling(int speedSliderValue)
+{
+    if (m_onOff) {
+        m_onOff = False;
+        m_steps.moveFirst();
+        emit maneuversTabHidden();
+        return;
+    }
+    schedule::computeSchedule(m_steps, speedSliderValue);
+    m_onOff = True;
+    m_totSec = 0;
+}
+
+void CallingEngine::reset()
+{
+    m_onOff = False;
+    m_steps.moveFirst();
+    emit maneuversTabHidden();
+}
+
+void CallingEngine::announceCurrent()
+{
+    speak(spokenText());
+    m_onOff = False;
+}
+
+} // namespace vantoro

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace vantoro {
+
+class DataSource;
+
+/// The calling schedule: the seconds at which each step of the selected
+/// pattern is due, at normal speed (Start_Sec) and at the speed slider's
+/// setting (Var_Start_Sec). Both are written into the step rows.
+namespace schedule {
+
+/// The speed factor of slider value `v`: 1 - v/100, computed in double and
+/// held as the nearest 32-bit float (2 at -100, 1 at 0, about 0.05 at 95).
+float speedFactor(int v);
+/// `seconds` scaled by `factor`: the floor of the exact product as a 32-bit
+/// float, at least 1.
+float scaleStartSecond(float seconds, float factor);
+/// The speed label's text: "25%", "-30%".
+QString speedLabel(int v);
+/// A field value as a number; nothing for null or text that is no number.
+std::optional<double> numberOf(const QVariant &value);
+
+/// The start of calling: walks every row of `steps` from the first, writing
+/// Start_Sec and Var_Start_Sec from the running sum of the durations (one
+/// transaction for the whole walk), and leaves the first row current. A null
+/// Duration adds nothing; a row that cannot be saved keeps its values.
+void computeSchedule(DataSource &steps, int sliderValue);
+/// A speed change: rescales Var_Start_Sec of every row from its stored
+/// Start_Sec (a null one takes the value read before it, 0 at first), then
+/// leaves the first row current.
+void rescaleSchedule(DataSource &steps, int sliderValue);
+
+} // namespace schedule
+} // namespace vantoro
