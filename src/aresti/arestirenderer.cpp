@@ -1,0 +1,276 @@
+#include "arestirenderer.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPen>
+#include <QTransform>
+
+#include <cmath>
+
+namespace vantoro::aresti {
+
+namespace {
+constexpr double LineWidth = 2.0;
+constexpr double MarkWidth = 1.6;
+constexpr double GroundWidth = 1.4;
+constexpr double FitMargin = 16.0; // room for marks and labels in the first fit
+constexpr double EdgePadding = 3.0;
+constexpr double MaxScale = 60.0; // pixels per figure unit
+const QColor Ink(0, 0, 0);
+const QColor GroundInk(80, 80, 80);
+
+/// One thing to paint, already in pixels.
+struct Shape {
+    enum class Paint { Line, DashedLine, Ground, Mark, Fill };
+    QPainterPath path;
+    Paint paint = Paint::Line;
+};
+
+QPen penFor(Shape::Paint paint)
+{
+    QPen pen(Ink, LineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    switch (paint) {
+    case Shape::Paint::DashedLine:
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setDashPattern({3.0, 2.0});
+        break;
+    case Shape::Paint::Ground:
+        pen.setColor(GroundInk);
+        pen.setWidthF(GroundWidth);
+        break;
+    case Shape::Paint::Mark:
+        pen.setWidthF(MarkWidth);
+        break;
+    case Shape::Paint::Line:
+    case Shape::Paint::Fill:
+        break;
+    }
+    return pen;
+}
+
+QFont labelFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
+QPointF screen(const QPointF &v)
+{
+    return {v.x(), -v.y()};
+}
+
+/// Text that belongs beside a mark, not yet placed.
+struct Label {
+    QString text;
+    QPointF anchor;
+    QPointF across; // unit vector away from the path
+    QPointF along;  // unit vector along the path
+};
+
+/// The preferred side of the path for a label: up, or right on a vertical line.
+QPointF preferredSide(const QPointF &side)
+{
+    if (std::abs(side.y()) < 0.3)
+        return side.x() < 0 ? -side : side;
+    return side.y() > 0 ? -side : side;
+}
+
+void addMark(QVector<Shape> &shapes, QVector<Label> &labels, const Mark &mark, const QPointF &p)
+{
+    const QPointF d = screen(mark.direction);
+    const QPointF n = screen(mark.side);
+    QPainterPath path;
+    switch (mark.kind) {
+    case Mark::Kind::Start:
+        path.addEllipse(p, 3.5, 3.5);
+        shapes.append({path, Shape::Paint::Fill});
+        return;
+    case Mark::Kind::End:
+        path.moveTo(p + n * 7);
+        path.lineTo(p - n * 7);
+        shapes.append({path, Shape::Paint::Line});
+        return;
+    case Mark::Kind::Roll:
+        // An arc across the path, bulging forward.
+        path.moveTo(p + n * 11 - d * 3);
+        path.cubicTo(p + n * 11 + d * 10, p - n * 11 + d * 10, p - n * 11 - d * 3);
+        shapes.append({path, Shape::Paint::Mark});
+        break;
+    case Mark::Kind::PartRoll:
+        path.moveTo(p + n * 10 + d * 4);
+        path.lineTo(p - n * 10 - d * 4);
+        shapes.append({path, Shape::Paint::Mark});
+        break;
+    case Mark::Kind::Snap:
+        path.moveTo(p - d * 6);
+        path.lineTo(p + d * 6);
+        path.lineTo(p + d * 6 + n * 12);
+        path.closeSubpath();
+        shapes.append({path, Shape::Paint::Fill});
+        break;
+    case Mark::Kind::Spin:
+        // On the down line, pointing the way the aircraft flew in; the turns
+        // go beside the triangle.
+        path.moveTo(p + d * 3);
+        path.lineTo(p + d * 17);
+        path.lineTo(p + d * 3 + n * 12);
+        path.closeSubpath();
+        shapes.append({path, Shape::Paint::Fill});
+        if (!mark.label.isEmpty())
+            labels.append({mark.label, p + d * 10 + n * 6, n, d});
+        return;
+    }
+    if (!mark.label.isEmpty())
+        labels.append({mark.label, p, preferredSide(n), d});
+}
+
+/// What a label must not cover: the outline of every shape painted so far.
+QPainterPath obstacles(const QVector<Shape> &shapes)
+{
+    QPainterPath all;
+    all.setFillRule(Qt::WindingFill);
+    for (const Shape &s : shapes) {
+        if (s.paint == Shape::Paint::Fill) {
+            all.addPath(s.path);
+        } else {
+            QPainterPathStroker stroker;
+            stroker.setWidth(penFor(s.paint).widthF() + 2);
+            all.addPath(stroker.createStroke(s.path));
+        }
+    }
+    return all;
+}
+
+/// Puts each label beside its mark where it covers the fewest lines and
+/// other labels, trying both sides of the path and a little along it.
+void placeLabels(QVector<Shape> &shapes, const QVector<Label> &labels)
+{
+    if (labels.isEmpty())
+        return;
+    const QFont font = labelFont();
+    const QFontMetricsF metrics(font);
+    QPainterPath taken = obstacles(shapes);
+    for (const Label &label : labels) {
+        const QRectF box = metrics.tightBoundingRect(label.text);
+        QRectF best;
+        int bestScore = -1;
+        for (const double shift : {0.0, 12.0, -12.0}) {
+            for (const double sign : {1.0, -1.0}) {
+                const QPointF u = label.across * sign;
+                const double reach =
+                    15.0 + 0.5 * (std::abs(u.x()) * box.width() + std::abs(u.y()) * box.height());
+                QRectF r(QPointF(0, 0), box.size());
+                r.moveCenter(label.anchor + u * reach + label.along * shift);
+                const int score = taken.intersects(r.adjusted(-1, -1, 1, 1)) ? 1 : 0;
+                if (bestScore < 0 || score < bestScore) {
+                    best = r;
+                    bestScore = score;
+                }
+            }
+            if (bestScore == 0)
+                break;
+        }
+        QPainterPath text;
+        text.addText(best.center() - box.center(), font, label.text);
+        shapes.append({text, Shape::Paint::Fill});
+        taken.addRect(best);
+    }
+}
+
+/// Everything of the drawing in pixels at `scale`, the figure's origin at (0, 0).
+QVector<Shape> layout(const Drawing &drawing, double scale)
+{
+    const QTransform toPixels = QTransform::fromScale(scale, -scale);
+    QVector<Shape> shapes;
+    for (const Stroke &s : drawing.strokes) {
+        Shape::Paint paint = Shape::Paint::Line;
+        if (s.style == Stroke::Style::Dashed)
+            paint = Shape::Paint::DashedLine;
+        else if (s.style == Stroke::Style::Ground)
+            paint = Shape::Paint::Ground;
+        shapes.append({toPixels.map(s.path), paint});
+    }
+    QVector<Label> labels;
+    for (const Mark &m : drawing.marks)
+        addMark(shapes, labels, m, toPixels.map(m.position));
+    placeLabels(shapes, labels);
+    return shapes;
+}
+
+QRectF extent(const QVector<Shape> &shapes)
+{
+    QRectF box;
+    for (const Shape &s : shapes) {
+        QRectF r;
+        if (s.paint == Shape::Paint::Fill) {
+            r = s.path.boundingRect();
+        } else {
+            // Pad by half the pen; boundingRect() of a straight line is empty.
+            const double half = penFor(s.paint).widthF() / 2;
+            r = s.path.boundingRect().adjusted(-half, -half, half, half);
+        }
+        box = box.isNull() ? r : box.united(r);
+    }
+    return box;
+}
+} // namespace
+
+QImage ArestiRenderer::render(const Drawing &drawing, const QSize &size, const QColor &background)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+
+    const QRectF figure = drawing.bounds();
+    const double wide = std::max(1.0, size.width() - 2 * FitMargin);
+    const double high = std::max(1.0, size.height() - 2 * FitMargin);
+    double scale = MaxScale;
+    if (figure.width() > 0)
+        scale = std::min(scale, wide / figure.width());
+    if (figure.height() > 0)
+        scale = std::min(scale, high / figure.height());
+
+    // Marks and labels keep their size, so shrink until everything fits.
+    QVector<Shape> shapes = layout(drawing, scale);
+    QRectF box = extent(shapes);
+    for (int i = 0; i < 6; ++i) {
+        const double fit = std::min((size.width() - 2 * EdgePadding) / box.width(),
+                                    (size.height() - 2 * EdgePadding) / box.height());
+        if (fit >= 1.0)
+            break;
+        scale *= fit * 0.97;
+        shapes = layout(drawing, scale);
+        box = extent(shapes);
+    }
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(QRectF(QPointF(0, 0), QSizeF(size)).center() - box.center());
+    for (const Shape &s : shapes) {
+        if (s.paint == Shape::Paint::Fill) {
+            painter.fillPath(s.path, Ink);
+        } else {
+            painter.setPen(penFor(s.paint));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(s.path);
+        }
+    }
+    painter.end();
+    return image;
+}
+
+QByteArray ArestiRenderer::png(const Drawing &drawing, const QSize &size, const QColor &background)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    render(drawing, size, background).save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace vantoro::aresti

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "drawing.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QSize>
+
+namespace vantoro::aresti {
+
+/// Paints a figure as a picture for the diagram boxes of the pattern caller:
+/// black lines (upright solid, inverted dashed), marks of a fixed size in
+/// pixels, the whole figure scaled to fit and centred.
+class ArestiRenderer
+{
+public:
+    /// The size of the starter pictures: it fits the caller's picture boxes.
+    static constexpr QSize DefaultSize{200, 160};
+
+    /// The figure painted on an image of `size` filled with `background`.
+    /// Needs a QGuiApplication (for the font of the labels).
+    static QImage render(const Drawing &drawing, const QSize &size = DefaultSize,
+                         const QColor &background = Qt::transparent);
+    /// The bytes of a PNG file of render().
+    static QByteArray png(const Drawing &drawing, const QSize &size = DefaultSize,
+                          const QColor &background = Qt::transparent);
+};
+
+} // namespace vantoro::aresti

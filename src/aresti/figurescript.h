@@ -1,0 +1,35 @@
+#pragma once
+
+#include "drawing.h"
+
+#include <QString>
+
+namespace vantoro::aresti {
+
+/// Reads a figure written as a short string of tokens, separated by blanks,
+/// and draws it with a Turtle.
+///
+/// Tokens (lengths and radii in figure units):
+///   A<deg>        first heading (before anything is drawn; default 0)
+///   I             start inverted (before anything is drawn)
+///   L<len>        straight line
+///   G<len>        level run along the ground (take-off, landing)
+///   P<deg>[:<r>]  pull through deg degrees (multiple of 45)
+///   N<deg>[:<r>]  push through deg degrees
+///                 radius r defaults to 1 for half loops and more, 0.35 for corners
+///   R             full roll        R<n>/<d>  part of a roll (R1/2, R1/4, R3/4)
+///   R<n>x<d>      point roll: n points of a d-point roll (R4x4, R2x2, R2x4)
+///   S             snap roll
+///   Sp<turns>     spin from level flight, in whole or half turns (Sp2, Sp1.5)
+///   H             stall turn at the top of a vertical climb
+///   T             flat 180 degree turn
+///   O<rolls>      flat full circle with that many rolls along it
+class FigureScript
+{
+public:
+    /// Draws `tokens`. Returns false and sets `error` (naming the token) when
+    /// the string cannot be read or the figure cannot be flown.
+    static bool draw(const QString &tokens, Drawing *out, QString *error = nullptr);
+};
+
+} // namespace vantoro::aresti

@@ -1,0 +1,326 @@
+#include "turtle.h"
+
+#include <QtMath>
+
+#include <cmath>
+
+namespace vantoro::aresti {
+
+namespace {
+constexpr double HookRadius = 0.15;
+constexpr double FlatTurnWidth = 0.6;
+constexpr double FlatTurnDepth = 0.3;
+constexpr double CircleWidth = 1.0;
+constexpr double CircleDepth = 0.45;
+
+int normalized(int degrees)
+{
+    return ((degrees % 360) + 360) % 360;
+}
+
+QPointF unit(double degrees)
+{
+    // Exact for the multiples of 45 the figures use, so that lines meet.
+    const double r = qDegreesToRadians(degrees);
+    const auto clean = [](double v) { return std::abs(v) < 1e-12 ? 0.0 : v; };
+    return {clean(std::cos(r)), clean(std::sin(r))};
+}
+
+/// Appends an arc of the axis-aligned ellipse around `centre` to `path`, as
+/// cubic pieces of at most 45 degrees. Angles in degrees, counter-clockwise
+/// positive (y up).
+void addEllipseArc(QPainterPath &path, const QPointF &centre, double rx, double ry, double startDeg,
+                   double sweepDeg)
+{
+    const int pieces = std::max(1, int(std::ceil(std::abs(sweepDeg) / 45.0 - 1e-9)));
+    const double step = qDegreesToRadians(sweepDeg / pieces);
+    const double k = 4.0 / 3.0 * std::tan(step / 4.0);
+    double a = qDegreesToRadians(startDeg);
+    const auto point = [&](double t) { return centre + QPointF(rx * std::cos(t), ry * std::sin(t)); };
+    const auto slope = [&](double t) { return QPointF(-rx * std::sin(t), ry * std::cos(t)); };
+    for (int i = 0; i < pieces; ++i) {
+        const double b = a + step;
+        path.cubicTo(point(a) + k * slope(a), point(b) - k * slope(b), point(b));
+        a = b;
+    }
+}
+} // namespace
+
+Turtle::Turtle(int heading, bool inverted)
+{
+    m_state.heading = normalized(heading);
+    // Upright means the canopy above the path; flying to the left that is
+    // the right-hand side of the direction of flight.
+    m_state.canopyLeft = unit(m_state.heading + 90).y() >= 0;
+    if (inverted)
+        m_state.canopyLeft = !m_state.canopyLeft;
+    m_state.upright = !inverted;
+    updateAttitude();
+    m_drawing.start = m_state;
+    addMark(Mark::Kind::Start, m_state.position);
+}
+
+QPointF Turtle::direction() const
+{
+    return unit(m_state.heading);
+}
+
+QPointF Turtle::leftNormal() const
+{
+    return unit(m_state.heading + 90);
+}
+
+bool Turtle::fail(const QString &why)
+{
+    m_error = why;
+    return false;
+}
+
+bool Turtle::requireLevel(const QString &what)
+{
+    if (m_state.heading == 0 || m_state.heading == 180)
+        return true;
+    return fail(QStringLiteral("%1 needs level flight").arg(what));
+}
+
+void Turtle::updateAttitude()
+{
+    const int canopy = normalized(m_state.heading + (m_state.canopyLeft ? 90 : -90));
+    if (canopy > 0 && canopy < 180)
+        m_state.upright = true;
+    else if (canopy > 180)
+        m_state.upright = false;
+    // Canopy level (a vertical line): the attitude stays as it was.
+}
+
+void Turtle::turnCanopy()
+{
+    m_state.canopyLeft = !m_state.canopyLeft;
+    updateAttitude();
+}
+
+Stroke::Style Turtle::lineStyle() const
+{
+    return m_state.upright ? Stroke::Style::Solid : Stroke::Style::Dashed;
+}
+
+void Turtle::moveTo(const QPointF &p, Stroke::Style style)
+{
+    // Continue the last stroke when it has the same style and ends here, so
+    // that dashes run on smoothly through joins.
+    if (m_drawing.strokes.isEmpty() || m_drawing.strokes.last().style != style ||
+        m_drawing.strokes.last().path.currentPosition() != p) {
+        Stroke s;
+        s.style = style;
+        s.path.moveTo(p);
+        m_drawing.strokes.append(s);
+    }
+}
+
+void Turtle::straight(double length, Stroke::Style style)
+{
+    if (length <= 0)
+        return;
+    moveTo(m_state.position, style);
+    m_state.position += direction() * length;
+    m_drawing.strokes.last().path.lineTo(m_state.position);
+}
+
+void Turtle::addMark(Mark::Kind kind, const QPointF &at, const QString &label)
+{
+    Mark m;
+    m.kind = kind;
+    m.position = at;
+    m.direction = direction();
+    m.side = leftNormal();
+    m.label = label;
+    m_drawing.marks.append(m);
+}
+
+bool Turtle::line(double length)
+{
+    if (!(length > 0))
+        return fail(QStringLiteral("a line needs a positive length"));
+    straight(length, lineStyle());
+    return true;
+}
+
+bool Turtle::ground(double length)
+{
+    if (!(length > 0))
+        return fail(QStringLiteral("a ground run needs a positive length"));
+    if (!requireLevel(QStringLiteral("a ground run")))
+        return false;
+    const QPointF from = m_state.position;
+    straight(length, lineStyle());
+    // The runway: a line under the wheels with short hatches below it.
+    Stroke runway;
+    runway.style = Stroke::Style::Ground;
+    const QPointF down(0, -0.12);
+    runway.path.moveTo(from + down);
+    runway.path.lineTo(m_state.position + down);
+    const double sign = direction().x();
+    for (double x = 0.1; x < length; x += 0.3) {
+        const QPointF p = from + down + QPointF(sign * x, 0);
+        runway.path.moveTo(p);
+        runway.path.lineTo(p + QPointF(-sign * 0.12, -0.12));
+    }
+    m_drawing.strokes.append(runway);
+    return true;
+}
+
+bool Turtle::curve(int degrees, double radius, bool turnLeft, Stroke::Style style)
+{
+    if (degrees <= 0 || degrees % 45 != 0)
+        return fail(QStringLiteral("a curve turns through a positive multiple of 45 degrees"));
+    if (!(radius > 0))
+        return fail(QStringLiteral("a curve needs a positive radius"));
+    if (m_state.pendingQuarters != 0)
+        return fail(QStringLiteral("a curve in knife-edge flight cannot be drawn in side view"));
+    const QPointF normal = turnLeft ? leftNormal() : -leftNormal();
+    const QPointF centre = m_state.position + normal * radius;
+    const double startAngle = m_state.heading + (turnLeft ? -90.0 : 90.0);
+    const double sweep = turnLeft ? degrees : -degrees;
+    moveTo(m_state.position, style);
+    addEllipseArc(m_drawing.strokes.last().path, centre, radius, radius, startAngle, sweep);
+    m_state.position = centre + unit(startAngle + sweep) * radius;
+    m_drawing.strokes.last().path.setElementPositionAt(m_drawing.strokes.last().path.elementCount() - 1,
+                                                       m_state.position.x(), m_state.position.y());
+    m_state.heading = normalized(m_state.heading + int(sweep));
+    updateAttitude();
+    return true;
+}
+
+bool Turtle::pull(int degrees, double radius)
+{
+    return curve(degrees, radius, m_state.canopyLeft, Stroke::Style::Solid);
+}
+
+bool Turtle::push(int degrees, double radius)
+{
+    return curve(degrees, radius, !m_state.canopyLeft, Stroke::Style::Dashed);
+}
+
+bool Turtle::roll(int quarters, const QString &label)
+{
+    if (quarters <= 0)
+        return fail(QStringLiteral("a roll turns through at least a quarter"));
+    straight(MarkLength / 2, lineStyle());
+    addMark(quarters % 4 == 0 ? Mark::Kind::Roll : Mark::Kind::PartRoll, m_state.position, label);
+    const int total = m_state.pendingQuarters + quarters;
+    m_state.pendingQuarters = total % 2;
+    if ((total / 2) % 2 == 1)
+        turnCanopy();
+    straight(MarkLength / 2, lineStyle());
+    return true;
+}
+
+bool Turtle::snap()
+{
+    straight(MarkLength / 2, lineStyle());
+    addMark(Mark::Kind::Snap, m_state.position);
+    straight(MarkLength / 2, lineStyle());
+    return true;
+}
+
+bool Turtle::spin(int halfTurns)
+{
+    if (halfTurns <= 0)
+        return fail(QStringLiteral("a spin turns at least half a turn"));
+    if (m_state.pendingQuarters != 0)
+        return fail(QStringLiteral("a spin cannot start in knife-edge flight"));
+    if (!requireLevel(QStringLiteral("a spin")))
+        return false;
+    const QString turns = halfTurns % 2 == 0 ? QString::number(halfTurns / 2)
+                                             : (halfTurns > 1 ? QString::number(halfTurns / 2) : QString()) +
+                                                   QStringLiteral("\u00bd");
+    // The mark hangs on the down line and points the way the aircraft flew in.
+    Mark m;
+    m.kind = Mark::Kind::Spin;
+    m.position = m_state.position;
+    m.direction = QPointF(0, -1);
+    m.side = direction();
+    m.label = turns;
+    m_drawing.marks.append(m);
+    // The nose drops to the vertical; the canopy keeps its side of the path,
+    // and each half turn of the spin moves it to the other side.
+    m_state.heading = 270;
+    if (halfTurns % 2 == 1)
+        m_state.canopyLeft = !m_state.canopyLeft;
+    updateAttitude();
+    return true;
+}
+
+bool Turtle::stallTurn()
+{
+    if (m_state.heading != 90)
+        return fail(QStringLiteral("a stall turn needs a vertical climb"));
+    if (m_state.pendingQuarters != 0)
+        return fail(QStringLiteral("a stall turn cannot start in knife-edge flight"));
+    // The hook bends away from the canopy, so that the down line does not
+    // cross the way in. The yaw leaves the canopy facing the same way, which
+    // is the other side of the new direction of flight.
+    if (!curve(180, HookRadius, !m_state.canopyLeft, lineStyle()))
+        return false;
+    m_state.canopyLeft = !m_state.canopyLeft;
+    updateAttitude();
+    return true;
+}
+
+bool Turtle::flatTurn()
+{
+    if (!requireLevel(QStringLiteral("a flat turn")))
+        return false;
+    if (m_state.pendingQuarters != 0)
+        return fail(QStringLiteral("a flat turn cannot start in knife-edge flight"));
+    // Seen from the side, a turn away from the viewer is half an ellipse
+    // above the path.
+    const double sign = direction().x();
+    const QPointF centre = m_state.position + QPointF(0, FlatTurnDepth);
+    moveTo(m_state.position, lineStyle());
+    addEllipseArc(m_drawing.strokes.last().path, centre, FlatTurnWidth, FlatTurnDepth, -90, sign * 180);
+    m_state.position = centre + QPointF(0, FlatTurnDepth);
+    m_state.heading = normalized(m_state.heading + 180);
+    // A level turn keeps the canopy up, so it changes sides of the path.
+    m_state.canopyLeft = !m_state.canopyLeft;
+    updateAttitude();
+    return true;
+}
+
+bool Turtle::rollingCircle(int rolls)
+{
+    if (rolls < 0)
+        return fail(QStringLiteral("a rolling circle cannot have fewer than no rolls"));
+    if (!requireLevel(QStringLiteral("a rolling circle")))
+        return false;
+    if (m_state.pendingQuarters != 0)
+        return fail(QStringLiteral("a rolling circle cannot start in knife-edge flight"));
+    const double sign = direction().x();
+    const QPointF centre = m_state.position + QPointF(0, CircleDepth);
+    moveTo(m_state.position, lineStyle());
+    addEllipseArc(m_drawing.strokes.last().path, centre, CircleWidth, CircleDepth, -90, sign * 360);
+    for (int i = 0; i < rolls; ++i) {
+        const double t = qDegreesToRadians(-90 + sign * 360.0 * (i + 0.5) / rolls);
+        QPointF tangent(-CircleWidth * std::sin(t) * sign, CircleDepth * std::cos(t) * sign);
+        tangent /= std::hypot(tangent.x(), tangent.y());
+        Mark m;
+        m.kind = Mark::Kind::Roll;
+        m.position = centre + QPointF(CircleWidth * std::cos(t), CircleDepth * std::sin(t));
+        m.direction = tangent;
+        m.side = QPointF(-tangent.y(), tangent.x());
+        m_drawing.marks.append(m);
+    }
+    return true;
+}
+
+bool Turtle::finish(Drawing *out)
+{
+    if (m_state.pendingQuarters != 0)
+        return fail(QStringLiteral("the figure ends in knife-edge flight"));
+    addMark(Mark::Kind::End, m_state.position);
+    m_drawing.end = m_state;
+    *out = m_drawing;
+    return true;
+}
+
+} // namespace vantoro::aresti

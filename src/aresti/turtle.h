@@ -1,0 +1,75 @@
+#pragma once
+
+#include "drawing.h"
+
+#include <QString>
+
+namespace vantoro::aresti {
+
+/// Draws a figure step by step, flying an imaginary aircraft through it.
+///
+/// Every operation returns false, and leaves the drawing as it was, when it
+/// cannot be flown from the current state; error() then says why. Lengths
+/// and radii are in figure units.
+class Turtle
+{
+public:
+    /// Starts at the origin with the given heading (a multiple of 45),
+    /// upright or inverted.
+    explicit Turtle(int heading = 0, bool inverted = false);
+
+    /// Straight flight along the current heading.
+    bool line(double length);
+    /// Level flight along the runway, with the ground drawn under it.
+    bool ground(double length);
+    /// A curve towards the canopy (pull, positive) or away from it (push,
+    /// negative) through `degrees`, a positive multiple of 45.
+    bool pull(int degrees, double radius);
+    bool push(int degrees, double radius);
+    /// A roll of `quarters` quarter turns flown on a short stretch of line,
+    /// with its mark: the arc of a whole roll when `quarters` makes whole
+    /// turns, a tick across the path otherwise. `label` is written beside it.
+    bool roll(int quarters, const QString &label);
+    /// A snap roll (one full turn) on a short stretch of line.
+    bool snap();
+    /// Stalls from level flight into a spin of `halfTurns` half turns; the
+    /// flight goes on straight down.
+    bool spin(int halfTurns);
+    /// At the top of a vertical climb, yaws over and heads straight down
+    /// beside the climb.
+    bool stallTurn();
+    /// A flat 180 degree turn away from the viewer, from level flight.
+    bool flatTurn();
+    /// A flat full circle from level flight with `rolls` rolls along it.
+    bool rollingCircle(int rolls);
+
+    /// The state of the aircraft now.
+    const FlightState &state() const { return m_state; }
+    /// Why the last operation failed.
+    QString error() const { return m_error; }
+    /// Ends the figure: adds the end bar and returns the drawing. Fails when
+    /// the aircraft is left in knife-edge flight.
+    bool finish(Drawing *out);
+
+    /// Length of line one roll, snap or spin mark takes up.
+    static constexpr double MarkLength = 0.5;
+
+private:
+    bool fail(const QString &why);
+    bool requireLevel(const QString &what);
+    bool curve(int degrees, double radius, bool turnLeft, Stroke::Style style);
+    void straight(double length, Stroke::Style style);
+    void addMark(Mark::Kind kind, const QPointF &at, const QString &label = QString());
+    void moveTo(const QPointF &p, Stroke::Style style);
+    Stroke::Style lineStyle() const;
+    void updateAttitude();
+    void turnCanopy();
+    QPointF direction() const;
+    QPointF leftNormal() const;
+
+    FlightState m_state;
+    Drawing m_drawing;
+    QString m_error;
+};
+
+} // namespace vantoro::aresti

@@ -1,0 +1,365 @@
+#include "arestirenderer.h"
+#include "figurecatalog.h"
+#include "figurescript.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QtTest>
+
+using namespace vantoro::aresti;
+
+namespace {
+// cos 45 degrees: the run of a diagonal of length one.
+constexpr double Diagonal = 0.70710678118654752440;
+
+Drawing drawn(const QString &tokens)
+{
+    Drawing d;
+    QString error;
+    if (!FigureScript::draw(tokens, &d, &error))
+        qWarning("%s: %s", qPrintable(tokens), qPrintable(error));
+    return d;
+}
+
+/// The rectangle of pixels that are not fully transparent.
+QRect inkBounds(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 0)
+                box = box.united(QRect(x, y, 1, 1));
+        }
+    }
+    return box;
+}
+
+/// Expected end of every starter figure: heading and attitude.
+struct Ending {
+    const char *name;
+    int heading;
+    bool upright;
+};
+
+const Ending Endings[] = {
+    {"Takeoff", 45, true},
+    {"Straight Flight Out", 0, true},
+    {"Straight Flight Back", 180, true},
+    {"Half Reverse Cuban Eight", 180, true},
+    {"Immelmann Turn", 180, true},
+    {"45 Degree Down Line", 0, true},
+    {"Box Exit and Re-entry", 180, true},
+    {"One Horizontal Roll", 0, true},
+    {"Stall Turn", 180, true},
+    {"45 Degree Up Line", 0, true},
+    {"Split S", 180, true},
+    {"Double Immelmann", 0, true},
+    {"Two Inside Loops", 0, true},
+    {"Two Point Roll", 0, true},
+    {"Half Cuban Eight", 180, true},
+    {"Triangular Loop", 0, true},
+    {"Landing", 0, true},
+    {"Inverted Triangle", 0, true},
+    {"Inverted Half Square", 180, true},
+    {"Two Horizontal Rolls", 0, true},
+    {"Square on Corner", 0, true},
+    {"Humpty Bump", 0, true},
+    {"Half Square on Corner", 180, false},
+    {"Cuban Eight", 0, true},
+    {"Figure 6", 180, true},
+    {"Vertical Downline", 0, true},
+    {"Top Hat", 0, true},
+    {"Figure Z", 0, true},
+    {"Triangle with Roll", 0, true},
+    {"Half Square with Roll", 180, true},
+    {"Square Loop on Corner with Rolls", 0, true},
+    {"Figure 9", 0, true},
+    {"Four Point Roll", 0, true},
+    {"Humpty with Half Roll", 180, true},
+    {"Roll Loop Roll", 0, true},
+    {"Half Cloverleaf", 0, true},
+    {"Reverse Figure Et", 0, true},
+    {"Two Turn Spin", 0, true},
+    {"Figure Z with Roll", 0, true},
+    {"Comet", 0, true},
+    {"Figure S", 0, true},
+    {"Triangle with Quarter Rolls", 0, true},
+    {"Figure 9 with Roll", 0, true},
+    {"Roll Combination", 0, true},
+    {"Humpty with Half Rolls", 0, true},
+    {"Loop with Integrated Rolls", 0, true},
+    {"Half Square on Corner with Rolls", 180, false},
+    {"Half Cloverleaf with Rolls", 0, true},
+    {"Reverse Figure Et with Rolls", 0, true},
+    {"Figure Z with Snap", 0, true},
+    {"Comet with Rolls", 0, true},
+    {"Figure S with Roll", 0, true},
+    {"Triangle", 0, true},
+    {"Half Square", 180, true},
+    {"Figure P", 180, true},
+    {"Loop", 0, true},
+    {"Cloverleaf", 0, true},
+    {"Figure Et", 0, true},
+    {"Spin", 0, true},
+    {"Half Loop", 180, false},
+    {"Rolling Circle", 0, true},
+    {"Shark Fin", 180, true},
+    {"Square Octagonal Loop", 0, true},
+    {"Half Eight Sided Loop", 180, false},
+    {"Avalanche", 0, true},
+};
+} // namespace
+
+class TestArestiFigures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Where a token string leaves the aircraft: place, heading, attitude.
+    void flightEnds_data()
+    {
+        QTest::addColumn<QString>("tokens");
+        QTest::addColumn<QPointF>("position");
+        QTest::addColumn<int>("heading");
+        QTest::addColumn<bool>("upright");
+
+        QTest::newRow("line") << "L2" << QPointF(2, 0) << 0 << true;
+        QTest::newRow("loop ends where it began") << "P360" << QPointF(0, 0) << 0 << true;
+        QTest::newRow("pulled half loop goes up") << "P180" << QPointF(0, 2) << 180 << false;
+        QTest::newRow("pushed half loop goes down") << "N180" << QPointF(0, -2) << 180 << false;
+        QTest::newRow("pull from inverted goes down") << "I P180" << QPointF(0, -2) << 180 << true;
+        QTest::newRow("corner radius") << "P90" << QPointF(0.35, 0.35) << 90 << true;
+        QTest::newRow("given radius") << "N45:2" << QPointF(2 * Diagonal, -(2 - 2 * Diagonal)) << 315 << true;
+        QTest::newRow("square loop closes")
+            << "P90:0.5 P90:0.5 P90:0.5 P90:0.5" << QPointF(0, 0) << 0 << true;
+        QTest::newRow("half roll") << "R1/2" << QPointF(0.5, 0) << 0 << false;
+        QTest::newRow("two quarter rolls make a half") << "R1/4 R1/4" << QPointF(1, 0) << 0 << false;
+        QTest::newRow("half roll in two points") << "R2x4" << QPointF(0.5, 0) << 0 << false;
+        QTest::newRow("four point roll") << "R4x4" << QPointF(0.5, 0) << 0 << true;
+        QTest::newRow("three quarters and a quarter") << "R3/4 R1/4" << QPointF(1, 0) << 0 << true;
+        QTest::newRow("snap") << "S" << QPointF(0.5, 0) << 0 << true;
+        QTest::newRow("immelmann") << "P180 R1/2" << QPointF(-0.5, 2) << 180 << true;
+        QTest::newRow("half roll on the way up turns the loop")
+            << "P90:1 R1/2 P90:1" << QPointF(2, 2.5) << 0 << false;
+        QTest::newRow("stall turn") << "P90:1 L1 H L1 P90:1" << QPointF(0.3, 0) << 180 << true;
+        QTest::newRow("spin keeps direction") << "Sp2 L1 P90:1" << QPointF(1, -2) << 0 << true;
+        QTest::newRow("spin and a half reverses") << "Sp1.5 L1 P90:1" << QPointF(-1, -2) << 180 << true;
+        QTest::newRow("flat turn") << "T" << QPointF(0, 0.6) << 180 << true;
+        QTest::newRow("rolling circle comes back") << "O4" << QPointF(0, 0) << 0 << true;
+        QTest::newRow("first heading")
+            << "A315 L1 P45:1" << QPointF(Diagonal * 2, -Diagonal - (1 - Diagonal)) << 0 << true;
+        QTest::newRow("flying left upright") << "A180 L1 P90:1" << QPointF(-2, 1) << 90 << true;
+    }
+
+    void flightEnds()
+    {
+        QFETCH(QString, tokens);
+        QFETCH(QPointF, position);
+        QFETCH(int, heading);
+        QFETCH(bool, upright);
+        Drawing d;
+        QString error;
+        QVERIFY2(FigureScript::draw(tokens, &d, &error), qPrintable(error));
+        QVERIFY2(
+            std::abs(d.end.position.x() - position.x()) < 1e-9 &&
+                std::abs(d.end.position.y() - position.y()) < 1e-9,
+            qPrintable(QStringLiteral("ends at %1, %2").arg(d.end.position.x()).arg(d.end.position.y())));
+        QCOMPARE(d.end.heading, heading);
+        QCOMPARE(d.end.upright, upright);
+    }
+
+    // Upright lines and pulls are solid, inverted lines and pushes dashed.
+    void lineStyles_data()
+    {
+        QTest::addColumn<QString>("tokens");
+        QTest::addColumn<QString>("styles"); // s solid, d dashed, g ground, one per stroke
+
+        QTest::newRow("upright line") << "L1"
+                                      << "s";
+        QTest::newRow("half roll to inverted") << "L1 R1/2 L1"
+                                               << "sd";
+        QTest::newRow("push") << "L1 N90 L1"
+                              << "sds";
+        QTest::newRow("half loop then inverted line") << "P180 L1"
+                                                      << "sd";
+        QTest::newRow("vertical keeps the attitude") << "R1/2 N90 L1"
+                                                     << "sd";
+        QTest::newRow("runway") << "G1"
+                                << "sg";
+        QTest::newRow("outside loop") << "N360"
+                                      << "d";
+    }
+
+    void lineStyles()
+    {
+        QFETCH(QString, tokens);
+        QFETCH(QString, styles);
+        QString got;
+        for (const Stroke &s : drawn(tokens).strokes)
+            got += s.style == Stroke::Style::Solid ? 's' : s.style == Stroke::Style::Dashed ? 'd' : 'g';
+        QCOMPARE(got, styles);
+    }
+
+    void badFigures_data()
+    {
+        QTest::addColumn<QString>("tokens");
+        QTest::addColumn<QString>("blamed");
+
+        QTest::newRow("unknown token") << "L1 X2"
+                                       << "X2";
+        QTest::newRow("odd angle") << "P30"
+                                   << "P30";
+        QTest::newRow("zero radius") << "P90:0"
+                                     << "P90:0";
+        QTest::newRow("negative length") << "L-1"
+                                         << "L-1";
+        QTest::newRow("third of a roll") << "R1/3"
+                                         << "R1/3";
+        QTest::newRow("curve in knife-edge") << "R1/4 P90"
+                                             << "P90";
+        QTest::newRow("ends in knife-edge") << "L1 R1/4"
+                                            << "knife-edge";
+        QTest::newRow("stall turn from level") << "L1 H"
+                                               << "H";
+        QTest::newRow("spin from a climb") << "P45 Sp1"
+                                           << "Sp1";
+        QTest::newRow("third of a spin turn") << "Sp1.3"
+                                              << "Sp1.3";
+        QTest::newRow("flat turn on a vertical") << "P90 T"
+                                                 << "T";
+        QTest::newRow("heading after drawing") << "L1 A90"
+                                               << "A90";
+        QTest::newRow("heading not on the grid") << "A10 L1"
+                                                 << "A10";
+    }
+
+    void badFigures()
+    {
+        QFETCH(QString, tokens);
+        QFETCH(QString, blamed);
+        Drawing d;
+        QString error;
+        QVERIFY(!FigureScript::draw(tokens, &d, &error));
+        QVERIFY2(error.contains(blamed), qPrintable(error));
+    }
+
+    void starterFigures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("heading");
+        QTest::addColumn<bool>("upright");
+        for (const Ending &e : Endings)
+            QTest::newRow(e.name) << QString::fromUtf8(e.name) << e.heading << e.upright;
+    }
+
+    // Each figure draws, ends the way it is flown, and makes a picture with
+    // the figure centred and nothing cut off.
+    void starterFigures()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, heading);
+        QFETCH(bool, upright);
+        const Figure *figure = FigureCatalog::find(name);
+        QVERIFY(figure);
+        Drawing d;
+        QString error;
+        QVERIFY2(FigureScript::draw(figure->tokens, &d, &error), qPrintable(error));
+        if (figure->mirrored)
+            d = d.mirrored();
+        QCOMPARE(d.end.heading, heading);
+        QCOMPARE(d.end.upright, upright);
+
+        const QByteArray png = ArestiRenderer::png(d);
+        QVERIFY(png.startsWith("\x89PNG"));
+        const QImage image = QImage::fromData(png);
+        QCOMPARE(image.size(), ArestiRenderer::DefaultSize);
+        const QRect ink = inkBounds(image);
+        QVERIFY(ink.left() >= 2 && ink.top() >= 2);
+        QVERIFY(ink.right() <= image.width() - 3 && ink.bottom() <= image.height() - 3);
+        QVERIFY2(std::abs(ink.left() - (image.width() - 1 - ink.right())) <= 2,
+                 qPrintable(QStringLiteral("not centred across: %1..%2").arg(ink.left()).arg(ink.right())));
+        QVERIFY2(std::abs(ink.top() - (image.height() - 1 - ink.bottom())) <= 2,
+                 qPrintable(QStringLiteral("not centred down: %1..%2").arg(ink.top()).arg(ink.bottom())));
+        // Big enough to read: the figure fills most of the box one way.
+        QVERIFY(ink.width() >= image.width() * 0.6 || ink.height() >= image.height() * 0.6);
+    }
+
+    void everyFigureIsExpected()
+    {
+        QStringList expected;
+        for (const Ending &e : Endings)
+            expected << QString::fromUtf8(e.name);
+        for (const Figure &f : FigureCatalog::figures())
+            QVERIFY2(expected.contains(f.name), qPrintable(f.name));
+        QCOMPARE(FigureCatalog::figures().size(), int(std::size(Endings)));
+        QVERIFY(!FigureCatalog::find(QStringLiteral("No Such Figure")));
+    }
+
+    // Mirroring flips the picture left to right and nothing else.
+    void mirroredIsFlip_data()
+    {
+        QTest::addColumn<QString>("tokens");
+        QTest::newRow("loop") << "L0.8 P360 L0.8";
+        QTest::newRow("stall turn") << "L0.6 P90 L2 H L2.6 P90 L0.6";
+        QTest::newRow("roll and snap") << "L1 R L0.5 S L1";
+        QTest::newRow("roll and snap on a diagonal") << "L0.5 P45 L0.6 R L0.3 S L0.6 N45 L0.5";
+        QTest::newRow("dashed push") << "L0.6 N90 L2.4 P90 L0.6";
+        QTest::newRow("flat turn") << "L1.5 T L1.5";
+        QTest::newRow("runway") << "G2 P45:0.6 L1.6";
+    }
+
+    void mirroredIsFlip()
+    {
+        QFETCH(QString, tokens);
+        const Drawing d = drawn(tokens);
+        const Drawing m = d.mirrored();
+        QCOMPARE(m.end.heading, mirroredHeading(d.end.heading));
+        QCOMPARE(m.end.upright, d.end.upright);
+        QCOMPARE(m.end.position, QPointF(-d.end.position.x(), d.end.position.y()));
+
+        const QImage original = ArestiRenderer::render(d);
+        const QImage flipped = ArestiRenderer::render(m);
+        QVERIFY(original != flipped);
+        const QImage expected = original.mirrored(true, false);
+        int differing = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                if (std::abs(qAlpha(expected.pixel(x, y)) - qAlpha(flipped.pixel(x, y))) > 64)
+                    ++differing;
+            }
+        }
+        // Antialiasing may round a few edge pixels the other way.
+        QVERIFY2(differing <= 4, qPrintable(QString::number(differing)));
+    }
+
+    // The mirror of a figure flown to the right is the same figure flown to
+    // the left from the start.
+    void mirrorMatchesFlyingLeft()
+    {
+        const Drawing left = drawn(QStringLiteral("A180 L1 P180 R1/2 L1"));
+        const Drawing mirrored = drawn(QStringLiteral("L1 P180 R1/2 L1")).mirrored();
+        QCOMPARE(mirrored.end.heading, left.end.heading);
+        QCOMPARE(mirrored.end.canopyLeft, left.end.canopyLeft);
+        QCOMPARE(mirrored.end.upright, left.end.upright);
+        QCOMPARE(mirrored.strokes.size(), left.strokes.size());
+        for (int i = 0; i < left.strokes.size(); ++i) {
+            QCOMPARE(mirrored.strokes.at(i).style, left.strokes.at(i).style);
+            const QRectF a = mirrored.strokes.at(i).path.boundingRect();
+            const QRectF b = left.strokes.at(i).path.boundingRect();
+            QVERIFY(std::abs(a.left() - b.left()) < 1e-9 && std::abs(a.right() - b.right()) < 1e-9);
+            QVERIFY(std::abs(a.top() - b.top()) < 1e-9 && std::abs(a.bottom() - b.bottom()) < 1e-9);
+        }
+    }
+
+    void backgroundAndSize()
+    {
+        const QImage image =
+            ArestiRenderer::render(drawn(QStringLiteral("L2")), QSize(240, 180), QColor(192, 192, 255));
+        QCOMPARE(image.size(), QSize(240, 180));
+        QCOMPARE(image.pixelColor(0, 0), QColor(192, 192, 255));
+        QCOMPARE(image.pixelColor(120, 90), QColor(0, 0, 0));
+    }
+};
+
+QTEST_MAIN(TestArestiFigures)
+#include "tst_arestifigures.moc"

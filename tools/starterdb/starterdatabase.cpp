@@ -1,0 +1,118 @@
+#include "starterdatabase.h"
+
+#include "arestirenderer.h"
+#include "figurecatalog.h"
+#include "figurescript.h"
+#include "sqlscript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace vantoro::tools {
+
+namespace {
+const QString Connection = QStringLiteral("vantoro_starterdb");
+
+bool fail(QString *error, const QString &text)
+{
+    *error = text;
+    return false;
+}
+
+bool fillDatabase(QSqlDatabase &db, const QStringList &statements, QString *error)
+{
+    if (!db.transaction())
+        return fail(error, db.lastError().text());
+    QSqlQuery query(db);
+    for (const QString &statement : statements) {
+        if (!query.exec(statement))
+            return fail(error,
+                        QStringLiteral("%1\nin: %2").arg(query.lastError().text(), statement.left(200)));
+    }
+
+    // One picture per row of Picture_List, stored as the bytes of a PNG file.
+    QSqlQuery rows(db);
+    if (!rows.exec(QStringLiteral("SELECT rowid, ID, Description FROM Picture_List ORDER BY ID")))
+        return fail(error, rows.lastError().text());
+    QSqlQuery store(db);
+    store.prepare(QStringLiteral("UPDATE Picture_List SET Picture = ? WHERE rowid = ?"));
+    while (rows.next()) {
+        const QString name = rows.value(2).toString();
+        const aresti::Figure *figure = aresti::FigureCatalog::find(name);
+        if (!figure)
+            return fail(
+                error,
+                QStringLiteral("picture %1: no figure named \"%2\"").arg(rows.value(1).toString(), name));
+        aresti::Drawing drawing;
+        QString why;
+        if (!aresti::FigureScript::draw(figure->tokens, &drawing, &why))
+            return fail(error, QStringLiteral("figure \"%1\": %2").arg(name, why));
+        if (figure->mirrored)
+            drawing = drawing.mirrored();
+        const QByteArray png = aresti::ArestiRenderer::png(drawing);
+        if (png.isEmpty())
+            return fail(error, QStringLiteral("figure \"%1\": the picture could not be written").arg(name));
+        store.addBindValue(png);
+        store.addBindValue(rows.value(0));
+        if (!store.exec())
+            return fail(error, store.lastError().text());
+    }
+
+    // Every step must find its picture.
+    QSqlQuery orphans(db);
+    if (!orphans.exec(QStringLiteral("SELECT Pattern, Step, Picture_Num FROM Pattern_List WHERE Picture_Num "
+                                     "NOT IN (SELECT ID FROM Picture_List)")))
+        return fail(error, orphans.lastError().text());
+    if (orphans.next())
+        return fail(error, QStringLiteral("%1, step %2: no picture number %3")
+                               .arg(orphans.value(0).toString(), orphans.value(1).toString(),
+                                    orphans.value(2).toString()));
+    if (!db.commit())
+        return fail(error, db.lastError().text());
+    return true;
+}
+} // namespace
+
+bool StarterDatabase::build(const QString &scriptPath, const QString &output, QString *error)
+{
+    QFile file(scriptPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("%1: %2").arg(scriptPath, file.errorString()));
+    bool complete = false;
+    const QStringList statements = SqlScript::statements(QString::fromUtf8(file.readAll()), &complete);
+    if (!complete)
+        return fail(error, QStringLiteral("%1: the script ends inside a quote or a comment").arg(scriptPath));
+
+    // Build beside the target and move it into place at the end, so that a
+    // failed build never leaves half a database behind.
+    QDir().mkpath(QFileInfo(output).absolutePath());
+    const QString partial = output + QStringLiteral(".partial");
+    QFile::remove(partial);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Connection);
+        db.setDatabaseName(partial);
+        if (!db.open())
+            fail(error, QStringLiteral("%1: %2").arg(partial, db.lastError().text()));
+        else
+            ok = fillDatabase(db, statements, error);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(Connection);
+    if (ok) {
+        QFile::remove(output);
+        ok = QFile::rename(partial, output);
+        if (!ok)
+            fail(error, QStringLiteral("%1: cannot be replaced").arg(output));
+    }
+    if (!ok)
+        QFile::remove(partial);
+    return ok;
+}
+
+} // namespace vantoro::tools
