@@ -1,0 +1,64 @@
+#include "beeper.h"
+
+#include "pcmoutput.h"
+
+#include <QtMath>
+
+namespace vantoro {
+
+namespace {
+constexpr double ToneHz = 880.0;
+constexpr double ToneSeconds = 0.150;
+constexpr double FadeSeconds = 0.010;
+constexpr double GapSeconds = 0.050;
+constexpr double Amplitude = 0.5; // of full scale: clearly audible, never harsh
+} // namespace
+
+Beeper::Beeper() : Beeper(std::make_shared<PcmOutput>(format())) {}
+
+Beeper::Beeper(std::shared_ptr<PcmOutput> output) : m_output(std::move(output))
+{
+    m_tone = tone(m_output->format());
+}
+
+Beeper::~Beeper() = default;
+
+void Beeper::beep()
+{
+    m_output->enqueue(m_tone, true);
+}
+
+QAudioFormat Beeper::format()
+{
+    QAudioFormat format;
+    format.setSampleRate(22050);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
+QByteArray Beeper::tone(const QAudioFormat &format)
+{
+    const int rate = format.sampleRate();
+    const int channels = qMax(1, format.channelCount());
+    const int toneFrames = qRound(rate * ToneSeconds);
+    const int fadeFrames = qMax(1, qRound(rate * FadeSeconds));
+    const int frames = toneFrames + qRound(rate * GapSeconds);
+    QByteArray pcm(qsizetype(frames) * channels * 2, '\0');
+    auto *samples = reinterpret_cast<qint16 *>(pcm.data());
+    for (int i = 0; i < toneFrames; ++i) {
+        // Raised-cosine edges: no click at the start or the end.
+        double gain = 1.0;
+        if (i < fadeFrames)
+            gain = 0.5 - 0.5 * qCos(M_PI * i / fadeFrames);
+        else if (i >= toneFrames - fadeFrames)
+            gain = 0.5 - 0.5 * qCos(M_PI * (toneFrames - 1 - i) / fadeFrames);
+        const double value = Amplitude * gain * qSin(2.0 * M_PI * ToneHz * i / rate);
+        const auto sample = qint16(qRound(value * 32767.0));
+        for (int c = 0; c < channels; ++c)
+            samples[i * channels + c] = sample;
+    }
+    return pcm;
+}
+
+} // namespace vantoro

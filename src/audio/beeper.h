@@ -1,0 +1,40 @@
+#pragma once
+
+#include "beepsink.h"
+
+#include <QAudioFormat>
+#include <QByteArray>
+
+#include <memory>
+
+namespace vantoro {
+
+class PcmOutput;
+
+/// The program's beep: a short, soft-edged 880 Hz tone played through an
+/// audio output of its own, so that it is heard on desktops whose system bell
+/// is off and is never cut off by speech. Silent without an audio device.
+class Beeper : public BeepSink
+{
+public:
+    Beeper();
+    /// Beeps through `output`, which must be in format().
+    explicit Beeper(std::shared_ptr<PcmOutput> output);
+    ~Beeper() override;
+
+    /// Queues one beep and returns at once; beeps asked for while one plays
+    /// follow it, each heard on its own.
+    void beep() override;
+
+    /// The format the tone is made for.
+    static QAudioFormat format();
+    /// One beep in `format` (16-bit): about 150 ms of tone with 10 ms fades and
+    /// a short silence after it, so that beeps in a row stay apart.
+    static QByteArray tone(const QAudioFormat &format);
+
+private:
+    std::shared_ptr<PcmOutput> m_output;
+    QByteArray m_tone;
+};
+
+} // namespace vantoro

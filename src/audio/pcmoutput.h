@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QAudioFormat>
+#include <QByteArray>
+
+#include <memory>
+
+class QThread;
+
+namespace vantoro {
+
+class PcmQueue;
+class SinkDriver;
+
+/// Plays 16-bit PCM through the default audio device, in exactly the format it
+/// is given. Sound is queued and handed to a QAudioSink by a thread of its own,
+/// so no call here waits for the device; every call may come from any thread.
+///
+/// Without an audio device (none listed, or the sink does not open) all sound
+/// is dropped silently; the device is looked for again every few seconds while
+/// sound keeps coming.
+class PcmOutput
+{
+public:
+    explicit PcmOutput(const QAudioFormat &format);
+    ~PcmOutput();
+    PcmOutput(const PcmOutput &) = delete;
+    PcmOutput &operator=(const PcmOutput &) = delete;
+
+    /// The format of all sound queued from now on.
+    QAudioFormat format() const;
+    /// Drops queued sound and reopens the sink in `format`; returns the new generation.
+    quint64 setFormat(const QAudioFormat &format);
+
+    /// Queues `pcm` (in format()). `endOfSound` marks the last piece of an
+    /// utterance or a beep, so that its tail is played out promptly.
+    void enqueue(const QByteArray &pcm, bool endOfSound = true);
+    /// Queues `pcm` only while `generation` is current, that is, when no purge
+    /// came in between; returns false when it was cut off.
+    bool enqueue(const QByteArray &pcm, quint64 generation, bool endOfSound);
+
+    /// Drops everything queued and resets the sink at once, so that what it
+    /// still holds is not heard; returns the new generation.
+    quint64 purge();
+    /// The current generation (it changes with every purge and format change).
+    quint64 generation() const;
+
+    /// Bytes queued and not yet handed to the sink.
+    qint64 queuedBytes() const;
+    /// Blocks until fewer than `bytes` are queued, `generation` ends, or `msecs` pass.
+    void waitForQueueBelow(qint64 bytes, quint64 generation, int msecs) const;
+    /// Blocks until all queued sound has been played. Gives up (false) when
+    /// playback makes no progress for `stallMsecs`.
+    bool waitForDrained(int stallMsecs) const;
+
+    /// True when the last attempt to open the audio device failed.
+    bool isDeviceMissing() const;
+    /// Steady-clock time (ns, see steadyNowNs) at which the latest burst of
+    /// sound was handed to the sink.
+    qint64 lastBurstStartNs() const;
+    /// The steady clock of lastBurstStartNs().
+    static qint64 steadyNowNs();
+
+private:
+    std::shared_ptr<PcmQueue> m_queue;
+    QThread *m_thread = nullptr;
+    SinkDriver *m_driver = nullptr;
+};
+
+} // namespace vantoro

@@ -1,0 +1,202 @@
+#include "sinkdriver.h"
+
+#include <QAudioDevice>
+#include <QAudioSink>
+#include <QMediaDevices>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace vantoro {
+
+namespace {
+// While sound is queued the sink is topped up this often; its buffer holds
+// well over twice as much.
+constexpr int FeedIntervalMs = 10;
+// An idle sink is closed after this long, so the sound server may suspend the device.
+constexpr int IdleCloseMs = 5000;
+} // namespace
+
+SinkDriver::SinkDriver(std::shared_ptr<PcmQueue> queue)
+    : m_queue(std::move(queue)), m_feedTimer(new QTimer(this)), m_idleTimer(new QTimer(this))
+{
+    m_feedTimer->setTimerType(Qt::PreciseTimer);
+    m_feedTimer->setInterval(FeedIntervalMs);
+    connect(m_feedTimer, &QTimer::timeout, this, &SinkDriver::feed);
+    m_idleTimer->setSingleShot(true);
+    m_idleTimer->setInterval(IdleCloseMs);
+    connect(m_idleTimer, &QTimer::timeout, this, [this] {
+        if (m_queue->size() == 0 && m_padPending == 0)
+            closeSink();
+    });
+    m_seenGeneration = m_queue->generation();
+}
+
+SinkDriver::~SinkDriver()
+{
+    m_shutDown = true;
+    delete m_sink;
+}
+
+void SinkDriver::feed()
+{
+    // Deleting a sink runs the thread's pending events, which may call us again.
+    if (m_inFeed || m_shutDown)
+        return;
+    m_inFeed = true;
+    m_queue->beginFeed();
+
+    const quint64 generation = m_queue->generation();
+    if (generation != m_seenGeneration) {
+        // A purge or a new format: what the sink still holds must not be heard.
+        m_seenGeneration = generation;
+        m_padPending = 0;
+        m_burstOpen = false;
+        const QAudioFormat format = m_queue->format();
+        if (m_sink && m_sinkFormat != format)
+            closeSink();
+        else if (m_sink && m_dirty)
+            restartSink();
+    }
+
+    if (m_queue->size() > 0 || m_padPending > 0 || m_queue->takeEndOfSound()) {
+        if (!m_sink && !openSink()) {
+            m_queue->setDeviceMissing();
+            m_padPending = 0;
+        } else {
+            writeAvailable();
+            if (!m_sink)
+                m_queue->setDeviceMissing(); // the sink failed while playing
+        }
+    }
+
+    const bool busy = m_sink && (m_queue->size() > 0 || m_padPending > 0);
+    if (busy) {
+        if (!m_feedTimer->isActive())
+            m_feedTimer->start();
+        m_idleTimer->stop();
+    } else {
+        m_feedTimer->stop();
+        m_burstOpen = false;
+        if (m_sink && !m_idleTimer->isActive())
+            m_idleTimer->start();
+    }
+    m_inFeed = false;
+}
+
+void SinkDriver::writeAvailable()
+{
+    const int frameBytes = qMax(1, m_sinkFormat.bytesPerFrame());
+    for (;;) {
+        qint64 room = m_sink->bytesFree();
+        room -= room % frameBytes;
+        if (room <= 0)
+            break;
+        if (m_buffer.size() < room)
+            m_buffer.resize(room);
+        qint64 n = m_queue->take(m_buffer.data(), room);
+        if (n > 0) {
+            if (!m_burstOpen) {
+                m_burstOpen = true;
+                m_queue->noteBurstStart(PcmQueue::nowNs());
+            }
+            // Any sound now in flight can be padded out once it ends.
+            m_padPending = 0;
+        } else {
+            if (m_queue->takeEndOfSound()) {
+                // The sound server starts a stream only once its buffer is
+                // full; silence after the end makes even a short beep play.
+                m_padPending = qMax<qint64>(m_sink->bufferSize(), frameBytes);
+            }
+            if (m_padPending <= 0)
+                break;
+            n = qMin(room, m_padPending);
+            n -= n % frameBytes;
+            if (n <= 0)
+                break;
+            std::fill(m_buffer.begin(), m_buffer.begin() + n, '\0');
+            m_padPending -= n;
+        }
+        const qint64 written = m_io ? m_io->write(m_buffer.constData(), n) : -1;
+        if (!m_sink)
+            return; // the write reported a failure that closed the sink
+        if (written < 0) {
+            closeSink();
+            return;
+        }
+        m_dirty = true;
+        if (written < n)
+            break;
+    }
+    if (m_sink) {
+        const qint64 held = m_sink->bufferSize() - m_sink->bytesFree();
+        const qint64 bytesPerSecond = qMax(1, m_sinkFormat.bytesForDuration(1000000));
+        m_queue->setBusyUntil(PcmQueue::nowNs() + qMax<qint64>(0, held) * 1000000000 / bytesPerSecond);
+    }
+}
+
+bool SinkDriver::openSink()
+{
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (device.isNull())
+        return false;
+    m_sinkFormat = m_queue->format();
+    m_sink = new QAudioSink(device, m_sinkFormat, this);
+    connect(m_sink, &QAudioSink::stateChanged, this, &SinkDriver::onStateChanged);
+    m_io = m_sink->start();
+    if (!m_io || m_sink->error() != QAudio::NoError) {
+        closeSink();
+        return false;
+    }
+    m_dirty = false;
+    return true;
+}
+
+void SinkDriver::restartSink()
+{
+    // QAudioSink has no flush of its own; a fresh start drops what it holds.
+    m_sink->stop();
+    m_io = m_sink->start();
+    m_dirty = false;
+    if (!m_io || m_sink->error() != QAudio::NoError)
+        closeSink();
+}
+
+void SinkDriver::closeSink()
+{
+    if (!m_sink)
+        return;
+    QAudioSink *sink = m_sink;
+    m_sink = nullptr;
+    m_io = nullptr;
+    m_feedTimer->stop();
+    m_idleTimer->stop();
+    m_padPending = 0;
+    m_burstOpen = false;
+    m_dirty = false;
+    sink->disconnect(this);
+    sink->stop();
+    // This may run inside one of the sink's own signals.
+    sink->deleteLater();
+}
+
+void SinkDriver::onStateChanged(QAudio::State state)
+{
+    // The sound server went away or the device failed: drop the sink; the
+    // next sound tries a new one.
+    if (m_sink && state == QAudio::StoppedState && m_sink->error() != QAudio::NoError &&
+        m_sink->error() != QAudio::UnderrunError)
+        closeSink();
+}
+
+void SinkDriver::shutdown()
+{
+    m_shutDown = true;
+    QAudioSink *sink = m_sink;
+    closeSink();
+    delete sink; // the thread's event loop ends next, so no deleteLater
+    m_feedTimer->stop();
+    m_idleTimer->stop();
+}
+
+} // namespace vantoro

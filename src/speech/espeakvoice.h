@@ -1,0 +1,90 @@
+#pragma once
+
+#include "speechaudio.h"
+#include "voicecatalog.h"
+#include "voiceengine.h"
+
+#include <QAudioFormat>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace vantoro {
+
+class EspeakEngine;
+class PcmOutput;
+
+/// The speaking voice on libespeak-ng. Speech is synthesized on a thread of
+/// the voice's own and played through a PcmOutput in the chosen format; no
+/// call waits for synthesis or playback unless the caller asks to speak
+/// synchronously.
+class EspeakVoice : public VoiceEngine
+{
+public:
+    /// A voice with an audio output of its own, in format 22 (22 kHz mono).
+    EspeakVoice();
+    /// A voice that plays through `output` (the voice switches its format).
+    explicit EspeakVoice(std::shared_ptr<PcmOutput> output);
+    ~EspeakVoice() override;
+
+    bool isAvailable() const override;
+    /// Names of the installed voices, the system locale's voice first.
+    QStringList voiceDescriptions() const override;
+    bool selectVoice(int index) override;
+    /// Switches the output to format 18, 19, 22 or 23; speech under way is cut off.
+    bool setOutputFormat(int formatType) override;
+    int outputFormat() const override;
+    /// Speaks `text`. Flags: Async returns at once (otherwise the call waits
+    /// until the text has been heard); PurgeBeforeSpeak cuts off everything
+    /// queued or playing (otherwise the text waits its turn); IsXml reads the
+    /// text as speech markup (otherwise it is spoken as written).
+    void speak(const QString &text, unsigned flags) override;
+
+    /// Position of the speaking voice in voiceDescriptions().
+    int selectedVoice() const;
+    /// Synthesizes `text` as speak() would, with the same voice and format,
+    /// into memory instead of the audio output.
+    SpeechAudio synthesize(const QString &text, unsigned flags) const;
+    /// Where this voice's sound goes.
+    PcmOutput &audioOutput() const { return *m_output; }
+
+private:
+    struct Request {
+        QString ssml;
+        QString voice;
+        QAudioFormat format;
+        quint64 generation = 0;
+        quint64 id = 0;
+    };
+
+    static QString toSsml(const QString &text, unsigned flags);
+    QString voiceIdentifier() const; // call with m_mutex held
+    void run();
+    void play(const Request &request);
+
+    EspeakEngine &m_engine;
+    std::shared_ptr<PcmOutput> m_output;
+    QList<VoiceRecord> m_voices;
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::deque<Request> m_requests;
+    quint64 m_nextId = 1;
+    quint64 m_finishedId = 0;
+    int m_voiceIndex = 0;
+    int m_formatType = 22;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_worker;
+};
+
+/// Makes EspeakVoice objects; hand it to the pattern caller window.
+VoiceFactory espeakVoiceFactory();
+
+} // namespace vantoro
