@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QTimer;
+class QWidget;
+
+namespace vantoro {
+
+class DataSource;
+
+/// Stores diagram pictures from image files into the current row of the
+/// picture list ("Aresti Diagrams" tab), replaces them, or removes them.
+class PictureLibrary : public QObject
+{
+    Q_OBJECT
+public:
+    struct Parts {
+        QWidget *window = nullptr;                   ///< parent of the dialogs
+        DataSource *data2 = nullptr;                 ///< the picture list's data source
+        std::function<void()> commitGridEdit;        ///< finishes a pending edit in the picture grid
+        std::function<void(const QByteArray &)> showPicture; ///< shows bytes in the picture box (empty clears)
+        QTimer *callingTimer = nullptr;              ///< the window's calling tick
+    };
+
+    explicit PictureLibrary(Parts parts, QObject *parent = nullptr);
+
+    /// The load-picture button: choose a file, then store, replace or delete.
+    void loadPictureClicked();
+    /// Shows the file in the picture box and stores its bytes in the current row.
+    void DBSave_Image(const QString &fileName);
+
+    /// The dialog's preset: a folder followed by "*.*". Kept for the run.
+    QString PicturePath;
+    /// The file name the dialog returned last.
+    QString PictureFile;
+
+    /// The dialog's file types.
+    static QString filter();
+
+private:
+    Parts m_parts;
+};
+
+} // namespace vantoro
