@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "beeper.h"
 #include "timerwindow.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 namespace vantoro {
 
 struct Application::Parts {
+    Beeper beeper;
     QPointer<TimerWindow> timer;
 };
 
@@ -16,7 +18,7 @@ Application::~Application() { delete m_parts->timer; }
 
 void Application::start()
 {
-    auto *timer = new TimerWindow(m_state, *this, [] { QApplication::beep(); });
+    auto *timer = new TimerWindow(m_state, *this, [this] { m_parts->beeper.beep(); });
     m_parts->timer = timer;
     QObject::connect(timer, &TimerWindow::unloaded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     timer->load();
