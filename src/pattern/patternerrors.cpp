@@ -37,7 +37,7 @@ QString describe(Code code)
     case RecordSourceNotSet:
         return QStringLiteral("The data source has no query to open.");
     case NoRecordSet:
-        return QStringLiteral("The data source has no open record set.");
+        return QStringLiteral("The pattern database is not open, so its records cannot be read.");
     case NoCurrentRow:
         return QStringLiteral("There is no current record.");
     case FieldNotFound:

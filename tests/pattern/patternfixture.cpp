@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -106,6 +108,47 @@ QByteArray imageBytes(const QByteArray &format, QSize size, QColor colour)
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, format.constData());
+    return bytes;
+}
+
+QByteArray diagramBytes(const QString &caption, int shape, QSize size)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 2));
+    const QRectF area(20, 15, size.width() - 40, size.height() - 50);
+    switch (shape % 4) {
+    case 0: // loop
+        p.drawLine(QPointF(area.left(), area.bottom()), QPointF(area.right(), area.bottom()));
+        p.drawEllipse(QRectF(area.center().x() - area.height() / 2, area.top(), area.height(), area.height()));
+        break;
+    case 1: { // roll
+        p.drawLine(QPointF(area.left(), area.center().y()), QPointF(area.right(), area.center().y()));
+        QPainterPath arrow;
+        arrow.moveTo(area.center().x() - 10, area.center().y() - 20);
+        arrow.lineTo(area.center().x() + 10, area.center().y() + 20);
+        p.drawPath(arrow);
+        break;
+    }
+    case 2: // stall turn
+        p.drawLine(QPointF(area.left(), area.bottom()), QPointF(area.center().x() - 10, area.bottom()));
+        p.drawLine(QPointF(area.center().x() - 10, area.bottom()), QPointF(area.center().x() - 10, area.top()));
+        p.drawLine(QPointF(area.center().x() + 10, area.top()), QPointF(area.center().x() + 10, area.bottom()));
+        p.drawArc(QRectF(area.center().x() - 10, area.top() - 10, 20, 20), 0, 180 * 16);
+        break;
+    default: // landing
+        p.drawLine(QPointF(area.left(), area.top()), QPointF(area.right(), area.bottom()));
+        p.drawLine(QPointF(area.left(), area.bottom() + 2), QPointF(area.right(), area.bottom() + 2));
+        break;
+    }
+    p.drawText(QRectF(0, size.height() - 30, size.width(), 25), Qt::AlignCenter, caption);
+    p.end();
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
     return bytes;
 }
 

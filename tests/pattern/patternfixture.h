@@ -1,5 +1,6 @@
 #pragma once
 
+#include "programwindows.h"
 #include "voiceengine.h"
 
 #include <QByteArray>
@@ -79,5 +80,22 @@ private:
     bool m_available;
     int m_format = 22;
 };
+
+/// The other windows as the pattern caller window sees them.
+class FakeWindows : public ProgramWindows
+{
+public:
+    QWidget *timer = nullptr;
+    QWidget *pattern = nullptr;
+    QWidget *timerWindow() const override { return timer; }
+    QWidget *patternWindow() const override { return pattern; }
+    void showPatternWindow() override {}
+    void closePatternWindow() override {}
+    void showSponsorWindow() override {}
+    void closeSponsorWindow() override {}
+};
+
+/// A diagram-like picture (a figure drawn with a caption) as PNG bytes.
+QByteArray diagramBytes(const QString &caption, int shape, QSize size = QSize(200, 150));
 
 } // namespace vantoro::test

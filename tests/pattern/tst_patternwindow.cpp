@@ -1,0 +1,648 @@
+#include "callingengine.h"
+#include "datasource.h"
+#include "patternerrors.h"
+#include "patternfixture.h"
+#include "patternqueries.h"
+#include "patternselection.h"
+#include "patternwindow.h"
+#include "picturebox.h"
+#include "recordgrid.h"
+#include "tabcontrol.h"
+#include "testsupport.h"
+#include "windoweffects.h"
+#include "windowplacement.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtTest>
+
+using namespace vantoro;
+using namespace vantoro::test;
+
+namespace {
+
+const QString Settings = QStringLiteral("RC Pattern Settings.txt");
+
+int px(qint64 twips) { return qRound(double(twips) / 15); }
+
+/// One tick of the window's Timer1, through its own connection.
+void fireTimer(QTimer *timer) { QVERIFY(QMetaObject::invokeMethod(timer, "timeout")); }
+
+/// A program folder with a pattern database, the application state, the
+/// message-box recorder and a window made from them.
+struct Fixture {
+    TempProgramFolder dir;
+    MessageBoxRecorder boxes;
+    AppState state;
+    FakeWindows windows;
+    std::unique_ptr<PatternDb> db;
+    std::shared_ptr<FakeVoice::Log> voiceLog;
+    QStringList voices{"Voice A", "Voice B", "Voice C"};
+    bool voiceAvailable = true;
+    bool noFactory = false;
+    QPointer<PatternWindow> w;
+
+    void makeDatabase()
+    {
+        db = std::make_unique<PatternDb>(dir.file(queries::DatabaseFileName));
+        db->addSteps(warmUpSteps());
+        db->addPattern("AMA Sportsman", 3, 10, 21);
+        for (int id = 11; id <= 14; ++id)
+            db->addPicture(id, QStringLiteral("figure %1").arg(id), imageBytes("PNG"));
+    }
+
+    PatternWindow *open()
+    {
+        VoiceFactory factory;
+        if (!noFactory) {
+            factory = [this]() -> std::unique_ptr<VoiceEngine> {
+                auto v = std::make_unique<FakeVoice>(voices, voiceAvailable);
+                voiceLog = v->log;
+                return v;
+            };
+        }
+        w = new PatternWindow(state, windows, factory);
+        w->timer1()->stop(); // the tests tick by hand
+        windows.pattern = w;
+        w->load();
+        return w;
+    }
+
+    template <typename T>
+    T *child(const char *name) const
+    {
+        T *c = w->findChild<T *>(QString::fromLatin1(name));
+        if (!c)
+            qFatal("no child %s", name);
+        return c;
+    }
+
+    QStringList comboItems(const char *name) const
+    {
+        QStringList out;
+        auto *c = child<QComboBox>(name);
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    }
+
+    QList<int> boxNumbers() const
+    {
+        QList<int> out;
+        for (const auto &b : boxes.boxes)
+            out << b.text.section(QLatin1Char(' '), 0, 0).toInt();
+        return out;
+    }
+
+    /// Chooses the selector's entry `name` as the user does.
+    void choose(const QString &name) const
+    {
+        auto *combo = child<QComboBox>("Combo1");
+        const int index = combo->findText(name);
+        QVERIFY(index >= 0);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    void closeWindow()
+    {
+        w->close();
+        QTRY_VERIFY(!w); // deletes itself
+    }
+};
+
+} // namespace
+
+class TestPatternWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void load_withoutSettingsFile()
+    {
+        Fixture f;
+        f.makeDatabase();
+        PatternWindow *w = f.open();
+        QCOMPARE(w->objectName(), QString("frmPattern"));
+        QCOMPARE(w->windowTitle(), QString("Pattern Call"));
+        QVERIFY(f.boxes.boxes.isEmpty());
+        QCOMPARE(w->tabControl()->currentIndex(), 0);
+        QVERIFY(!w->tabControl()->isTabVisible(1));
+        for (const char *name : {"chkTranslucentPattern", "chkPatternOnTop", "chkShowArestiDiagram", "chkFollowedBy"})
+            QVERIFY(!f.child<QCheckBox>(name)->isChecked());
+        QCOMPARE(f.child<QScrollBar>("HScroll2")->value(), 50);
+        QCOMPARE(f.child<QLabel>("Label1")->text(), QString("0%"));
+        QCOMPARE(f.comboItems("Combo1"), QStringList({"All Patterns", "AMA Sportsman", "Pilot's Warm-up"}));
+        QCOMPARE(f.child<QComboBox>("Combo1")->currentText(), selection::Prompt);
+        QCOMPARE(w->data1().rowCount(), 7);
+        QCOMPARE(w->tdbGrid1()->model()->rowCount(), 8); // and the new-record row
+        QCOMPARE(w->data2().rowCount(), 4);
+        QVERIFY(!w->picture1()->image().isNull());
+        QCOMPARE(w->data3().databaseName(), f.db->path());
+        QVERIFY(w->timer1()->interval() == 1000);
+        // The inner area (below the menu bar) is 8895 x 4170 twips.
+        QCOMPARE(w->width() * 15, 8895);
+        QCOMPARE((w->height() - w->menuBar()->sizeHint().height()) * 15, 4170);
+
+        // Closing creates the settings file; the opacity is still 0 then.
+        f.closeWindow();
+        const QStringList fields = QString::fromLatin1(f.dir.read(Settings)).trimmed().split(',');
+        QCOMPARE(fields.size(), 10);
+        QCOMPARE(fields.mid(4), QStringList({"False", "False", "0", "False", "False", "0"}));
+        QVERIFY(f.dir.read(Settings).endsWith("\r\n"));
+    }
+
+    void load_layoutAndPanels()
+    {
+        Fixture f;
+        f.makeDatabase();
+        PatternWindow *w = f.open();
+        // PlaceTabPanel moved the "Aresti Diagrams" panel, which was current then.
+        QCOMPARE(f.child<QFrame>("SSPanel3")->pos(), QPoint(5, 22));
+        QCOMPARE(f.child<QFrame>("SSPanel1")->pos(), QPoint(8, 24));
+        QCOMPARE(f.child<QWidget>("SSTab1")->pos(), QPoint(8, 8));
+        QCOMPARE(w->statusBar()->height(), 25);
+
+        // Resizing while tab 1 is current resizes only its panel.
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto *panel1 = f.child<QFrame>("SSPanel1");
+        auto *panel2 = f.child<QFrame>("SSPanel2");
+        w->tabControl()->setTabVisible(1, true);
+        w->tabControl()->setCurrentIndex(1);
+        const QSize panel1Before = panel1->size();
+        w->resize(w->width() + 100, w->height() + 60);
+        QTRY_COMPARE(panel2->width(), px(placement::outerWidth(w) - 500));
+        QCOMPARE(panel1->size(), panel1Before);
+        w->tabControl()->setCurrentIndex(0);
+        QCOMPARE(panel1->width(), px(placement::outerWidth(w) - 500));
+        const int h = (w->height() - w->menuBar()->sizeHint().height()) * 15;
+        QCOMPARE(panel1->height(), px(h - 990));
+        QCOMPARE(w->tdbGrid1()->height(), px(h - 1800));
+        QCOMPARE(w->tdbGrid1()->width(), px(placement::outerWidth(w) - 900));
+        QCOMPARE(f.child<QWidget>("SSTab1")->height(), px(h - 550));
+        w->tabControl()->setCurrentIndex(2);
+        QCOMPARE(w->picture1()->x(), px(f.child<QFrame>("SSPanel3")->width() * 15 - 4200));
+        // A window smaller than its panels skips the negative sizes.
+        w->resize(20, 60);
+        QCoreApplication::processEvents();
+        QVERIFY(w->tdbGrid2()->height() >= 0);
+    }
+
+    void settingsLine_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QList<int>>("failures");
+        QTest::addColumn<bool>("translucent");
+        QTest::addColumn<bool>("onTop");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<bool>("showAresti");
+        QTest::addColumn<bool>("followedBy");
+        QTest::addColumn<int>("alpha");
+        using namespace patternerror;
+        QTest::newRow("example") << QByteArray(" 855, 165, 9000, 5000,True,False,-20,True,False,180\r\n")
+                                 << QList<int>{} << true << false << -20 << true << false << 180;
+        QTest::newRow("only place and size")
+            << QByteArray(" 855, 165, 9000, 5000\r\n") << QList<int>(6, SettingsFieldMissing) << false << false << 0
+            << false << false << 0;
+        QTest::newRow("empty file") << QByteArray() << QList<int>{SettingsFileEmpty} << false << false << 0 << false
+                                    << false << 0;
+        QTest::newRow("empty first line") << QByteArray("\r\nrest") << QList<int>{} << false << false << 0 << false
+                                          << false << 0;
+        QTest::newRow("opacity 20 is raised to 50")
+            << QByteArray(" 0, 0, 9000, 5000,False,False,0,False,False,20") << QList<int>{} << false << false << 0
+            << false << false << 50;
+        QTest::newRow("bad fields keep their values")
+            << QByteArray(" 0, 0, wide, 5000,maybe,1,fast,yes,TRUE,12x")
+            << QList<int>{SettingsFieldNotNumber, SettingsFieldNotTruthValue, SettingsFieldNotNumber,
+                          SettingsFieldNotTruthValue, SettingsFieldNotNumber}
+            << false << true << 0 << false << true << 0;
+        QTest::newRow("values the sliders refuse")
+            << QByteArray(" 0, 0, 9000, 5000,False,False,120,False,False,300")
+            << QList<int>{SettingsValueOutOfRange, SettingsValueOutOfRange} << false << false << 120 << false
+            << false << 300;
+        QTest::newRow("speed out of 16 bits")
+            << QByteArray(" 0, 0, 9000, 5000,False,False,99999,False,False,60") << QList<int>{SettingsFieldNotNumber}
+            << false << false << 0 << false << false << 60;
+        QTest::newRow("negative size") << QByteArray(" 0, 0, -9000, 5000,False,False,0,False,False,60")
+                                       << QList<int>{SettingsValueOutOfRange} << false << false << 0 << false << false
+                                       << 60;
+        QTest::newRow("extra fields ignored")
+            << QByteArray(" 0, 0, 9000, 5000,False,True,5,False,True,90,junk,more") << QList<int>{} << false << true
+            << 5 << false << true << 90;
+    }
+    void settingsLine()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QList<int>, failures);
+        QFETCH(bool, translucent);
+        QFETCH(bool, onTop);
+        QFETCH(int, speed);
+        QFETCH(bool, showAresti);
+        QFETCH(bool, followedBy);
+        QFETCH(int, alpha);
+        Fixture f;
+        f.makeDatabase();
+        f.dir.write(Settings, line);
+        PatternWindow *w = f.open();
+        QCOMPARE(f.boxNumbers(), failures);
+        for (const auto &b : f.boxes.boxes) {
+            QCOMPARE(b.icon, msgbox::Icon::None);
+            QCOMPARE(b.title, msgbox::programTitle());
+        }
+        QCOMPARE(bool(f.state.PatternTranslucent), translucent);
+        QCOMPARE(f.child<QCheckBox>("chkTranslucentPattern")->isChecked(), translucent);
+        QCOMPARE(bool(f.state.PatternOnTop), onTop);
+        QCOMPARE(f.child<QCheckBox>("chkPatternOnTop")->isChecked(), onTop);
+        QCOMPARE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        QCOMPARE(int(f.state.SpeedPercent), speed);
+        QCOMPARE(bool(f.state.ShowAresti), showAresti);
+        QCOMPARE(f.child<QCheckBox>("chkShowArestiDiagram")->isChecked(), showAresti);
+        QCOMPARE(bool(f.state.FollowedBy), followedBy);
+        QCOMPARE(f.child<QCheckBox>("chkFollowedBy")->isChecked(), followedBy);
+        QCOMPARE(int(f.state.PatternAlpha), alpha);
+        if (alpha >= 50 && alpha <= 255)
+            QCOMPARE(f.child<QScrollBar>("HScroll2")->value(), alpha);
+        if (speed >= -100 && speed <= 95)
+            QCOMPARE(f.child<QScrollBar>("HScroll1")->value(), speed);
+        if (translucent)
+            QCOMPARE(windowAlpha(w), alpha);
+        // What was read, or kept, is written back.
+        f.closeWindow();
+        const QStringList fields = QString::fromLatin1(f.dir.read(Settings)).trimmed().split(',');
+        QCOMPARE(fields.at(6), QString::number(speed));
+        QCOMPARE(fields.at(9), QString::number(alpha));
+    }
+
+    void settingsLine_placesTheWindow()
+    {
+        Fixture f;
+        f.makeDatabase();
+        const QSize screen = placement::screenSize();
+        // A top edge far below the screen is pulled up; a negative left edge stays.
+        f.dir.write(Settings, QStringLiteral(" %1,-500, 9300, 5100,False,False,0,False,False,60\r\n")
+                                  .arg(screen.height() + 3000)
+                                  .toLatin1());
+        PatternWindow *w = f.open();
+        QVERIFY(f.boxes.boxes.isEmpty());
+        QCOMPARE(placement::outerLeft(w), -495); // whole pixels
+        QVERIFY(placement::outerTop(w) <= screen.height() - 10);
+        QVERIFY(placement::outerTop(w) > screen.height() - 10 - 6000);
+        QCOMPARE(placement::outerWidth(w), 9300);
+        QCOMPARE(placement::outerHeight(w), 5100);
+        f.closeWindow();
+        QCOMPARE(QString::fromLatin1(f.dir.read(Settings)).split(',').mid(1, 3),
+                 QStringList({"-495", " 9300", " 5100"}));
+    }
+
+    void databaseProblems_leaveAUsableWindow_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QList<int>>("failures");
+        using namespace patternerror;
+        QTest::newRow("missing") << QByteArray("missing")
+                                 << QList<int>{DatabaseNotFound, NoRecordSet, DatabaseNotFound, DatabaseNotFound};
+        QTest::newRow("access file") << QByteArray("jet")
+                                     << QList<int>{NotADatabase, NoRecordSet, NotADatabase, NotADatabase};
+        QTest::newRow("no tables") << QByteArray("no tables")
+                                   << QList<int>{TableMissing, NoRecordSet, TableMissing, TableMissing};
+        QTest::newRow("empty pattern list") << QByteArray("empty") << QList<int>{};
+        QTest::newRow("null pattern names") << QByteArray("nulls") << QList<int>{NullPatternName};
+    }
+    void databaseProblems_leaveAUsableWindow()
+    {
+        QFETCH(QByteArray, kind);
+        QFETCH(QList<int>, failures);
+        Fixture f;
+        const QString path = f.dir.file(queries::DatabaseFileName);
+        if (kind == "jet") {
+            f.dir.write(queries::DatabaseFileName, QByteArray("\0\1\0\0Standard Jet DB", 19) + QByteArray(4000, 'x'));
+        } else if (kind == "no tables") {
+            PatternDb db(path);
+            db.exec("DROP TABLE Pattern_List");
+            db.exec("DROP TABLE Picture_List");
+        } else if (kind == "empty") {
+            PatternDb db(path);
+        } else if (kind == "nulls") {
+            PatternDb db(path);
+            db.addSteps({{QVariant(), 1, 5.0, "nameless", 1}, {"Named", 1, 5.0, "x", 1}});
+        }
+        PatternWindow *w = f.open();
+        QCOMPARE(f.boxNumbers(), failures);
+        for (const auto &b : f.boxes.boxes)
+            QVERIFY2(b.text.contains(" - "), qPrintable(b.text));
+        QCOMPARE(QFileInfo::exists(path), kind != "missing");
+        const QStringList expected = kind == "nulls" ? QStringList{"All Patterns", "Named"} : QStringList{"All Patterns"};
+        QCOMPARE(f.comboItems("Combo1"), expected);
+        QCOMPARE(w->data1().rowCount(), kind == "nulls" ? 2 : 0);
+        // Everything still answers: choosing, starting, ticking, the options.
+        f.choose("All Patterns");
+        f.boxes.boxes.clear();
+        f.child<QComboBox>("Combo1")->setEditText("Named");
+        f.child<QAction>("mnuStartStop")->trigger();
+        QVERIFY(f.boxes.boxes.isEmpty());
+        QVERIFY(w->engine().onOff());
+        w->engine().tick();
+        f.child<QCheckBox>("chkFollowedBy")->setChecked(true);
+        f.child<QAction>("mnuReset")->trigger();
+        f.closeWindow();
+        QVERIFY(!f.dir.read(Settings).isEmpty());
+    }
+
+    void selection_showsExactlyThatPattern()
+    {
+        Fixture f;
+        f.makeDatabase();
+        f.db->addPattern("Pilot's", 2, 5); // a name that is a prefix of another
+        PatternWindow *w = f.open();
+        f.choose("Pilot's Warm-up");
+        QCOMPARE(w->data1().rowCount(), 4);
+        QCOMPARE(w->tdbGrid1()->model()->index(3, 3).data().toString(), QString("Landing"));
+        // Choosing it again puts the current row back on the first step.
+        w->data1().moveNext();
+        f.choose("Pilot's Warm-up");
+        QCOMPARE(w->data1().currentRow(), 0);
+        // Typing only changes the text.
+        f.child<QComboBox>("Combo1")->setEditText("AMA Sportsman");
+        QCOMPARE(w->data1().rowCount(), 4);
+        f.choose("All Patterns");
+        QCOMPARE(w->data1().rowCount(), 9);
+    }
+
+    void calling_throughTheWindow()
+    {
+        Fixture f;
+        f.makeDatabase();
+        PatternWindow *w = f.open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        f.child<QAction>("mnuStartStop")->trigger(); // prompt still shown
+        QCOMPARE(f.boxes.boxes.size(), 1);
+        QCOMPARE(f.boxes.boxes.first().title, QString("Select Pattern"));
+        QVERIFY(!w->engine().onOff());
+
+        f.child<QCheckBox>("chkShowArestiDiagram")->setChecked(true);
+        f.child<QCheckBox>("chkFollowedBy")->setChecked(true);
+        QCOMPARE(f.state.ShowAresti, True);
+        QCOMPARE(f.state.FollowedBy, True);
+        w->tabControl()->setCurrentIndex(3);
+        f.choose("Pilot's Warm-up");
+        f.child<QAction>("mnuStartStop")->trigger();
+        QVERIFY(w->engine().onOff());
+        fireTimer(w->timer1());
+        QCOMPARE(f.voiceLog->spoken, QStringList({"Loop Followed by Roll"}));
+        QCOMPARE(f.child<QLabel>("StatusBar1Panel1")->text(), QString("Loop Followed by Roll"));
+        QVERIFY(w->tabControl()->isTabVisible(1));
+        QCOMPARE(w->tabControl()->currentIndex(), 1);
+        QVERIFY(!w->picture2()->image().isNull());
+        QVERIFY(!w->picture3()->image().isNull());
+        QCOMPARE(w->picture2()->size(), w->picture2()->image().size());
+        // The grid follows the row due next.
+        QCOMPARE(w->tdbGrid1()->currentIndex().row(), 1);
+
+        // The announce button speaks the row due next and stops.
+        f.child<QWidget>("cmdStartTalk")->metaObject()->invokeMethod(f.child<QWidget>("cmdStartTalk"), "click");
+        QCOMPARE(f.voiceLog->spoken.last(), QString("Roll"));
+        QVERIFY(!w->engine().onOff());
+
+        // Start again, then Start/Stop stops and hides the diagrams tab.
+        f.child<QAction>("mnuStartStop")->trigger();
+        fireTimer(w->timer1());
+        f.child<QAction>("mnuStartStop")->trigger();
+        QVERIFY(!w->engine().onOff());
+        QVERIFY(!w->tabControl()->isTabVisible(1));
+        QCOMPARE(w->tabControl()->currentIndex(), 0);
+
+        // A click into the grid chooses the row waited for.
+        f.child<QAction>("mnuStartStop")->trigger();
+        w->tdbGrid1()->setCurrentIndex(w->tdbGrid1()->model()->index(2, 1));
+        QCOMPARE(w->data1().currentRow(), 2);
+    }
+
+    void speedSlider()
+    {
+        Fixture f;
+        f.makeDatabase();
+        PatternWindow *w = f.open();
+        auto *slider = f.child<QScrollBar>("HScroll1");
+        f.choose("Pilot's Warm-up");
+        f.child<QAction>("mnuStartStop")->trigger();
+        f.child<QAction>("mnuStartStop")->trigger();
+        // Dragging shows the value; the rows are rescaled when the thumb is released.
+        slider->setSliderDown(true);
+        slider->setSliderPosition(20);
+        QCOMPARE(f.child<QLabel>("Label1")->text(), QString("20%"));
+        QCOMPARE(f.state.SpeedPercent, qint16(0));
+        QCOMPARE(f.db->column("Var_Start_Sec", "Pattern='Pilot''s Warm-up'").at(1).toDouble(), 6.0);
+        slider->setSliderDown(false);
+        QCOMPARE(slider->value(), 20);
+        QCOMPARE(f.state.SpeedPercent, qint16(20));
+        QCOMPARE(f.db->column("Var_Start_Sec", "Pattern='Pilot''s Warm-up'").at(1).toDouble(), 4.0);
+        slider->triggerAction(QAbstractSlider::SliderPageStepSub);
+        QCOMPARE(f.child<QLabel>("Label1")->text(), QString("10%"));
+        QCOMPARE(f.db->column("Var_Start_Sec", "Pattern='Pilot''s Warm-up'").at(3).toDouble(), 17.0);
+        Q_UNUSED(w);
+    }
+
+    void translucencyAndOnTop()
+    {
+        Fixture f;
+        f.makeDatabase();
+        PatternWindow *w = f.open();
+        auto *check = f.child<QCheckBox>("chkTranslucentPattern");
+        auto *slider = f.child<QScrollBar>("HScroll2");
+        // The slider does nothing while translucency is off.
+        slider->setValue(200);
+        QCOMPARE(f.state.PatternAlpha, qint16(0));
+        QCOMPARE(windowAlpha(w), 255);
+        // Ticking it with an opacity below 50 starts at 100.
+        check->setChecked(true);
+        QCOMPARE(slider->value(), 100);
+        QCOMPARE(f.state.PatternAlpha, qint16(100));
+        QCOMPARE(windowAlpha(w), 100);
+        slider->setValue(180);
+        QCOMPARE(windowAlpha(w), 180);
+        QCOMPARE(f.state.PatternAlpha, qint16(180));
+        // Clearing makes the window opaque and keeps the opacity for later.
+        check->setChecked(false);
+        QCOMPARE(windowAlpha(w), 255);
+        QCOMPARE(f.state.PatternAlpha, qint16(180));
+        slider->setValue(60);
+        check->setChecked(true);
+        QCOMPARE(windowAlpha(w), 180);
+
+        auto *top = f.child<QCheckBox>("chkPatternOnTop");
+        top->setChecked(true);
+        QCOMPARE(f.state.PatternOnTop, True);
+        QVERIFY(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        top->setChecked(false);
+        QVERIFY(!w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        f.closeWindow();
+        QVERIFY(f.dir.read(Settings).trimmed().endsWith(",True,False,0,False,False,180"));
+    }
+
+    void exitAndClose_patternFormOpen()
+    {
+        for (bool viaExit : {true, false}) {
+            Fixture f;
+            f.makeDatabase();
+            f.state.PatternFormOpen = True;
+            QWidget timer;
+            f.windows.timer = &timer;
+            PatternWindow *w = f.open();
+            QSignalSpy destroyed(w, &QObject::destroyed);
+            if (viaExit)
+                f.child<QAction>("mnuExit")->trigger();
+            else
+                w->close();
+            QTRY_VERIFY(!f.w);
+            QCOMPARE(f.state.PatternFormOpen, viaExit ? False : True);
+            QVERIFY(!f.dir.read(Settings).isEmpty());
+        }
+    }
+
+    void signalsForAboutAndHelp()
+    {
+        Fixture f;
+        f.makeDatabase();
+        PatternWindow *w = f.open();
+        QSignalSpy about(w, &PatternWindow::aboutRequested);
+        QSignalSpy help(w, &PatternWindow::helpRequested);
+        f.child<QAction>("mnuAbout")->trigger();
+        f.child<QAction>("mnuHelp")->trigger();
+        QCOMPARE(about.count(), 1);
+        QCOMPARE(help.count(), 1);
+        QCOMPARE(f.child<QAction>("mnuExit")->text(), QString("E&xit"));
+    }
+
+    void initializeSpeech_data()
+    {
+        QTest::addColumn<QStringList>("voices");
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QList<int>>("voiceCalls");
+        QTest::newRow("three voices") << QStringList{"A", "B", "C"} << true << QStringList{"A", "B"} << 0
+                                      << QList<int>{0};
+        QTest::newRow("LH Michael first") << QStringList{"LH Michael", "B", "C"} << true
+                                          << QStringList{"LH Michael", "B"} << 1 << QList<int>{0, 1};
+        QTest::newRow("LH Michael alone") << QStringList{"LH Michael", "B"} << true << QStringList{"LH Michael"} << 0
+                                          << QList<int>{0};
+        QTest::newRow("one voice") << QStringList{"Only"} << true << QStringList{} << -1 << QList<int>{};
+        QTest::newRow("no speech engine") << QStringList{"A", "B"} << false << QStringList{} << -1 << QList<int>{};
+    }
+    void initializeSpeech()
+    {
+        QFETCH(QStringList, voices);
+        QFETCH(bool, available);
+        QFETCH(QStringList, listed);
+        QFETCH(int, selected);
+        QFETCH(QList<int>, voiceCalls);
+        Fixture f;
+        f.makeDatabase();
+        f.voices = voices;
+        f.voiceAvailable = available;
+        PatternWindow *w = f.open();
+        QCOMPARE(f.comboItems("cmbVC"), listed);
+        QCOMPARE(f.child<QComboBox>("cmbVC")->currentIndex(), selected);
+        QCOMPARE(f.comboItems("cmbFC"),
+                 QStringList({"16kHz16BitMono", "16kHz16BitStereo", "22kHz16BitMono", "22kHz16BitStereo"}));
+        auto *formats = f.child<QComboBox>("cmbFC");
+        QCOMPARE(formats->currentIndex(), 3);
+        QCOMPARE(formats->itemData(0).toInt(), 18);
+        QCOMPARE(formats->itemData(2).toInt(), 22);
+        QCOMPARE(w->voice() != nullptr, available);
+        if (!available)
+            return;
+        QCOMPARE(f.voiceLog->selectedVoices, voiceCalls);
+        QCOMPARE(f.voiceLog->formats, QList<int>{23});
+        formats->setCurrentIndex(0);
+        QCOMPARE(f.voiceLog->formats, (QList<int>{23, 18}));
+        if (listed.size() > 1) {
+            f.child<QComboBox>("cmbVC")->setCurrentIndex(listed.size() - 1 == selected ? 0 : listed.size() - 1);
+            QCOMPARE(f.voiceLog->selectedVoices.size(), voiceCalls.size() + 1);
+        }
+    }
+
+    void noVoiceFactory_windowStillWorks()
+    {
+        Fixture f;
+        f.makeDatabase();
+        f.noFactory = true;
+        PatternWindow *w = f.open();
+        QVERIFY(!w->voice());
+        QCOMPARE(f.child<QComboBox>("cmbFC")->count(), 4);
+        w->engine().StartStopCalling(0);
+        fireTimer(w->timer1());
+        QVERIFY(!f.child<QLabel>("StatusBar1Panel1")->text().isEmpty());
+    }
+
+    void longStatusText_doesNotWidenTheWindow()
+    {
+        Fixture f;
+        f.makeDatabase();
+        f.db->addSteps({{"Long", 1, 5.0, QString("Rolling circle <emph>with</emph> ").repeated(300), 1}});
+        PatternWindow *w = f.open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const int width = w->width();
+        f.choose("Long");
+        f.child<QAction>("mnuStartStop")->trigger();
+        fireTimer(w->timer1());
+        QCoreApplication::processEvents();
+        QCOMPARE(w->width(), width);
+        QCOMPARE(f.child<QLabel>("StatusBar1Panel1")->textFormat(), Qt::PlainText);
+    }
+
+    void gridEdits_areSavedAtOnce_andOnClose()
+    {
+        Fixture f;
+        f.makeDatabase();
+        PatternWindow *w = f.open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        RecordGrid *grid = w->tdbGrid1();
+        // The first row is "AMA Sportsman" step 1.
+        const QModelIndex cell = grid->model()->index(0, 3);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(cell));
+        QVERIFY(editor);
+        editor->setText("Takeoff");
+        // Closing the window while the cell is open still saves it.
+        f.closeWindow();
+        QCOMPARE(f.db->column("Text_Spoken", "Pattern='AMA Sportsman' AND Step=1"), QVariantList({"Takeoff"}));
+
+        // Deleting rows asks first; No keeps them.
+        PatternWindow *again = f.open();
+        RecordGrid *grid2 = again->tdbGrid1();
+        grid2->selectRow(0);
+        f.boxes.answers = {msgbox::Answer::No};
+        QCOMPARE(grid2->deleteSelectedRows(), 0);
+        QCOMPARE(f.db->column("Pattern").size(), 7);
+        f.boxes.answers = {msgbox::Answer::Yes};
+        QCOMPARE(grid2->deleteSelectedRows(), 1);
+        QCOMPARE(f.db->column("Pattern").size(), 6);
+        // The picture grid cannot delete rows.
+        again->tdbGrid2()->selectRow(0);
+        QCOMPARE(again->tdbGrid2()->deleteSelectedRows(), 0);
+        QCOMPARE(again->data2().rowCount(), 4);
+        QVERIFY(!again->tdbGrid2()->horizontalHeader()->sectionsMovable());
+        QVERIFY(again->tdbGrid1()->horizontalHeader()->sectionsMovable());
+        QCOMPARE(again->loadPictureButton()->toolTip(), QString(" Load Picture From File "));
+    }
+};
+
+QTEST_MAIN(TestPatternWindow)
+#include "tst_patternwindow.moc"
