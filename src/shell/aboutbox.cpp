@@ -21,12 +21,9 @@ QString aboutText()
         QStringLiteral(
             "The Vantoro/Pattern Caller was written to help people in RC flying simulators keep track "
             "of the time flying."),
-        QStringLiteral(
-            "Vantoro is free to use, at home, at the club and at the field, for as long as you like."),
-        QStringLiteral(
-            "You may give copies of Vantoro to anyone, free of charge, as long as the program and its "
-            "files are passed on unchanged."),
-        QStringLiteral("Vantoro and its user manual are available from " VANTORO_WEBSITE),
+        QStringLiteral("Vantoro is free to use, for as long as you like."),
+        QStringLiteral("You may share it freely, as long as it is passed on unchanged."),
+        QStringLiteral("Get the latest version at " VANTORO_WEBSITE),
         QStringLiteral("Copyright (C) %1 The Vantoro Developers.").arg(VANTORO_VERSION_MAJOR),
     };
     return lines.join(QStringLiteral("\r\n"));

@@ -1,0 +1,209 @@
+#include "sponsorwindow.h"
+
+#include "programwindows.h"
+#include "sponsoraddress.h"
+#include "windoweffects.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <limits>
+
+namespace vantoro {
+
+namespace {
+constexpr int TwipsPerPixel = 15;
+int s_closeInterval = 15000;
+Flag s_adDisplayed = False;
+
+int pixels(int twips)
+{
+    return qRound(twips / double(TwipsPerPixel));
+}
+} // namespace
+
+Flag SponsorWindow::AdDisplayed()
+{
+    return s_adDisplayed;
+}
+void SponsorWindow::setAdDisplayed(Flag value)
+{
+    s_adDisplayed = value;
+}
+int SponsorWindow::closeInterval()
+{
+    return s_closeInterval;
+}
+void SponsorWindow::setCloseInterval(int milliseconds)
+{
+    s_closeInterval = milliseconds;
+}
+
+SponsorWindow::SponsorWindow(AppState &state, ProgramWindows &windows, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_state(state), m_windows(windows)
+{
+    setObjectName(QStringLiteral("frmVantoroSplash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Vantoro / Pattern Call - Please Visit Our Sponsors"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 255));
+    setPalette(pal);
+    resize(pixels(9450), pixels(6285));
+
+    // Text1 only holds the focus so that the browser does not; the browser,
+    // made after it, covers it.
+    m_text1 = new QLineEdit(QStringLiteral("Text1"), this);
+    m_text1->setObjectName(QStringLiteral("Text1"));
+    m_text1->setGeometry(pixels(1560), pixels(3240), pixels(615), pixels(285));
+
+    // A private profile of this window alone: nothing is kept on disk, and
+    // deleting it with the window lets its browser processes go.
+    m_profile = new QWebEngineProfile(this);
+    m_browser = new QWebEngineView(this);
+    m_browser->setObjectName(QStringLiteral("WebBrowser1"));
+    auto *page = new QWebEnginePage(m_profile, m_browser);
+    page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    m_browser->setPage(page);
+    m_browser->setGeometry(pixels(240), pixels(240), pixels(6255), pixels(2895));
+    connect(m_browser, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        if (ok)
+            s_adDisplayed = True;
+        watchBrowserFocus(); // the view may have made a new focus proxy
+    });
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(s_closeInterval);
+    connect(m_timer1, &QTimer::timeout, this, &SponsorWindow::timerTick);
+}
+
+SponsorWindow::~SponsorWindow()
+{
+    // The page must go before its profile.
+    delete m_browser;
+    m_browser = nullptr;
+    delete m_profile;
+}
+
+void SponsorWindow::load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_state.AdCount = 10;
+    if (m_state.AdNumber < std::numeric_limits<qint16>::max())
+        ++m_state.AdNumber;
+    if (m_state.AdNumber > m_state.AdCount)
+        m_state.AdNumber = 1;
+    m_frmClick = False;
+    m_state.SplashOpen = True;
+    m_pageAddress = SponsorAddress::page(SponsorAddress::site(), m_state.AdNumber);
+    m_browser->setUrl(m_pageAddress);
+    watchBrowserFocus(); // the view's focus proxy exists from the first setUrl on
+    m_text1->setFocus();
+    SetTopMostWindow(this, True);
+    timerTick(); // only starts the timer: the first tick comes one interval later
+}
+
+void SponsorWindow::present()
+{
+    if (!m_placed) {
+        m_placed = true;
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect r = geometry();
+            r.moveCenter(screen->availableGeometry().center());
+            move(r.topLeft());
+        }
+    }
+    // Never take the keyboard from the simulator the user is flying in.
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+}
+
+void SponsorWindow::timerTick()
+{
+    if (m_timer1->isActive() && !m_frmClick) {
+        close();
+        return;
+    }
+    if (!m_timer1->isActive())
+        m_timer1->start();
+}
+
+void SponsorWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_loaded && !m_unloaded) {
+        m_unloaded = true;
+        m_timer1->stop();
+        // This window is going away, so it needs no release from the top band;
+        // the others get their own stay-on-top state back.
+        QWidget *pattern = m_windows.patternWindow();
+        if (m_state.PatternFormOpen && pattern)
+            SetTopMostWindow(pattern, m_state.PatternOnTop);
+        if (QWidget *timer = m_windows.timerWindow())
+            SetTopMostWindow(timer, m_state.TimerOnTop);
+        m_state.SplashOpen = False;
+    }
+    event->accept();
+}
+
+void SponsorWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeBrowser();
+}
+
+void SponsorWindow::placeBrowser()
+{
+    // The browser keeps its place and follows the window's size, in twips:
+    // outer width less 500, inner height less 400.
+    const int width = frameGeometry().width() * TwipsPerPixel - 500;
+    const int height = this->height() * TwipsPerPixel - 400;
+    QSize size = m_browser->size();
+    if (width >= 0)
+        size.setWidth(pixels(width));
+    if (height >= 0)
+        size.setHeight(pixels(height));
+    m_browser->resize(size);
+}
+
+void SponsorWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        m_frmClick = True;
+    QWidget::mouseReleaseEvent(event);
+}
+
+void SponsorWindow::watchBrowserFocus()
+{
+    QWidget *proxy = m_browser ? m_browser->focusProxy() : nullptr;
+    if (proxy == m_watchedProxy)
+        return;
+    if (m_watchedProxy)
+        m_watchedProxy->removeEventFilter(this);
+    m_watchedProxy = proxy;
+    if (proxy)
+        proxy->installEventFilter(this);
+}
+
+bool SponsorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click into the page gives the focus to the view's proxy; it shows
+    // interest only once a page has been displayed.
+    if (watched == m_watchedProxy && event->type() == QEvent::FocusIn && s_adDisplayed)
+        m_frmClick = True;
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vantoro
