@@ -51,14 +51,22 @@ QUrl SponsorAddress::shippedSite()
     return QUrl::fromLocalFile(QDir(folder).absolutePath());
 }
 
-QUrl SponsorAddress::choose(const QString &environmentValue, const QString &settingFile, const QUrl &fallback)
+QUrl SponsorAddress::choose(const QString &environmentValue, const QStringList &settingFiles,
+                            const QUrl &fallback)
 {
     if (!environmentValue.trimmed().isEmpty()) {
         if (const auto url = parse(environmentValue))
             return *url;
         qWarning("Vantoro: %s is not an http, https or file address; ignored", environmentVariable());
     }
-    const QString line = firstSettingLine(settingFile);
+    QString settingFile;
+    for (const QString &candidate : settingFiles) {
+        if (QFileInfo::exists(candidate)) {
+            settingFile = candidate;
+            break;
+        }
+    }
+    const QString line = settingFile.isEmpty() ? QString() : firstSettingLine(settingFile);
     if (!line.isEmpty()) {
         if (const auto url = parse(line))
             return *url;
@@ -70,8 +78,11 @@ QUrl SponsorAddress::choose(const QString &environmentValue, const QString &sett
 
 QUrl SponsorAddress::site()
 {
-    return choose(qEnvironmentVariable(environmentVariable()),
-                  QDir(ProgramFolder::executableFolder()).filePath(settingFileName()), shippedSite());
+    // Beside the executable for a portable copy; in the program's folder for
+    // an installed one, whose executable folder is shared with other programs.
+    const QStringList files = {QDir(ProgramFolder::executableFolder()).filePath(settingFileName()),
+                               ProgramFolder::file(settingFileName())};
+    return choose(qEnvironmentVariable(environmentVariable()), files, shippedSite());
 }
 
 QUrl SponsorAddress::page(const QUrl &site, qint16 number)

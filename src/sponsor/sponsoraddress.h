@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <optional>
 
@@ -10,8 +11,9 @@ namespace vantoro {
 ///
 /// The site address is a setting: the environment variable
 /// VANTORO_SPONSOR_URL, else the first line of the file "sponsor.url" beside
-/// the executable, else the folder that holds the pages shipped with the
-/// program. Only http, https and file addresses are taken.
+/// the executable (or, when there is none, in the program's folder), else the
+/// folder that holds the pages shipped with the program. Only http, https and
+/// file addresses are taken.
 class SponsorAddress
 {
 public:
@@ -28,9 +30,11 @@ public:
     /// executable (or the program's folder) that holds "vantoro_advert".
     static QUrl shippedSite();
 
-    /// The first usable of: `environmentValue`, the first line of the file
-    /// `settingFile` (blank lines and lines starting with "#" skipped), `fallback`.
-    static QUrl choose(const QString &environmentValue, const QString &settingFile, const QUrl &fallback);
+    /// The first usable of: `environmentValue`; the first line of the first
+    /// of `settingFiles` that exists (blank lines and lines starting with "#"
+    /// skipped); `fallback`.
+    static QUrl choose(const QString &environmentValue, const QStringList &settingFiles,
+                       const QUrl &fallback);
 
     /// The site address the program uses now.
     static QUrl site();

@@ -58,38 +58,53 @@ private slots:
     void choose_data()
     {
         QTest::addColumn<QString>("environment");
-        QTest::addColumn<QByteArray>("file"); // "<none>": no setting file
+        QTest::addColumn<QByteArray>("besideExecutable"); // "<none>": no such file
+        QTest::addColumn<QByteArray>("inProgramFolder");
         QTest::addColumn<QString>("chosen");
+        const QByteArray none("<none>");
         const QString fallback = QStringLiteral("file:///shipped");
-        QTest::newRow("nothing set") << "" << QByteArray("<none>") << fallback;
-        QTest::newRow("environment") << "https://env.example.com" << QByteArray("https://file.example.com\n")
-                                     << "https://env.example.com";
-        QTest::newRow("file") << "" << QByteArray("https://file.example.com\n") << "https://file.example.com";
-        QTest::newRow("file: comments and blank lines skipped")
-            << "" << QByteArray("# our sponsor\n\n  https://file.example.com  \r\n")
-            << "https://file.example.com";
+        QTest::newRow("nothing set") << "" << none << none << fallback;
+        QTest::newRow("environment wins")
+            << "https://env.example.com" << QByteArray("https://exe.example.com\n") << none
+            << "https://env.example.com";
+        QTest::newRow("beside the executable")
+            << "" << QByteArray("https://exe.example.com\n") << QByteArray("https://home.example.com")
+            << "https://exe.example.com";
+        QTest::newRow("program folder when none beside the executable")
+            << "" << none << QByteArray("https://home.example.com") << "https://home.example.com";
+        QTest::newRow("comments and blank lines skipped")
+            << "" << QByteArray("# our sponsor\n\n  https://exe.example.com  \r\n") << none
+            << "https://exe.example.com";
         QTest::newRow("bad environment, good file")
-            << "javascript:alert(1)" << QByteArray("https://file.example.com") << "https://file.example.com";
-        QTest::newRow("bad file") << "" << QByteArray("ftp://file.example.com\n") << fallback;
-        QTest::newRow("empty file") << "" << QByteArray("") << fallback;
+            << "javascript:alert(1)" << QByteArray("https://exe.example.com") << none
+            << "https://exe.example.com";
+        QTest::newRow("bad file") << "" << QByteArray("ftp://exe.example.com\n") << none << fallback;
+        QTest::newRow("empty file beside the executable is the one read")
+            << "" << QByteArray("") << QByteArray("https://home.example.com") << fallback;
     }
     void choose()
     {
         QFETCH(QString, environment);
-        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, besideExecutable);
+        QFETCH(QByteArray, inProgramFolder);
         QFETCH(QString, chosen);
         QTemporaryDir dir;
-        const QString path = dir.filePath(SponsorAddress::settingFileName());
-        if (file != "<none>") {
-            QFile f(path);
+        const QStringList files = {dir.filePath(QStringLiteral("exe/sponsor.url")),
+                                   dir.filePath(QStringLiteral("home/sponsor.url"))};
+        const QList<QByteArray> contents = {besideExecutable, inProgramFolder};
+        for (int i = 0; i < files.size(); ++i) {
+            if (contents[i] == "<none>")
+                continue;
+            QVERIFY(QDir().mkpath(QFileInfo(files[i]).path()));
+            QFile f(files[i]);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(file);
+            f.write(contents[i]);
         }
         if (!environment.isEmpty() && !SponsorAddress::parse(environment))
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(SponsorAddress::environmentVariable()));
-        if (file.startsWith("ftp"))
+        if (besideExecutable.startsWith("ftp"))
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("sponsor.url")));
-        QCOMPARE(SponsorAddress::choose(environment, path, QUrl(QStringLiteral("file:///shipped"))),
+        QCOMPARE(SponsorAddress::choose(environment, files, QUrl(QStringLiteral("file:///shipped"))),
                  QUrl(chosen));
     }
 };
