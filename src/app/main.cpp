@@ -1,9 +1,11 @@
 #include "application.h"
+#include "webengineprep.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    vantoro::prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantoro"));
     QApplication::setOrganizationName(QStringLiteral("Vantoro"));
