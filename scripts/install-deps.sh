@@ -13,7 +13,7 @@ pkgs=(
   fonts-liberation2 xdg-utils
 )
 if [ "${1:-}" = "--test" ]; then
-  pkgs+=(xvfb xauth openbox x11-utils pulseaudio pulseaudio-utils imagemagick sqlite3)
+  pkgs+=(xvfb xauth openbox x11-utils pulseaudio pulseaudio-utils imagemagick sqlite3 xdotool)
 fi
 
 missing=()
