@@ -104,26 +104,27 @@ Stroke::Style Turtle::lineStyle() const
     return m_state.upright ? Stroke::Style::Solid : Stroke::Style::Dashed;
 }
 
-void Turtle::moveTo(const QPointF &p, Stroke::Style style)
+QPainterPath &Turtle::pathFromHere(Stroke::Style style)
 {
     // Continue the last stroke when it has the same style and ends here, so
     // that dashes run on smoothly through joins.
     if (m_drawing.strokes.isEmpty() || m_drawing.strokes.last().style != style ||
-        m_drawing.strokes.last().path.currentPosition() != p) {
+        m_drawing.strokes.last().path.currentPosition() != m_state.position) {
         Stroke s;
         s.style = style;
-        s.path.moveTo(p);
+        s.path.moveTo(m_state.position);
         m_drawing.strokes.append(s);
     }
+    return m_drawing.strokes.last().path;
 }
 
 void Turtle::straight(double length, Stroke::Style style)
 {
     if (length <= 0)
         return;
-    moveTo(m_state.position, style);
+    QPainterPath &path = pathFromHere(style);
     m_state.position += direction() * length;
-    m_drawing.strokes.last().path.lineTo(m_state.position);
+    path.lineTo(m_state.position);
 }
 
 void Turtle::addMark(Mark::Kind kind, const QPointF &at, const QString &label)
@@ -181,11 +182,11 @@ bool Turtle::curve(int degrees, double radius, bool turnLeft, Stroke::Style styl
     const QPointF centre = m_state.position + normal * radius;
     const double startAngle = m_state.heading + (turnLeft ? -90.0 : 90.0);
     const double sweep = turnLeft ? degrees : -degrees;
-    moveTo(m_state.position, style);
-    addEllipseArc(m_drawing.strokes.last().path, centre, radius, radius, startAngle, sweep);
+    QPainterPath &path = pathFromHere(style);
+    addEllipseArc(path, centre, radius, radius, startAngle, sweep);
+    // End exactly where the next piece starts.
     m_state.position = centre + unit(startAngle + sweep) * radius;
-    m_drawing.strokes.last().path.setElementPositionAt(m_drawing.strokes.last().path.elementCount() - 1,
-                                                       m_state.position.x(), m_state.position.y());
+    path.setElementPositionAt(path.elementCount() - 1, m_state.position.x(), m_state.position.y());
     m_state.heading = normalized(m_state.heading + int(sweep));
     updateAttitude();
     return true;
@@ -277,8 +278,7 @@ bool Turtle::flatTurn()
     // above the path.
     const double sign = direction().x();
     const QPointF centre = m_state.position + QPointF(0, FlatTurnDepth);
-    moveTo(m_state.position, lineStyle());
-    addEllipseArc(m_drawing.strokes.last().path, centre, FlatTurnWidth, FlatTurnDepth, -90, sign * 180);
+    addEllipseArc(pathFromHere(lineStyle()), centre, FlatTurnWidth, FlatTurnDepth, -90, sign * 180);
     m_state.position = centre + QPointF(0, FlatTurnDepth);
     m_state.heading = normalized(m_state.heading + 180);
     // A level turn keeps the canopy up, so it changes sides of the path.
@@ -297,8 +297,7 @@ bool Turtle::rollingCircle(int rolls)
         return fail(QStringLiteral("a rolling circle cannot start in knife-edge flight"));
     const double sign = direction().x();
     const QPointF centre = m_state.position + QPointF(0, CircleDepth);
-    moveTo(m_state.position, lineStyle());
-    addEllipseArc(m_drawing.strokes.last().path, centre, CircleWidth, CircleDepth, -90, sign * 360);
+    addEllipseArc(pathFromHere(lineStyle()), centre, CircleWidth, CircleDepth, -90, sign * 360);
     for (int i = 0; i < rolls; ++i) {
         const double t = qDegreesToRadians(-90 + sign * 360.0 * (i + 0.5) / rolls);
         QPointF tangent(-CircleWidth * std::sin(t) * sign, CircleDepth * std::cos(t) * sign);

@@ -60,7 +60,7 @@ private:
     bool curve(int degrees, double radius, bool turnLeft, Stroke::Style style);
     void straight(double length, Stroke::Style style);
     void addMark(Mark::Kind kind, const QPointF &at, const QString &label = QString());
-    void moveTo(const QPointF &p, Stroke::Style style);
+    QPainterPath &pathFromHere(Stroke::Style style);
     Stroke::Style lineStyle() const;
     void updateAttitude();
     void turnCanopy();
