@@ -2,10 +2,15 @@
 
 #include "aboutbox.h"
 #include "beeper.h"
+#include "espeakvoice.h"
 #include "help.h"
+#include "patternwindow.h"
+#include "picturebox.h"
+#include "picturelibrary.h"
 #include "sponsorhost.h"
 #include "timerwindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 
 namespace vantoro {
@@ -15,6 +20,7 @@ struct Application::Parts {
     Beeper beeper;
     SponsorHost sponsor;
     QPointer<TimerWindow> timer;
+    QPointer<PatternWindow> pattern;
 };
 
 Application::Application() : m_parts(std::make_unique<Parts>(*this)) {}
@@ -36,9 +42,41 @@ void Application::start()
 }
 
 QWidget *Application::timerWindow() const { return m_parts->timer; }
-QWidget *Application::patternWindow() const { return nullptr; }
-void Application::showPatternWindow() {}
-void Application::closePatternWindow() {}
+QWidget *Application::patternWindow() const { return m_parts->pattern; }
+
+void Application::showPatternWindow()
+{
+    if (PatternWindow *open = m_parts->pattern) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    // The window deletes itself when it closes; every opening loads anew.
+    auto *w = new PatternWindow(m_state, *this, espeakVoiceFactory());
+    m_parts->pattern = w;
+    QObject::connect(w, &PatternWindow::helpRequested, w, [w] { showHelp(w); });
+    QObject::connect(w, &PatternWindow::aboutRequested, w, [this, w] { showAboutBox(w, *this); });
+
+    PictureLibrary::Parts pictures;
+    pictures.window = w;
+    pictures.data2 = &w->data2();
+    pictures.commitGridEdit = [w] { w->commitPictureGridEdit(); };
+    pictures.showPicture = [w](const QByteArray &) { w->picture1()->reload(); };
+    pictures.callingTimer = w->timer1();
+    auto *library = new PictureLibrary(pictures, w);
+    QObject::connect(w->loadPictureButton(), &QAbstractButton::clicked, library,
+                     &PictureLibrary::loadPictureClicked);
+
+    w->load();
+    w->show();
+}
+
+void Application::closePatternWindow()
+{
+    if (PatternWindow *open = m_parts->pattern)
+        open->close();
+}
 void Application::showSponsorWindow() { m_parts->sponsor.show(); }
 void Application::closeSponsorWindow() { m_parts->sponsor.close(); }
 
