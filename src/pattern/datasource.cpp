@@ -159,6 +159,9 @@ void DataSource::releaseConnection()
 {
     qDeleteAll(m_prepared);
     m_prepared.clear();
+    qDeleteAll(m_updates);
+    m_updates.clear();
+    m_uncachedUpdate.reset();
     if (QSqlDatabase::contains(m_connection)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -171,7 +174,7 @@ void DataSource::releaseConnection()
         QSqlDatabase::removeDatabase(m_connection);
     }
     m_batch = false;
-    m_journal.clear();
+    m_beforeBatch.clear();
     m_openedPath.clear();
 }
 
@@ -315,9 +318,10 @@ QVariant DataSource::field(const QString &name, bool *ok) const
     if (ok)
         *ok = true;
     if (m_editing) {
-        const auto it = m_editBuffer.constFind(m_fields.at(index));
-        if (it != m_editBuffer.constEnd())
-            return *it;
+        for (const auto &[column, value] : m_editBuffer) {
+            if (column == index)
+                return value;
+        }
     }
     return m_rows.at(m_current).values.at(index);
 }
@@ -349,7 +353,13 @@ bool DataSource::setField(const QString &name, const QVariant &value)
     const int index = fieldIndex(name);
     if (index < 0)
         return fail(FieldNotFound, name);
-    m_editBuffer.insert(m_fields.at(index), value);
+    for (auto &entry : m_editBuffer) {
+        if (entry.first == index) {
+            entry.second = value;
+            return true;
+        }
+    }
+    m_editBuffer.append({index, value});
     return true;
 }
 
@@ -357,11 +367,16 @@ bool DataSource::update()
 {
     if (!m_editing)
         return fail(NotInEditMode);
-    const QHash<QString, QVariant> values = m_editBuffer;
+    FieldValues values;
+    values.swap(m_editBuffer);
     cancelEdit();
     if (values.isEmpty())
         return true;
-    return writeRow(m_current, values);
+    const bool ok = writeRow(m_current, values);
+    // The buffer's storage serves the next edit.
+    values.clear();
+    m_editBuffer.swap(values);
+    return ok;
 }
 
 void DataSource::cancelEdit()
@@ -376,11 +391,14 @@ bool DataSource::updateRow(int row, const QHash<QString, QVariant> &values)
         return fail(m_hasRecordSet ? NotUpdatable : NoRecordSet);
     if (row < 0 || row >= m_rows.size())
         return fail(NoCurrentRow);
+    FieldValues byIndex;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        if (fieldIndex(it.key()) < 0)
+        const int index = fieldIndex(it.key());
+        if (index < 0)
             return fail(FieldNotFound, it.key());
+        byIndex.append({index, it.value()});
     }
-    return writeRow(row, values);
+    return writeRow(row, std::move(byIndex));
 }
 
 QSqlQuery *DataSource::preparedQuery(const QString &sql)
@@ -397,30 +415,56 @@ QSqlQuery *DataSource::preparedQuery(const QString &sql)
     return q;
 }
 
-bool DataSource::writeRow(int row, const QHash<QString, QVariant> &values)
+QSqlQuery *DataSource::updateQuery(const FieldValues &sortedValues)
+{
+    // The statement for a set of columns is prepared once; a table of more
+    // than 64 columns prepares it each time.
+    quint64 key = 0;
+    bool cacheable = true;
+    for (const auto &v : sortedValues) {
+        if (v.first >= 64)
+            cacheable = false;
+        else
+            key |= quint64(1) << v.first;
+    }
+    if (cacheable) {
+        if (QSqlQuery *q = m_updates.value(key))
+            return q;
+    }
+    QString sql = QStringLiteral("UPDATE ") + bracketed(m_table) + QStringLiteral(" SET ");
+    for (int i = 0; i < sortedValues.size(); ++i) {
+        if (i)
+            sql += QStringLiteral(", ");
+        sql += bracketed(m_fields.at(sortedValues.at(i).first)) + QStringLiteral("=?");
+    }
+    sql += QStringLiteral(" WHERE rowid=?");
+    auto *q = new QSqlQuery(QSqlDatabase::database(m_connection, false));
+    if (!q->prepare(sql)) {
+        failFromSql(q->lastError().databaseText(), q->lastError().nativeErrorCode().toInt());
+        delete q;
+        return nullptr;
+    }
+    if (cacheable) {
+        delete m_updates.value(key);
+        m_updates.insert(key, q);
+    } else {
+        m_uncachedUpdate.reset(q);
+    }
+    return q;
+}
+
+bool DataSource::writeRow(int row, FieldValues values)
 {
     if (m_openedPath.isEmpty())
         return fail(NoRecordSet);
-    // Columns in record-set order, so that one prepared statement serves
-    // every row that changes the same fields.
-    QVector<int> columns;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        columns.append(fieldIndex(it.key()));
-    std::sort(columns.begin(), columns.end());
-
-    QString sql = QStringLiteral("UPDATE ") + bracketed(m_table) + QStringLiteral(" SET ");
-    for (int i = 0; i < columns.size(); ++i) {
-        if (i)
-            sql += QStringLiteral(", ");
-        sql += bracketed(m_fields.at(columns.at(i))) + QStringLiteral("=?");
-    }
-    sql += QStringLiteral(" WHERE rowid=?");
-
-    QSqlQuery *q = preparedQuery(sql);
+    std::sort(values.begin(), values.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QSqlQuery *q = updateQuery(values);
     if (!q)
         return false;
-    for (int c : std::as_const(columns))
-        q->addBindValue(normalized(values.value(m_fields.at(c))));
+    for (auto &v : values) {
+        v.second = normalized(v.second);
+        q->addBindValue(v.second);
+    }
     q->addBindValue(m_rows.at(row).rowid);
     const bool ok = q->exec();
     if (!ok) {
@@ -436,11 +480,9 @@ bool DataSource::writeRow(int row, const QHash<QString, QVariant> &values)
     if (affected == 0)
         return fail(UpdateFailed, tr("the record no longer exists in the database."));
 
-    if (m_batch)
-        m_journal.append({row, m_rows.at(row).values});
     Row &r = m_rows[row];
-    for (int c : std::as_const(columns))
-        r.values[c] = normalized(values.value(m_fields.at(c)));
+    for (const auto &v : std::as_const(values))
+        r.values[v.first] = v.second;
     if (!m_batch)
         emit rowChanged(row);
     return true;
@@ -552,7 +594,7 @@ bool DataSource::beginBatch()
     if (!db.transaction())
         return fail(TransactionFailed, db.lastError().databaseText());
     m_batch = true;
-    m_journal.clear();
+    m_beforeBatch = m_rows; // shares the rows until one is written
     return true;
 }
 
@@ -563,17 +605,18 @@ bool DataSource::commitBatch()
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     for (QSqlQuery *q : std::as_const(m_prepared))
         q->finish();
+    for (QSqlQuery *q : std::as_const(m_updates))
+        q->finish();
     bool ok = db.commit();
     QString why;
     if (!ok) {
         why = db.lastError().databaseText();
         db.rollback();
         // Nothing of the batch reached the file: the record set forgets it too.
-        for (auto it = m_journal.crbegin(); it != m_journal.crend(); ++it)
-            m_rows[it->row].values = it->oldValues;
+        m_rows = m_beforeBatch;
     }
     m_batch = false;
-    m_journal.clear();
+    m_beforeBatch.clear();
     emit rowsChanged();
     emit currentRowChanged(currentRow());
     return ok ? true : fail(TransactionFailed, why);

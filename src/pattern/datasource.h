@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
+#include <utility>
 
 namespace vantoro {
 
@@ -115,16 +117,15 @@ private:
         qint64 rowid = 0;
         QVector<QVariant> values;
     };
-    struct JournalEntry {
-        int row;
-        QVector<QVariant> oldValues;
-    };
 
     bool fail(patternerror::Code code, const QString &detail = QString()) const;
     bool failFromSql(const QString &sqlError, int nativeCode);
     bool openDatabase();
-    bool writeRow(int row, const QHash<QString, QVariant> &values);
+    /// (field index, value) pairs, as the edit buffer holds them.
+    using FieldValues = QVector<std::pair<int, QVariant>>;
+    bool writeRow(int row, FieldValues values);
     QSqlQuery *preparedQuery(const QString &sql);
+    QSqlQuery *updateQuery(const FieldValues &sortedValues);
     void setCurrent(int index);
     void releaseConnection();
 
@@ -144,13 +145,14 @@ private:
     int m_current = 0;
 
     bool m_editing = false;
-    QHash<QString, QVariant> m_editBuffer;
+    FieldValues m_editBuffer;
 
     bool m_batch = false;
-    QVector<JournalEntry> m_journal;
-    int m_batchStartRow = -1;
+    QVector<Row> m_beforeBatch; ///< the rows as they were when the batch began
 
     QHash<QString, QSqlQuery *> m_prepared;
+    QHash<quint64, QSqlQuery *> m_updates; ///< by the set of columns they write
+    std::unique_ptr<QSqlQuery> m_uncachedUpdate;
     mutable Failure m_error;
 };
 

@@ -1,0 +1,90 @@
+// The calling tick on the user-interface thread, in the pattern caller window
+// with a pattern of 10,000 steps, diagrams and "Followed by" on: every tick
+// announces a step (durations of one second), loads both diagrams and
+// switches to the diagrams tab. Goal: under 5 ms.
+#include "benchsupport.h"
+#include "callingengine.h"
+#include "datasource.h"
+#include "messagebox.h"
+#include "patternselection.h"
+#include "patternwindow.h"
+#include "programfolder.h"
+#include "programwindows.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+using namespace vantoro;
+
+namespace {
+class NoWindows : public ProgramWindows
+{
+public:
+    QWidget *timerWindow() const override { return nullptr; }
+    QWidget *patternWindow() const override { return nullptr; }
+    void showPatternWindow() override {}
+    void closePatternWindow() override {}
+    void showSponsorWindow() override {}
+    void closeSponsorWindow() override {}
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    msgbox::setHandler([](const msgbox::Request &r) {
+        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(r.text));
+        std::exit(1);
+        return msgbox::Answer::Ok;
+    });
+    QTemporaryDir dir;
+    qputenv("VANTORO_HOME", dir.path().toLocal8Bit());
+    ProgramFolder::reset();
+    const int steps = 10000;
+    bench::makeDatabase(dir.path(), 1, steps);
+
+    AppState state;
+    state.ShowAresti = True;
+    state.FollowedBy = True;
+    NoWindows windows;
+    PatternWindow w(state, windows, [] { return std::make_unique<bench::SilentVoice>(); });
+    w.timer1()->stop();
+    w.load();
+    w.show();
+    selection::selectPattern(w.data1(), QStringLiteral("Pattern 0000"));
+    w.engine().startStopCommand(QStringLiteral("Pattern 0000"), 0);
+
+    int announced = 0;
+    QVector<double> ms;
+    for (int i = 0; i < 2000; ++i) {
+        const int row = w.data1().currentRow();
+        QElapsedTimer t;
+        t.start();
+        w.engine().tick();
+        ms.append(double(t.nsecsElapsed()) / 1e6);
+        announced += w.data1().currentRow() != row;
+        // Painting follows in the event loop, as between real ticks.
+        QCoreApplication::processEvents();
+    }
+    std::sort(ms.begin(), ms.end());
+    bench::Timing due;
+    due.median = ms.at(ms.size() / 2);
+    due.p99 = ms.at(int(ms.size() * 0.99));
+    due.max = ms.last();
+    // Ticks on which nothing is due: the last step waits for its second.
+    w.engine().reset();
+    w.engine().StartStopCalling(0);
+    w.data1().moveTo(steps - 1);
+    const auto idle = bench::measure(2000, [&] { w.engine().tick(); });
+    std::printf("tick with a step due (%d of 2000 announced, %d steps): median %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                announced, steps, due.median, due.p99, due.max);
+    std::printf("tick with nothing due: median %.4f ms, max %.3f ms\n", idle.median, idle.max);
+    return 0;
+}
