@@ -80,6 +80,8 @@ QFrame *makePanel(const QString &name)
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Raised);
     panel->setLineWidth(1);
+    // Panels and picture boxes share the window's colour.
+    panel->setAutoFillBackground(true);
     return panel;
 }
 

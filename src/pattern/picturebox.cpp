@@ -6,7 +6,12 @@
 
 namespace vantoro {
 
-PictureBox::PictureBox(QWidget *parent) : QWidget(parent) {}
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
+{
+    // Borderless, in its container's background colour.
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+}
 
 void PictureBox::setDataSource(DataSource *source)
 {
