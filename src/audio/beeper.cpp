@@ -10,7 +10,7 @@ namespace {
 constexpr double ToneHz = 880.0;
 constexpr double ToneSeconds = 0.150;
 constexpr double FadeSeconds = 0.010;
-constexpr double GapSeconds = 0.050;
+constexpr double GapSeconds = 0.100;
 constexpr double Amplitude = 0.5; // of full scale: clearly audible, never harsh
 } // namespace
 

@@ -13,6 +13,8 @@ namespace {
 // While sound is queued the sink is topped up this often; its buffer holds
 // well over twice as much.
 constexpr int FeedIntervalMs = 10;
+// What the sink buffers: enough to ride out a busy moment of the audio thread.
+constexpr qint64 SinkBufferUs = 100000;
 // An idle sink is closed after this long, so the sound server may suspend the device.
 constexpr int IdleCloseMs = 5000;
 } // namespace
@@ -142,6 +144,9 @@ bool SinkDriver::openSink()
         return false;
     m_sinkFormat = m_queue->format();
     m_sink = new QAudioSink(device, m_sinkFormat, this);
+    // Left to itself the sound server may hand out a buffer of a few
+    // milliseconds, which the feed timer cannot keep filled.
+    m_sink->setBufferSize(m_sinkFormat.bytesForDuration(SinkBufferUs));
     connect(m_sink, &QAudioSink::stateChanged, this, &SinkDriver::onStateChanged);
     m_io = m_sink->start();
     if (!m_io || m_sink->error() != QAudio::NoError) {
@@ -156,6 +161,9 @@ void SinkDriver::restartSink()
 {
     // QAudioSink has no flush of its own; a fresh start drops what it holds.
     m_sink->stop();
+    // The sink would otherwise ask for the buffer it was granted last time,
+    // which the server may shrink again on every start.
+    m_sink->setBufferSize(m_sinkFormat.bytesForDuration(SinkBufferUs));
     m_io = m_sink->start();
     m_dirty = false;
     if (!m_io || m_sink->error() != QAudio::NoError)

@@ -2,6 +2,7 @@
 #include "espeakvoice.h"
 #include "pcmoutput.h"
 #include "speechformats.h"
+#include "speechtexts.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
@@ -11,11 +12,12 @@
 #include <QtMath>
 
 using namespace vantoro;
+using test::CallerFlags;
+using test::longText;
 
 namespace {
 
 constexpr unsigned Xml = VoiceEngine::IsXml;
-constexpr unsigned CallerFlags = VoiceEngine::Async | VoiceEngine::PurgeBeforeSpeak | VoiceEngine::IsXml;
 
 // Seconds from the first to the last sound, without the pauses around it.
 double spokenSeconds(const SpeechAudio &audio)
@@ -44,14 +46,6 @@ double rms(const SpeechAudio &audio)
     for (qsizetype i = 0; i < n; ++i)
         sum += double(s[i]) * s[i];
     return n ? qSqrt(sum / n) : 0.0;
-}
-
-QString longText(int sentences)
-{
-    QString text;
-    for (int i = 0; i < sentences; ++i)
-        text += QStringLiteral("Loop, followed by roll, stall turn and landing. ");
-    return text;
 }
 
 } // namespace

@@ -1,0 +1,120 @@
+#include "beeper.h"
+#include "monitorrecorder.h"
+#include "pcmoutput.h"
+#include "testsupport.h"
+
+#include <QTest>
+
+using namespace vantoro;
+
+// Plays into the null sink of the test sound server and records its monitor.
+class TestAudioSound : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void beepIsHeard();
+    void beepsInARowAreEachHeard();
+    void sinkOpensInExactlyTheFormat_data();
+    void sinkOpensInExactlyTheFormat();
+    void purgeCutsOffQueuedSound();
+
+private:
+    test::TempProgramFolder m_folder;
+};
+
+void TestAudioSound::initTestCase()
+{
+    QVERIFY2(test::MonitorRecorder::serverAvailable(), "needs the test sound server (scripts/run-tests.sh)");
+}
+
+void TestAudioSound::beepIsHeard()
+{
+    Beeper beeper;
+    test::MonitorRecorder recorder;
+    QVERIFY(recorder.start());
+    beeper.beep();
+    QTest::qWait(1000);
+    const QByteArray pcm = recorder.stop();
+    const test::SoundActivity activity = test::analyseSound(pcm, recorder.Rate, recorder.Channels);
+    QCOMPARE(activity.bursts, 1);
+    QVERIFY2(activity.span() > 0.12 && activity.span() < 0.2, qPrintable(QString::number(activity.span())));
+    QVERIFY2(activity.peakRms > 5000, qPrintable(QString::number(activity.peakRms)));
+    const double hz = test::toneFrequency(pcm, recorder.Rate, recorder.Channels);
+    QVERIFY2(qAbs(hz - 880) < 20, qPrintable(QString::number(hz)));
+}
+
+void TestAudioSound::beepsInARowAreEachHeard()
+{
+    // Three at once (a later beep while one plays) and the timer's end beeps, half a second apart.
+    Beeper beeper;
+    test::MonitorRecorder recorder;
+    QVERIFY(recorder.start());
+    for (int i = 0; i < 3; ++i)
+        beeper.beep();
+    QTest::qWait(1000);
+    for (int i = 0; i < 3; ++i) {
+        beeper.beep();
+        QTest::qWait(500);
+    }
+    QTest::qWait(500);
+    const test::SoundActivity activity =
+        test::analyseSound(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
+    QCOMPARE(activity.bursts, 6);
+    QVERIFY2(qAbs(activity.loud - 6 * 0.15) < 0.15, qPrintable(QString::number(activity.loud)));
+}
+
+void TestAudioSound::sinkOpensInExactlyTheFormat_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QString>("spec");
+    QTest::newRow("16 kHz mono") << 16000 << 1 << "s16le 1ch 16000Hz";
+    QTest::newRow("16 kHz stereo") << 16000 << 2 << "s16le 2ch 16000Hz";
+    QTest::newRow("22 kHz mono") << 22050 << 1 << "s16le 1ch 22050Hz";
+    QTest::newRow("22 kHz stereo") << 22050 << 2 << "s16le 2ch 22050Hz";
+}
+
+void TestAudioSound::sinkOpensInExactlyTheFormat()
+{
+    QFETCH(int, rate);
+    QFETCH(int, channels);
+    QFETCH(QString, spec);
+    QAudioFormat format;
+    format.setSampleRate(rate);
+    format.setChannelCount(channels);
+    format.setSampleFormat(QAudioFormat::Int16);
+
+    // Opened in another format first: switching must reopen the sink.
+    QAudioFormat other = format;
+    other.setSampleRate(rate == 16000 ? 22050 : 16000);
+    PcmOutput output(other);
+    output.enqueue(Beeper::tone(other));
+    QTRY_VERIFY(!test::MonitorRecorder::ownStreamSpecs().isEmpty());
+    output.setFormat(format);
+    QCOMPARE(output.format(), format);
+    output.enqueue(QByteArray(format.bytesForDuration(2000000), '\0'), false);
+    QTRY_COMPARE(test::MonitorRecorder::ownStreamSpecs(), QStringList{spec});
+}
+
+void TestAudioSound::purgeCutsOffQueuedSound()
+{
+    PcmOutput output(Beeper::format());
+    QByteArray longTone;
+    for (int i = 0; i < 40; ++i) // eight seconds of beeps
+        longTone += Beeper::tone(Beeper::format());
+    test::MonitorRecorder recorder;
+    QVERIFY(recorder.start());
+    output.enqueue(longTone);
+    QTest::qWait(1000);
+    output.purge();
+    QCOMPARE(output.queuedBytes(), 0);
+    QTest::qWait(1500);
+    const test::SoundActivity activity =
+        test::analyseSound(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
+    QVERIFY2(activity.span() > 0.5 && activity.span() < 1.4, qPrintable(QString::number(activity.span())));
+}
+
+QTEST_GUILESS_MAIN(TestAudioSound)
+#include "tst_audiosound.moc"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "voiceengine.h"
+
+#include <QString>
+
+namespace vantoro::test {
+
+/// The flags the pattern caller window speaks with.
+constexpr unsigned CallerFlags = VoiceEngine::Async | VoiceEngine::PurgeBeforeSpeak | VoiceEngine::IsXml;
+
+/// A text of `sentences` sentences, about three seconds of speech each.
+inline QString longText(int sentences)
+{
+    QString text;
+    for (int i = 0; i < sentences; ++i)
+        text += QStringLiteral("Loop, followed by roll, stall turn and landing. ");
+    return text;
+}
+
+} // namespace vantoro::test

@@ -1,0 +1,183 @@
+#include "espeakvoice.h"
+#include "monitorrecorder.h"
+#include "pcmoutput.h"
+#include "speechtexts.h"
+#include "testsupport.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+using namespace vantoro;
+using test::CallerFlags;
+using test::longText;
+
+// Speaks into the null sink of the test sound server and records its monitor.
+class TestSpeechSound : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void streamHasTheChosenFormat_data();
+    void streamHasTheChosenFormat();
+    void recordingLastsAsLongAsTheText_data();
+    void recordingLastsAsLongAsTheText();
+    void speechStaysWholeAfterManyCuts();
+    void newTextCutsOffTheOld();
+    void queuedTextsFollowEachOther();
+    void synchronousSpeakWaitsUntilHeard();
+    void longTextStreams();
+
+private:
+    // Speaks a text and compares the recording with the same text synthesized.
+    void checkHeardAsMade(EspeakVoice &voice);
+
+    test::TempProgramFolder m_folder;
+};
+
+void TestSpeechSound::initTestCase()
+{
+    QVERIFY2(test::MonitorRecorder::serverAvailable(), "needs the test sound server (scripts/run-tests.sh)");
+}
+
+void TestSpeechSound::streamHasTheChosenFormat_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("spec");
+    QTest::newRow("16kHz16BitMono") << 18 << "s16le 1ch 16000Hz";
+    QTest::newRow("16kHz16BitStereo") << 19 << "s16le 2ch 16000Hz";
+    QTest::newRow("22kHz16BitMono") << 22 << "s16le 1ch 22050Hz";
+    QTest::newRow("22kHz16BitStereo") << 23 << "s16le 2ch 22050Hz";
+}
+
+void TestSpeechSound::streamHasTheChosenFormat()
+{
+    QFETCH(int, type);
+    QFETCH(QString, spec);
+    EspeakVoice voice;
+    QVERIFY(voice.setOutputFormat(type));
+    voice.speak(longText(5), CallerFlags);
+    QTRY_COMPARE(test::MonitorRecorder::ownStreamSpecs(), QStringList{spec});
+}
+
+void TestSpeechSound::recordingLastsAsLongAsTheText_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("16kHz16BitMono") << 18;
+    QTest::newRow("22kHz16BitStereo") << 23;
+}
+
+void TestSpeechSound::recordingLastsAsLongAsTheText()
+{
+    QFETCH(int, type);
+    EspeakVoice voice;
+    QVERIFY(voice.setOutputFormat(type));
+    checkHeardAsMade(voice);
+}
+
+void TestSpeechSound::speechStaysWholeAfterManyCuts()
+{
+    // Every cut resets the sink; the sink must come back with a buffer that
+    // keeps speech flowing without gaps.
+    EspeakVoice voice;
+    QVERIFY(voice.setOutputFormat(23));
+    for (int i = 0; i < 20; ++i) {
+        voice.speak(longText(2), CallerFlags);
+        QTest::qWait(60);
+    }
+    checkHeardAsMade(voice);
+}
+
+void TestSpeechSound::checkHeardAsMade(EspeakVoice &voice)
+{
+    const QString text =
+        QStringLiteral(R"(Stall turn, <silence msec="700"/> followed by a <spell>KE</spell> loop)");
+    const SpeechAudio synthesized = voice.synthesize(text, VoiceEngine::IsXml);
+    const test::SoundActivity expected = test::analyseSound(synthesized.pcm, synthesized.format.sampleRate(),
+                                                            synthesized.format.channelCount());
+    QVERIFY(expected.span() > 2.0);
+
+    test::MonitorRecorder recorder;
+    QVERIFY(recorder.start());
+    voice.speak(text, CallerFlags);
+    QTest::qWait(int(expected.span() * 1000) + 1500);
+    const test::SoundActivity heard =
+        test::analyseSound(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
+    QVERIFY2(qAbs(heard.span() - expected.span()) < 0.15,
+             qPrintable(QStringLiteral("heard %1 s, made %2 s").arg(heard.span()).arg(expected.span())));
+    QVERIFY2(qAbs(heard.loud - expected.loud) < 0.1 * expected.loud,
+             qPrintable(QStringLiteral("heard %1 s, made %2 s").arg(heard.loud).arg(expected.loud)));
+    QVERIFY2(heard.bursts == expected.bursts,
+             qPrintable(QStringLiteral("heard %1 bursts, made %2").arg(heard.bursts).arg(expected.bursts)));
+}
+
+void TestSpeechSound::newTextCutsOffTheOld()
+{
+    EspeakVoice voice;
+    const double stop = voice.synthesize(QStringLiteral("Stop"), VoiceEngine::IsXml).seconds();
+    test::MonitorRecorder recorder;
+    QVERIFY(recorder.start());
+    voice.speak(longText(20), CallerFlags); // about a minute
+    QTest::qWait(1000);
+    voice.speak(QStringLiteral("Stop"), CallerFlags);
+    QTest::qWait(2000);
+    const test::SoundActivity heard =
+        test::analyseSound(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
+    // About one second of the long text, then the new word.
+    QVERIFY2(heard.span() > 0.9 && heard.span() < 1.3 + stop, qPrintable(QString::number(heard.span())));
+    QCOMPARE(voice.audioOutput().queuedBytes(), 0);
+}
+
+void TestSpeechSound::queuedTextsFollowEachOther()
+{
+    // Without the purge flag a text waits until the one before has been spoken.
+    EspeakVoice voice;
+    const unsigned queued = VoiceEngine::Async | VoiceEngine::IsXml;
+    const double loop = voice.synthesize(QStringLiteral("Loop"), VoiceEngine::IsXml).seconds();
+    const double roll = voice.synthesize(QStringLiteral("Roll"), VoiceEngine::IsXml).seconds();
+    test::MonitorRecorder recorder;
+    QVERIFY(recorder.start());
+    voice.speak(QStringLiteral("Loop"), queued);
+    voice.speak(QStringLiteral("Roll"), queued);
+    QTest::qWait(int((loop + roll) * 1000) + 1500);
+    const test::SoundActivity heard =
+        test::analyseSound(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
+    QVERIFY2(heard.bursts >= 2, qPrintable(QString::number(heard.bursts)));
+    QVERIFY2(heard.span() > 0.8 * (loop + roll) - 0.6, qPrintable(QString::number(heard.span())));
+}
+
+void TestSpeechSound::synchronousSpeakWaitsUntilHeard()
+{
+    EspeakVoice voice;
+    const double seconds =
+        voice.synthesize(QStringLiteral("Stall turn followed by landing"), VoiceEngine::IsXml).seconds();
+    test::MonitorRecorder recorder; // its keep-alive stream keeps the null sink at a device's pace
+    QVERIFY(recorder.start());
+    QElapsedTimer timer;
+    timer.start();
+    voice.speak(QStringLiteral("Stall turn followed by landing"),
+                VoiceEngine::PurgeBeforeSpeak | VoiceEngine::IsXml);
+    const double waited = timer.elapsed() / 1000.0;
+    QVERIFY2(waited > seconds - 0.4 && waited < seconds + 1.0,
+             qPrintable(QStringLiteral("waited %1 s for %2 s").arg(waited).arg(seconds)));
+}
+
+void TestSpeechSound::longTextStreams()
+{
+    // Minutes of speech are made a stretch at a time, as they are played.
+    EspeakVoice voice;
+    QVERIFY(voice.setOutputFormat(23));
+    const qint64 halfSecond = voice.audioOutput().format().bytesForDuration(500000);
+    voice.speak(longText(200), CallerFlags); // several minutes
+    qint64 most = 0;
+    for (int i = 0; i < 40; ++i) {
+        QTest::qWait(50);
+        most = qMax(most, voice.audioOutput().queuedBytes());
+    }
+    QVERIFY2(most > 0 && most < 2 * halfSecond, qPrintable(QString::number(most)));
+    voice.speak(QString(), CallerFlags);
+    QCOMPARE(voice.audioOutput().queuedBytes(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestSpeechSound)
+#include "tst_speechsound.moc"
