@@ -758,8 +758,13 @@ void PatternWindow::patternChosen() { selection::selectPattern(*m_data1, m_combo
 void PatternWindow::restoreWindowState()
 {
     const Qt::WindowStates s = windowState();
-    if (s & (Qt::WindowMinimized | Qt::WindowMaximized))
-        setWindowState(s & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    if (!(s & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        return;
+    // Back to its normal size, but the keyboard stays with the simulator.
+    const bool noActivate = testAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    setWindowState(s & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
 }
 
 } // namespace vantoro

@@ -430,6 +430,24 @@ private slots:
         QCOMPARE(w->data1().currentRow(), 2);
     }
 
+    void endOfPattern_restoresAMaximisedWindow()
+    {
+        Fixture f;
+        f.makeDatabase();
+        PatternWindow *w = f.open();
+        w->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        f.choose("Pilot's Warm-up");
+        f.child<QAction>("mnuStartStop")->trigger();
+        for (int i = 0; i < 19; ++i)
+            fireTimer(w->timer1());
+        QVERIFY(w->windowState() & Qt::WindowMaximized);
+        fireTimer(w->timer1()); // Landing, the last step
+        QVERIFY(!w->engine().onOff());
+        QVERIFY(!(w->windowState() & Qt::WindowMaximized));
+        QCOMPARE(w->data1().currentRow(), 0);
+    }
+
     void speedSlider()
     {
         Fixture f;
