@@ -45,6 +45,19 @@ QString ProgramFolder::executableFolder()
     return dir.isEmpty() ? QDir::currentPath() : dir;
 }
 
+QString ProgramFolder::shippedFolder()
+{
+    const QString exeDir = executableFolder();
+#ifdef VANTORO_INSTALLED_DATA
+    if (!QFileInfo::exists(QDir(exeDir).filePath(QStringLiteral("Pattern List.MDB")))) {
+        const QString installed = QDir::cleanPath(QDir(exeDir).filePath(QStringLiteral(VANTORO_INSTALLED_DATA)));
+        if (QFileInfo(installed).isDir())
+            return installed;
+    }
+#endif
+    return exeDir;
+}
+
 QStringList ProgramFolder::seededEntries()
 {
     return {QStringLiteral("Pattern List.MDB"), QStringLiteral("Vantoro User Manual.pdf"),
@@ -73,7 +86,10 @@ QString ProgramFolder::path()
         return g_resolved;
     }
     const QString exeDir = executableFolder();
-    if (folderIsWritable(exeDir)) {
+    const QString shipped = shippedFolder();
+    // An installed program keeps the user's files apart from its own, even
+    // under a prefix the user could write to.
+    if (shipped == exeDir && folderIsWritable(exeDir)) {
         g_resolved = exeDir;
         return g_resolved;
     }
@@ -81,7 +97,7 @@ QString ProgramFolder::path()
     if (userDir.isEmpty())
         userDir = QDir::home().filePath(QStringLiteral(".vantoro"));
     QDir().mkpath(userDir);
-    seed(exeDir, userDir);
+    seed(shipped, userDir);
     g_resolved = userDir;
     return g_resolved;
 }

@@ -8,9 +8,9 @@ namespace vantoro {
 /// The folder that holds the program's files: its settings files, its
 /// database and its manual.
 ///
-/// It is the executable's folder when that is writable (the program is
-/// portable); otherwise a per-user data folder, seeded from the executable's
-/// folder with the shipped files it does not hold yet. The environment
+/// It is the executable's folder when the shipped files lie there and it is
+/// writable (the program is portable); otherwise a per-user data folder,
+/// seeded with the shipped files it does not hold yet. The environment
 /// variable VANTORO_HOME overrides both.
 class ProgramFolder
 {
@@ -19,8 +19,12 @@ public:
     static QString path();
     /// path() joined with a file name.
     static QString file(const QString &name);
-    /// The folder the executable was started from (where shipped files lie).
+    /// The folder the executable was started from.
     static QString executableFolder();
+    /// The folder that holds the shipped files: the executable's folder, or
+    /// for an installed program (nothing shipped beside the executable) its
+    /// data folder, <prefix>/share/vantoro.
+    static QString shippedFolder();
     /// Names of the shipped files and folders copied into a per-user folder.
     static QStringList seededEntries();
     /// Copies every seeded entry from `from` into `to` that `to` lacks;

@@ -28,7 +28,6 @@ TimerWindow::TimerWindow(AppState &state, ProgramWindows &windows, TimerEngine::
 {
     setObjectName(QStringLiteral("frmVantoro"));
     setWindowTitle(QStringLiteral("Vantoro"));
-    setWindowIcon(QIcon(QStringLiteral(":/vantoro/icon.png")));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kBackground);
     setPalette(pal);
