@@ -172,8 +172,10 @@ PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFact
 
 PatternWindow::~PatternWindow()
 {
-    // The models and pictures go with their widgets; the data sources close here.
     m_engine->stopCalling();
+    // The grids, their models and the picture boxes go before the data sources they show.
+    delete m_ssTab1;
+    m_ssTab1 = nullptr;
 }
 
 void PatternWindow::buildMenus()
@@ -246,7 +248,7 @@ void PatternWindow::buildSelectPatternTab()
                                       {QStringLiteral("Duration Seconds"), QStringLiteral("Duration")},
                                       {QStringLiteral("Text Spoken"), QStringLiteral("Text_Spoken")},
                                       {QStringLiteral("Aresti Number"), QStringLiteral("Picture_Num")}},
-                                     true, this);
+                                     true);
     m_tdbGrid1 = new RecordGrid(model, {true, true, true}, panel);
     m_tdbGrid1->setObjectName(QStringLiteral("TDBGrid1"));
     place(m_tdbGrid1, 240, 600, 7935, 1815);
@@ -302,7 +304,7 @@ void PatternWindow::buildDiagramsTab()
     auto *model = new RecordSetModel(*m_data2,
                                      {{QStringLiteral("Number"), QStringLiteral("ID")},
                                       {QStringLiteral("Description"), QStringLiteral("Description")}},
-                                     true, this);
+                                     true);
     m_tdbGrid2 = new RecordGrid(model, {false, false, false}, panel);
     m_tdbGrid2->setObjectName(QStringLiteral("TDBGrid2"));
     place(m_tdbGrid2, 120, 600, 3255, 2295);

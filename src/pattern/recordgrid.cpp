@@ -13,6 +13,8 @@ namespace vantoro {
 RecordGrid::RecordGrid(RecordSetModel *model, Options options, QWidget *parent)
     : QTableView(parent), m_model(model), m_options(options)
 {
+    if (!model->parent())
+        model->setParent(this); // the grid owns a model nobody else holds
     setModel(model);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -20,6 +20,7 @@ public:
         bool columnsResizable = false;
     };
 
+    /// Takes `model` over when it has no parent.
     RecordGrid(RecordSetModel *model, Options options, QWidget *parent = nullptr);
 
     RecordSetModel *recordModel() const { return m_model; }
