@@ -50,6 +50,10 @@ SettingsDialog::SettingsDialog(AppState &state, QWidget *timerWindow, QWidget *p
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("Vantoro Settings"));
     setModal(true);
+    // The layout's sizes were made for a small dialog font.
+    QFont small(QStringLiteral("Arial"));
+    small.setPointSizeF(8);
+    setFont(small);
     setFixedSize(4920 / TwipsPerPixel, 2430 / TwipsPerPixel);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kBackground);

@@ -1,0 +1,128 @@
+// Takes the screenshots of the user manual: every window as a user sees it,
+// with the starter database. Run it from the build folder:
+//   QT_QPA_PLATFORM=offscreen build/tools/vantoro_manualshots manual/images
+#include "appstate.h"
+#include "callingengine.h"
+#include "espeakvoice.h"
+#include "patternwindow.h"
+#include "programfolder.h"
+#include "programwindows.h"
+#include "settingsdialog.h"
+#include "tabcontrol.h"
+#include "timerwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+using namespace vantoro;
+
+namespace {
+
+class Windows : public ProgramWindows
+{
+public:
+    QWidget *timer = nullptr;
+    QWidget *pattern = nullptr;
+    QWidget *timerWindow() const override { return timer; }
+    QWidget *patternWindow() const override { return pattern; }
+    void showPatternWindow() override {}
+    void closePatternWindow() override {}
+    void showSponsorWindow() override {}
+    void closeSponsorWindow() override {}
+};
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool save(QWidget *w, const QString &folder, const QString &name)
+{
+    settle();
+    const QString path = QDir(folder).filePath(name);
+    const bool ok = w->grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(out);
+
+    // A fresh program folder with the starter database.
+    QTemporaryDir home;
+    qputenv("VANTORO_HOME", home.path().toLocal8Bit());
+    QFile::copy(QDir(QStringLiteral(VANTORO_BIN_DIR)).filePath(QStringLiteral("Pattern List.MDB")),
+                QDir(home.path()).filePath(QStringLiteral("Pattern List.MDB")));
+
+    bool ok = true;
+    AppState state;
+    Windows windows;
+
+    TimerWindow timer(state, windows, [] {});
+    windows.timer = &timer;
+    state.CountDownMode = True;
+    state.StartMins = 5;
+    timer.load();
+    timer.resize(timer.width(), 1800 / 15);
+    timer.show();
+    timer.actionStartStop()->trigger();
+    for (int i = 0; i < 12; ++i)
+        timer.tickNow();
+    ok = save(&timer, out, QStringLiteral("timer-window.png")) && ok;
+
+    {
+        SettingsDialog dialog(state, &timer);
+        dialog.show();
+        ok = save(&dialog, out, QStringLiteral("settings-dialog.png")) && ok;
+    }
+
+    auto *pattern = new PatternWindow(state, windows, espeakVoiceFactory());
+    windows.pattern = pattern;
+    pattern->load();
+    pattern->resize(720, 420);
+    pattern->show();
+    auto *combo = pattern->findChild<QComboBox *>(QStringLiteral("Combo1"));
+    const int p25 = combo ? combo->findText(QStringLiteral("F3A P-25")) : -1;
+    if (combo && p25 >= 0) {
+        combo->setCurrentIndex(p25);
+        emit combo->activated(p25); // as the user's choice from the list
+    }
+    ok = save(pattern, out, QStringLiteral("pattern-select.png")) && ok;
+
+    auto *tabs = pattern->tabControl();
+    if (tabs) {
+        tabs->setCurrentIndex(2);
+        ok = save(pattern, out, QStringLiteral("aresti-diagrams.png")) && ok;
+        tabs->setCurrentIndex(3);
+        ok = save(pattern, out, QStringLiteral("form-settings.png")) && ok;
+        tabs->setCurrentIndex(0);
+    }
+
+    // Calling with diagrams on: the caller shows the "Pattern Maneuvers" tab.
+    if (auto *aresti = pattern->findChild<QCheckBox *>(QStringLiteral("chkShowArestiDiagram")))
+        aresti->setChecked(true);
+    if (auto *followed = pattern->findChild<QCheckBox *>(QStringLiteral("chkFollowedBy")))
+        followed->setChecked(true);
+    pattern->timer1()->stop(); // the shots tick by hand
+    if (auto *start = pattern->findChild<QAction *>(QStringLiteral("mnuStartStop")))
+        start->trigger();
+    for (int i = 0; i < 12; ++i)
+        pattern->engine().tick();
+    ok = save(pattern, out, QStringLiteral("pattern-maneuvers.png")) && ok;
+
+    pattern->close();
+    return ok ? 0 : 1;
+}
