@@ -5,6 +5,8 @@
 # Extra arguments go to ctest (for example: -R tst_timerengine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Let ccache share results between clones of the project.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 ROOT=$PWD
 BUILD=${VANTORO_BUILD_DIR:-$ROOT/build}
 
