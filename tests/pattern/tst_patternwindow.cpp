@@ -53,6 +53,8 @@ struct Fixture {
     bool noFactory = false;
     QPointer<PatternWindow> w;
 
+    ~Fixture() { delete w; }
+
     void makeDatabase()
     {
         db = std::make_unique<PatternDb>(dir.file(queries::DatabaseFileName));
