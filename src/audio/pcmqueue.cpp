@@ -158,6 +158,12 @@ bool PcmQueue::takeEndOfSound()
     return true;
 }
 
+bool PcmQueue::isEndOfSoundPending() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_endPending;
+}
+
 void PcmQueue::setDeviceMissing()
 {
     {

@@ -50,6 +50,8 @@ public:
     qint64 take(char *dest, qint64 max);
     /// Audio thread: true once after the last bytes of a finished sound were taken.
     bool takeEndOfSound();
+    /// True while the end of a sound is marked and not yet taken.
+    bool isEndOfSoundPending() const;
     /// Audio thread: no device could be opened. Data is dropped from now on,
     /// except that a push every few seconds is kept to try the device again.
     void setDeviceMissing();

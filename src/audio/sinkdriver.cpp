@@ -61,7 +61,7 @@ void SinkDriver::feed()
             restartSink();
     }
 
-    if (m_queue->size() > 0 || m_padPending > 0 || m_queue->takeEndOfSound()) {
+    if (m_queue->size() > 0 || m_padPending > 0 || m_queue->isEndOfSoundPending()) {
         if (!m_sink && !openSink()) {
             m_queue->setDeviceMissing();
             m_padPending = 0;
@@ -72,7 +72,7 @@ void SinkDriver::feed()
         }
     }
 
-    const bool busy = m_sink && (m_queue->size() > 0 || m_padPending > 0);
+    const bool busy = m_sink && (m_queue->size() > 0 || m_padPending > 0 || m_queue->isEndOfSoundPending());
     if (busy) {
         if (!m_feedTimer->isActive())
             m_feedTimer->start();

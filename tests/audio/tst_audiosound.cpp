@@ -19,6 +19,7 @@ private slots:
     void sinkOpensInExactlyTheFormat_data();
     void sinkOpensInExactlyTheFormat();
     void purgeCutsOffQueuedSound();
+    void shortSoundIsPlayedOut();
 
 private:
     test::TempProgramFolder m_folder;
@@ -114,6 +115,24 @@ void TestAudioSound::purgeCutsOffQueuedSound()
     const test::SoundActivity activity =
         test::analyseSound(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
     QVERIFY2(activity.span() > 0.5 && activity.span() < 1.4, qPrintable(QString::number(activity.span())));
+}
+
+void TestAudioSound::shortSoundIsPlayedOut()
+{
+    // Shorter than the sink's buffer, with its end marked only after it was
+    // handed over (as speech ends): the sink must still start and play it.
+    PcmOutput output(Beeper::format());
+    const QByteArray tone = Beeper::tone(Beeper::format()).left(Beeper::format().bytesForDuration(40000));
+    test::MonitorRecorder recorder;
+    QVERIFY(recorder.start());
+    output.enqueue(tone, false);
+    QTest::qWait(100);
+    output.enqueue(QByteArray(), true);
+    QTest::qWait(700);
+    const test::SoundActivity activity =
+        test::analyseSound(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
+    QCOMPARE(activity.bursts, 1);
+    QVERIFY2(activity.span() > 0.02 && activity.span() < 0.07, qPrintable(QString::number(activity.span())));
 }
 
 QTEST_GUILESS_MAIN(TestAudioSound)
