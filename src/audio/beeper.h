@@ -17,6 +17,7 @@ class PcmOutput;
 class Beeper : public BeepSink
 {
 public:
+    /// Beeps through an audio output of its own.
     Beeper();
     /// Beeps through `output`, which must be in format().
     explicit Beeper(std::shared_ptr<PcmOutput> output);

@@ -22,7 +22,9 @@ class SinkDriver;
 class PcmOutput
 {
 public:
+    /// An output for sound in `format`; the sink opens when the first sound comes.
     explicit PcmOutput(const QAudioFormat &format);
+    /// Drops what is queued and closes the sink.
     ~PcmOutput();
     PcmOutput(const PcmOutput &) = delete;
     PcmOutput &operator=(const PcmOutput &) = delete;

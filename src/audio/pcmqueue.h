@@ -20,11 +20,13 @@ namespace vantoro {
 class PcmQueue
 {
 public:
+    /// An empty queue for sound in `format`.
     explicit PcmQueue(const QAudioFormat &format);
 
     /// Called (outside the lock) when data arrives and the audio thread is not yet told.
     void setWakeUp(std::function<void()> wakeUp);
 
+    /// The format of the queued sound.
     QAudioFormat format() const;
     /// The current generation.
     quint64 generation() const;
@@ -55,10 +57,12 @@ public:
     /// Audio thread: no device could be opened. Data is dropped from now on,
     /// except that a push every few seconds is kept to try the device again.
     void setDeviceMissing();
+    /// True after the last attempt to open a device failed.
     bool isDeviceMissing() const;
 
     /// Audio thread: the sink holds sound until this steady-clock time (ns).
     void setBusyUntil(qint64 ns);
+    /// Steady-clock time (ns) until which the sink has sound to play.
     qint64 busyUntil() const;
     /// Audio thread: the first bytes since the last purge or pause reached the sink.
     void noteBurstStart(qint64 ns);

@@ -25,6 +25,7 @@ class SinkDriver : public QObject
     Q_OBJECT
 
 public:
+    /// A driver for the sound of `queue`; it opens no sink before sound comes.
     explicit SinkDriver(std::shared_ptr<PcmQueue> queue);
     ~SinkDriver() override;
 

@@ -15,6 +15,7 @@ namespace vantoro {
 class PcmConverter
 {
 public:
+    /// A converter from mono at `inputRate` samples a second to `output`.
     PcmConverter(int inputRate, const QAudioFormat &output);
     ~PcmConverter();
     PcmConverter(const PcmConverter &) = delete;
