@@ -175,6 +175,7 @@ void DataSource::releaseConnection()
     }
     m_batch = false;
     m_beforeBatch.clear();
+    m_typesByTable.clear();
     m_openedPath.clear();
 }
 
@@ -227,10 +228,16 @@ bool DataSource::refresh()
 
     QHash<QString, QString> types;
     if (!table.isEmpty()) {
-        QSqlQuery info(db);
-        if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(table)))) {
-            while (info.next())
-                types.insert(info.value(1).toString(), info.value(2).toString().toUpper());
+        const auto known = m_typesByTable.constFind(table);
+        if (known != m_typesByTable.constEnd()) {
+            types = *known;
+        } else {
+            QSqlQuery info(db);
+            if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(table)))) {
+                while (info.next())
+                    types.insert(info.value(1).toString(), info.value(2).toString().toUpper());
+                m_typesByTable.insert(table, types);
+            }
         }
     }
 

@@ -141,6 +141,7 @@ private:
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex;
     QHash<QString, QString> m_declaredTypes;
+    QHash<QString, QHash<QString, QString>> m_typesByTable; ///< while the connection is open
     QVector<Row> m_rows;
     int m_current = 0;
 

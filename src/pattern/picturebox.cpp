@@ -19,7 +19,7 @@ void PictureBox::setDataSource(DataSource *source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     if (source) {
-        connect(source, &DataSource::refreshed, this, &PictureBox::reload);
+        // A refresh always ends with the current row, so this covers it too.
         connect(source, &DataSource::currentRowChanged, this, &PictureBox::reload);
         connect(source, &DataSource::rowChanged, this, [this](int row) {
             if (m_source && row == m_source->currentRow())
@@ -38,16 +38,18 @@ void PictureBox::setDataField(const QString &field)
 
 void PictureBox::reload()
 {
-    QImage img;
+    QByteArray bytes;
     if (m_source && !m_field.isEmpty() && m_source->currentRow() >= 0) {
         const QVariant v = m_source->value(m_source->currentRow(), m_source->fieldIndex(m_field));
-        if (!v.isNull() && v.typeId() == QMetaType::QByteArray) {
-            const QByteArray bytes = v.toByteArray();
-            if (!bytes.isEmpty())
-                img = QImage::fromData(bytes);
-        }
+        if (!v.isNull() && v.typeId() == QMetaType::QByteArray)
+            bytes = v.toByteArray();
     }
-    m_image = img;
+    // The same picture again (the same row read anew) is not decoded again.
+    if (bytes.isEmpty())
+        m_image = QImage();
+    else if (bytes != m_bytes || m_image.isNull())
+        m_image = QImage::fromData(bytes);
+    m_bytes = bytes;
     if (m_autoSize && !m_image.isNull())
         resize(m_image.size());
     update();

@@ -39,6 +39,7 @@ private:
     QString m_field;
     bool m_autoSize = false;
     QImage m_image;
+    QByteArray m_bytes; ///< what m_image was decoded from
 };
 
 } // namespace vantoro
