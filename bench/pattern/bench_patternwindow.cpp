@@ -3,11 +3,9 @@
 // Goals: load under 300 ms and a selection under 50 ms at 10,000 steps.
 #include "benchsupport.h"
 #include "datasource.h"
-#include "messagebox.h"
 #include "programfolder.h"
 #include "patternselection.h"
 #include "patternwindow.h"
-#include "programwindows.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -15,32 +13,12 @@
 
 using namespace vantoro;
 
-namespace {
-class NoWindows : public ProgramWindows
-{
-public:
-    QWidget *timerWindow() const override { return nullptr; }
-    QWidget *patternWindow() const override { return nullptr; }
-    void showPatternWindow() override {}
-    void closePatternWindow() override {}
-    void showSponsorWindow() override {}
-    void closeSponsorWindow() override {}
-};
-} // namespace
-
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareWindowBench();
     QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    // A failure would wait for a click on a box no one sees.
-    msgbox::setHandler([](const msgbox::Request &r) {
-        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(r.text));
-        std::exit(1);
-        return msgbox::Answer::Ok;
-    });
-    NoWindows windows;
+    bench::refuseMessageBoxes();
+    bench::NoWindows windows;
     std::printf("%-8s %-28s %10s %10s\n", "steps", "operation", "median ms", "max ms");
     for (int steps : {10000, 100000}) {
         QTemporaryDir dir;

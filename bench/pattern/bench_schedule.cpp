@@ -42,10 +42,8 @@ int naiveStart(DataSource &steps, int slider, int limit)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareWindowBench(); // pictures are painted for the database
     QGuiApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The database lies on the disk the program folder would use, not in memory.
     QTemporaryDir dir(QDir::current().filePath(QStringLiteral("bench-schedule-XXXXXX")));
     std::printf("%-8s %16s %16s %16s %8s\n", "steps", "start ms (cpu)", "slider ms (cpu)", "naive start ms",

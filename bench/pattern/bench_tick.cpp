@@ -5,11 +5,9 @@
 #include "benchsupport.h"
 #include "callingengine.h"
 #include "datasource.h"
-#include "messagebox.h"
 #include "patternselection.h"
 #include "patternwindow.h"
 #include "programfolder.h"
-#include "programwindows.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,30 +18,11 @@
 
 using namespace vantoro;
 
-namespace {
-class NoWindows : public ProgramWindows
-{
-public:
-    QWidget *timerWindow() const override { return nullptr; }
-    QWidget *patternWindow() const override { return nullptr; }
-    void showPatternWindow() override {}
-    void closePatternWindow() override {}
-    void showSponsorWindow() override {}
-    void closeSponsorWindow() override {}
-};
-} // namespace
-
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::prepareWindowBench();
     QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    msgbox::setHandler([](const msgbox::Request &r) {
-        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(r.text));
-        std::exit(1);
-        return msgbox::Answer::Ok;
-    });
+    bench::refuseMessageBoxes();
     QTemporaryDir dir;
     qputenv("VANTORO_HOME", dir.path().toLocal8Bit());
     ProgramFolder::reset();
@@ -53,7 +32,7 @@ int main(int argc, char **argv)
     AppState state;
     state.ShowAresti = True;
     state.FollowedBy = True;
-    NoWindows windows;
+    bench::NoWindows windows;
     PatternWindow w(state, windows, [] { return std::make_unique<bench::SilentVoice>(); });
     w.timer1()->stop();
     w.load();

@@ -1,11 +1,15 @@
 #include "benchsupport.h"
 
+#include "messagebox.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace vantoro::bench {
@@ -58,6 +62,22 @@ QString makeDatabase(const QString &folder, int patterns, int steps, int picture
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench-maker"));
     return path;
+}
+
+void prepareWindowBench()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+}
+
+void refuseMessageBoxes()
+{
+    msgbox::setHandler([](const msgbox::Request &r) {
+        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(r.text));
+        std::exit(1);
+        return msgbox::Answer::Ok;
+    });
 }
 
 Timing measure(int runs, const std::function<void()> &work)

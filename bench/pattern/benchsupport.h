@@ -1,5 +1,6 @@
 #pragma once
 
+#include "programwindows.h"
 #include "voiceengine.h"
 
 #include <QElapsedTimer>
@@ -25,6 +26,25 @@ struct Timing {
     double cpuMedian = 0;
 };
 Timing measure(int runs, const std::function<void()> &work);
+
+/// Sets the process up for a window benchmark: the offscreen platform unless
+/// another is chosen, line-buffered output, and any message box ends the run
+/// (nobody would click it). Call before the application object is made.
+void prepareWindowBench();
+/// Call after the application object is made.
+void refuseMessageBoxes();
+
+/// No other windows.
+class NoWindows : public ProgramWindows
+{
+public:
+    QWidget *timerWindow() const override { return nullptr; }
+    QWidget *patternWindow() const override { return nullptr; }
+    void showPatternWindow() override {}
+    void closePatternWindow() override {}
+    void showSponsorWindow() override {}
+    void closeSponsorWindow() override {}
+};
 
 /// A voice that takes every request and does nothing with it.
 class SilentVoice : public VoiceEngine

@@ -96,6 +96,16 @@ bool DataSource::failFromSql(const QString &sqlError, int nativeCode)
     return fail(QueryFailed, sqlError);
 }
 
+bool DataSource::failWrite(const QSqlError &error)
+{
+    // A locked or read-only file is named as such; anything else is a failed save.
+    const int native = error.nativeErrorCode().toInt();
+    const int primary = native & 0xff;
+    if (primary == 5 || primary == 6 || primary == 8)
+        return failFromSql(error.databaseText(), native);
+    return fail(UpdateFailed, error.databaseText());
+}
+
 void DataSource::setDatabaseName(const QString &path)
 {
     if (path != m_databaseName && !m_openedPath.isEmpty())
@@ -477,10 +487,7 @@ bool DataSource::writeRow(int row, FieldValues values)
     if (!ok) {
         const QSqlError err = q->lastError();
         q->finish();
-        const int native = err.nativeErrorCode().toInt();
-        if ((native & 0xff) == 5 || (native & 0xff) == 6 || (native & 0xff) == 8)
-            return failFromSql(err.databaseText(), native);
-        return fail(UpdateFailed, err.databaseText());
+        return failWrite(err);
     }
     const int affected = q->numRowsAffected();
     q->finish();
@@ -526,11 +533,7 @@ bool DataSource::addRow(const QHash<QString, QVariant> &values)
     for (const QString &n : std::as_const(names))
         q.addBindValue(normalized(values.value(n)));
     if (!q.exec()) {
-        const QSqlError err = q.lastError();
-        const int native = err.nativeErrorCode().toInt();
-        if ((native & 0xff) == 5 || (native & 0xff) == 6 || (native & 0xff) == 8)
-            return failFromSql(err.databaseText(), native);
-        return fail(UpdateFailed, err.databaseText());
+        return failWrite(q.lastError());
     }
     Row r;
     r.rowid = q.lastInsertId().toLongLong();
@@ -572,10 +575,7 @@ bool DataSource::deleteRow(int row)
     if (!q->exec()) {
         const QSqlError err = q->lastError();
         q->finish();
-        const int native = err.nativeErrorCode().toInt();
-        if ((native & 0xff) == 5 || (native & 0xff) == 6 || (native & 0xff) == 8)
-            return failFromSql(err.databaseText(), native);
-        return fail(UpdateFailed, err.databaseText());
+        return failWrite(err);
     }
     q->finish();
     const int before = currentRow();

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -120,6 +121,7 @@ private:
 
     bool fail(patternerror::Code code, const QString &detail = QString()) const;
     bool failFromSql(const QString &sqlError, int nativeCode);
+    bool failWrite(const QSqlError &error);
     bool openDatabase();
     /// (field index, value) pairs, as the edit buffer holds them.
     using FieldValues = QVector<std::pair<int, QVariant>>;

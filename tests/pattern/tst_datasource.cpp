@@ -19,6 +19,14 @@ class TestDataSource : public QObject
 {
     Q_OBJECT
 
+    /// Opens every step of `db` in `ds`.
+    static bool openAllSteps(DataSource &ds, const PatternDb &db)
+    {
+        ds.setDatabaseName(db.path());
+        ds.setRecordSource(queries::AllSteps);
+        return ds.refresh();
+    }
+
     static QStringList column(DataSource &ds, const QString &field)
     {
         QStringList out;
@@ -89,9 +97,7 @@ private slots:
                      {"B", 1, 3.0, "b1", 2},
                      {"A", 1, 5.0, QVariant(), 3}});
         DataSource ds("Data1");
-        ds.setDatabaseName(db.path());
-        ds.setRecordSource(queries::AllSteps);
-        QVERIFY(ds.refresh());
+        QVERIFY(openAllSteps(ds, db));
         QCOMPARE(ds.rowCount(), 4);
         QCOMPARE(ds.currentRow(), 0);
         QCOMPARE(column(ds, "Step"), QStringList({"1", "2", "1", "2"}));
@@ -169,9 +175,7 @@ private slots:
         // Two rows that are equal in every field: only the row id tells them apart.
         db.addSteps({{"P", 1, 5.0, "same", 1}, {"P", 1, 5.0, "same", 1}});
         DataSource ds("Data1");
-        ds.setDatabaseName(db.path());
-        ds.setRecordSource(queries::AllSteps);
-        QVERIFY(ds.refresh());
+        QVERIFY(openAllSteps(ds, db));
         QVERIFY(ds.moveNext());
         QVERIFY(ds.edit());
         QVERIFY(ds.setField("Start_Sec", 7.0f));
@@ -196,9 +200,7 @@ private slots:
         PatternDb db(dir.file(queries::DatabaseFileName));
         db.addPattern("P", 3, 5);
         DataSource ds("Data1");
-        ds.setDatabaseName(db.path());
-        ds.setRecordSource(queries::AllSteps);
-        QVERIFY(ds.refresh());
+        QVERIFY(openAllSteps(ds, db));
         ds.setRecordSource("SELECT * FROM [No_Table]");
         QVERIFY(!ds.refresh());
         QCOMPARE(ds.lastError().number, int(patternerror::TableMissing));
@@ -214,9 +216,7 @@ private slots:
         PatternDb db(dir.file(queries::DatabaseFileName));
         db.addPattern("P", 3, 5);
         DataSource ds("Data1");
-        ds.setDatabaseName(db.path());
-        ds.setRecordSource(queries::AllSteps);
-        QVERIFY(ds.refresh());
+        QVERIFY(openAllSteps(ds, db));
 
         // Another program reads the file and keeps its read open: the commit cannot get through.
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "reader");
@@ -265,9 +265,7 @@ private slots:
         PatternDb db(dir.file(queries::DatabaseFileName));
         db.addPattern("P", 2, 5);
         DataSource ds("Data1");
-        ds.setDatabaseName(db.path());
-        ds.setRecordSource(queries::AllSteps);
-        QVERIFY(ds.refresh());
+        QVERIFY(openAllSteps(ds, db));
         RecordSetModel model(ds,
                              {{"Pattern", "Pattern"},
                               {"Step", "Step"},
