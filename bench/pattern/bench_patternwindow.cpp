@@ -3,9 +3,9 @@
 // Goals: load under 300 ms and a selection under 50 ms at 10,000 steps.
 #include "benchsupport.h"
 #include "datasource.h"
-#include "programfolder.h"
 #include "patternselection.h"
 #include "patternwindow.h"
+#include "programfolder.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -29,7 +29,8 @@ int main(int argc, char **argv)
             AppState state;
             state.SpeedPercent = speed;
             const auto load = bench::measure(5, [&] {
-                auto *w = new PatternWindow(state, windows, [] { return std::make_unique<bench::SilentVoice>(); });
+                auto *w =
+                    new PatternWindow(state, windows, [] { return std::make_unique<bench::SilentVoice>(); });
                 w->load();
                 delete w;
             });
@@ -41,10 +42,12 @@ int main(int argc, char **argv)
         w.load();
         int n = 0;
         const auto one = bench::measure(21, [&] {
-            selection::selectPattern(w.data1(), QStringLiteral("Pattern %1").arg(n++ % (steps / 100), 4, 10, QLatin1Char('0')));
+            selection::selectPattern(
+                w.data1(), QStringLiteral("Pattern %1").arg(n++ % (steps / 100), 4, 10, QLatin1Char('0')));
         });
         std::printf("%-8d %-28s %10.1f %10.1f\n", steps, "choose one pattern", one.median, one.max);
-        const auto all = bench::measure(5, [&] { selection::selectPattern(w.data1(), selection::AllPatterns); });
+        const auto all =
+            bench::measure(5, [&] { selection::selectPattern(w.data1(), selection::AllPatterns); });
         std::printf("%-8d %-28s %10.1f %10.1f\n", steps, "choose All Patterns", all.median, all.max);
     }
     return 0;

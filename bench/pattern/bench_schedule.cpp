@@ -70,15 +70,17 @@ int main(int argc, char **argv)
         const int runs = steps >= 100000 ? 3 : 7;
         const auto start = bench::measure(runs, [&] { schedule::computeSchedule(ds, 20); });
         int slider = 0;
-        const auto rescale = bench::measure(runs, [&] { schedule::rescaleSchedule(ds, (slider++ % 2) ? 10 : -10); });
+        const auto rescale =
+            bench::measure(runs, [&] { schedule::rescaleSchedule(ds, (slider++ % 2) ? 10 : -10); });
         // A naive walk of every row takes minutes at the larger sizes: it is
         // timed on at most 1,000 rows and scaled up.
         const int sample = std::min(steps, 1000);
         int walked = 0;
         const auto naive = bench::measure(1, [&] { walked = naiveStart(ds, 20, sample); });
         const double naiveAll = naive.median * steps / std::max(1, walked);
-        std::printf("%-8d %7.1f (%6.1f) %7.1f (%6.1f) %15.0f%s %7.0fx\n", steps, start.median, start.cpuMedian,
-                    rescale.median, rescale.cpuMedian, naiveAll, walked < steps ? "*" : " ", naiveAll / start.median);
+        std::printf("%-8d %7.1f (%6.1f) %7.1f (%6.1f) %15.0f%s %7.0fx\n", steps, start.median,
+                    start.cpuMedian, rescale.median, rescale.cpuMedian, naiveAll, walked < steps ? "*" : " ",
+                    naiveAll / start.median);
     }
     std::printf("* scaled up from a walk over the first 1,000 rows\n");
     return 0;

@@ -62,8 +62,9 @@ int main(int argc, char **argv)
     w.engine().StartStopCalling(0);
     w.data1().moveTo(steps - 1);
     const auto idle = bench::measure(2000, [&] { w.engine().tick(); });
-    std::printf("tick with a step due (%d of 2000 announced, %d steps): median %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                announced, steps, due.median, due.p99, due.max);
+    std::printf(
+        "tick with a step due (%d of 2000 announced, %d steps): median %.2f ms, p99 %.2f ms, max %.2f ms\n",
+        announced, steps, due.median, due.p99, due.max);
     std::printf("tick with nothing due: median %.4f ms, max %.3f ms\n", idle.median, idle.max);
     return 0;
 }

@@ -27,8 +27,9 @@ QString makeDatabase(const QString &folder, int patterns, int steps, int picture
                               "Text_Spoken TEXT, Picture_Num INTEGER, Start_Sec REAL, Var_Start_Sec REAL)"));
         q.exec(QStringLiteral("CREATE TABLE Picture_List (ID INTEGER, Description TEXT, Picture BLOB)"));
         db.transaction();
-        q.prepare(QStringLiteral("INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, Picture_Num) "
-                                 "VALUES (?,?,?,?,?)"));
+        q.prepare(
+            QStringLiteral("INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, Picture_Num) "
+                           "VALUES (?,?,?,?,?)"));
         for (int p = 0; p < patterns; ++p) {
             const QString name = QStringLiteral("Pattern %1").arg(p, 4, 10, QLatin1Char('0'));
             for (int s = 1; s <= steps; ++s) {

@@ -23,8 +23,7 @@ std::optional<float> asSingle(double d)
 
 /// Walks every row of `steps` inside one transaction (per-row saves when no
 /// transaction can be opened), then returns to the first row.
-template <typename PerRow>
-void walkRows(DataSource &steps, PerRow perRow)
+template <typename PerRow> void walkRows(DataSource &steps, PerRow perRow)
 {
     const bool batched = steps.beginBatch();
     steps.moveFirst();
@@ -39,7 +38,10 @@ void walkRows(DataSource &steps, PerRow perRow)
 }
 } // namespace
 
-float speedFactor(int v) { return float(double(-v) / 100.0 + 1.0); }
+float speedFactor(int v)
+{
+    return float(double(-v) / 100.0 + 1.0);
+}
 
 float scaleStartSecond(float seconds, float factor)
 {
@@ -48,7 +50,10 @@ float scaleStartSecond(float seconds, float factor)
     return scaled < 1.0f ? 1.0f : scaled;
 }
 
-QString speedLabel(int v) { return QString::number(v) + QLatin1Char('%'); }
+QString speedLabel(int v)
+{
+    return QString::number(v) + QLatin1Char('%');
+}
 
 std::optional<double> numberOf(const QVariant &value)
 {

@@ -20,12 +20,16 @@ namespace {
 const QRegularExpression &updatableQuery()
 {
     static const QRegularExpression re(
-        QStringLiteral(R"(^(\s*SELECT\s+)\*\s+FROM\s+(\[[^\]]+\]|[A-Za-z_][A-Za-z0-9_]*)(\s+(WHERE|ORDER)\b.*)?\s*$)"),
+        QStringLiteral(
+            R"(^(\s*SELECT\s+)\*\s+FROM\s+(\[[^\]]+\]|[A-Za-z_][A-Za-z0-9_]*)(\s+(WHERE|ORDER)\b.*)?\s*$)"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     return re;
 }
 
-QString bracketed(const QString &name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
+QString bracketed(const QString &name)
+{
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
 
 QString quotedIdentifier(const QString &name)
 {
@@ -64,7 +68,10 @@ DataSource::DataSource(const QString &name, QObject *parent)
     setObjectName(name);
 }
 
-DataSource::~DataSource() { releaseConnection(); }
+DataSource::~DataSource()
+{
+    releaseConnection();
+}
 
 bool DataSource::fail(Code code, const QString &detail) const
 {
@@ -280,7 +287,10 @@ bool DataSource::atEnd(bool *ok) const
     return m_current >= m_rows.size();
 }
 
-int DataSource::currentRow() const { return m_hasRecordSet && m_current < m_rows.size() ? m_current : -1; }
+int DataSource::currentRow() const
+{
+    return m_hasRecordSet && m_current < m_rows.size() ? m_current : -1;
+}
 
 void DataSource::setCurrent(int index)
 {
@@ -568,7 +578,8 @@ bool DataSource::deleteRow(int row)
         return fail(TransactionFailed, tr("rows cannot be deleted while a schedule is being written."));
     if (row < 0 || row >= m_rows.size())
         return fail(NoCurrentRow);
-    QSqlQuery *q = preparedQuery(QStringLiteral("DELETE FROM ") + bracketed(m_table) + QStringLiteral(" WHERE rowid=?"));
+    QSqlQuery *q =
+        preparedQuery(QStringLiteral("DELETE FROM ") + bracketed(m_table) + QStringLiteral(" WHERE rowid=?"));
     if (!q)
         return false;
     q->addBindValue(m_rows.at(row).rowid);

@@ -9,7 +9,8 @@ QString describe(Code code)
 {
     switch (code) {
     case SettingsFileEmpty:
-        return QStringLiteral("The settings file \"%1\" is empty; the window keeps its initial place and options.");
+        return QStringLiteral(
+            "The settings file \"%1\" is empty; the window keeps its initial place and options.");
     case SettingsFileUnreadable:
         return QStringLiteral("The settings file \"%1\" cannot be read.");
     case SettingsFieldMissing:
@@ -17,7 +18,8 @@ QString describe(Code code)
     case SettingsFieldNotNumber:
         return QStringLiteral("Field %1 of the settings line is not a number; that setting keeps its value.");
     case SettingsFieldNotTruthValue:
-        return QStringLiteral("Field %1 of the settings line is not True, False or a number; that setting keeps its value.");
+        return QStringLiteral(
+            "Field %1 of the settings line is not True, False or a number; that setting keeps its value.");
     case SettingsValueOutOfRange:
         return QStringLiteral("The stored value %1 is outside the range the control accepts.");
     case DatabaseNameNotSet:
@@ -27,7 +29,8 @@ QString describe(Code code)
     case DatabaseCannotOpen:
         return QStringLiteral("The pattern database \"%1\" cannot be opened.");
     case NotADatabase:
-        return QStringLiteral("The file \"%1\" is not a pattern database this program can read (it is not an SQLite file).");
+        return QStringLiteral(
+            "The file \"%1\" is not a pattern database this program can read (it is not an SQLite file).");
     case TableMissing:
         return QStringLiteral("The pattern database has no table %1.");
     case ColumnMissing:
@@ -62,7 +65,10 @@ QString describe(Code code)
 
 } // namespace
 
-QString Failure::message() const { return QString::number(number) + QStringLiteral(" - ") + description; }
+QString Failure::message() const
+{
+    return QString::number(number) + QStringLiteral(" - ") + description;
+}
 
 Failure make(Code code, const QString &detail)
 {

@@ -6,7 +6,8 @@
 /// has always used them (SQLite reads the bracketed names).
 namespace vantoro::queries {
 
-inline const QString DistinctNames = QStringLiteral("SELECT DISTINCT [Pattern] FROM [Pattern_List] ORDER BY [Pattern]");
+inline const QString DistinctNames =
+    QStringLiteral("SELECT DISTINCT [Pattern] FROM [Pattern_List] ORDER BY [Pattern]");
 inline const QString AllSteps = QStringLiteral("SELECT * FROM [Pattern_List] ORDER BY [Pattern],[Step]");
 /// One pattern's steps; the name is bound to the "?", never written into the text.
 inline const QString OnePatternSteps =

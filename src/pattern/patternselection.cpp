@@ -5,7 +5,8 @@
 
 namespace vantoro::selection {
 
-QStringList readPatternNames(DataSource &data1, const std::function<void(const patternerror::Failure &)> &report)
+QStringList readPatternNames(DataSource &data1,
+                             const std::function<void(const patternerror::Failure &)> &report)
 {
     QStringList names;
     for (;;) {

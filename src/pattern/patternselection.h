@@ -22,7 +22,8 @@ inline const QString AllPatterns = QStringLiteral("All Patterns");
 /// The names to list after "All Patterns", read from `data1` while it holds the
 /// distinct-names query. A null name is reported and left out; a failing
 /// end-of-set test is reported once and ends the list.
-QStringList readPatternNames(DataSource &data1, const std::function<void(const patternerror::Failure &)> &report);
+QStringList readPatternNames(DataSource &data1,
+                             const std::function<void(const patternerror::Failure &)> &report);
 
 /// Opens in `data1` the steps of `choice`: all steps for "All Patterns" (exact,
 /// case-sensitive), otherwise the steps of the pattern of exactly that name.

@@ -46,8 +46,14 @@ const QColor WindowColour(192, 192, 255);
 const QString PictureField = QStringLiteral("Picture");
 
 // The window is laid out in twips, 15 to a pixel.
-int px(int twips) { return qRound(double(twips) / TwipsPerPixel); }
-int twips(int pixels) { return pixels * TwipsPerPixel; }
+int px(int twips)
+{
+    return qRound(double(twips) / TwipsPerPixel);
+}
+int twips(int pixels)
+{
+    return pixels * TwipsPerPixel;
+}
 
 void place(QWidget *w, int left, int top, int width, int height)
 {
@@ -106,10 +112,13 @@ QIcon makeWindowIcon()
 
 } // namespace
 
-PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFactory voiceFactory, QWidget *parent)
+PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFactory voiceFactory,
+                             QWidget *parent)
     : QMainWindow(parent), m_state(state), m_windows(windows), m_voiceFactory(std::move(voiceFactory)),
-      m_data1(new DataSource(QStringLiteral("Data1"), this)), m_data2(new DataSource(QStringLiteral("Data2"), this)),
-      m_data3(new DataSource(QStringLiteral("Data3"), this)), m_data4(new DataSource(QStringLiteral("Data4"), this)),
+      m_data1(new DataSource(QStringLiteral("Data1"), this)),
+      m_data2(new DataSource(QStringLiteral("Data2"), this)),
+      m_data3(new DataSource(QStringLiteral("Data3"), this)),
+      m_data4(new DataSource(QStringLiteral("Data4"), this)),
       m_engine(new CallingEngine(state, *m_data1, *m_data3, *m_data4, this)), m_timer1(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmPattern"));
@@ -158,8 +167,10 @@ PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFact
         m_ssTab1->setTabVisible(1, true);
         m_ssTab1->setCurrentIndex(1);
     });
-    connect(m_engine, &CallingEngine::maneuversTabHidden, this, [this] { m_ssTab1->setTabVisible(1, false); });
-    connect(m_engine, &CallingEngine::selectPatternTabRequested, this, [this] { m_ssTab1->setCurrentIndex(0); });
+    connect(m_engine, &CallingEngine::maneuversTabHidden, this,
+            [this] { m_ssTab1->setTabVisible(1, false); });
+    connect(m_engine, &CallingEngine::selectPatternTabRequested, this,
+            [this] { m_ssTab1->setCurrentIndex(0); });
     connect(m_engine, &CallingEngine::statusTextChanged, m_statusPanel1, &QLabel::setText);
     connect(m_engine, &CallingEngine::windowRestoreRequested, this, &PatternWindow::restoreWindowState);
 
@@ -372,9 +383,15 @@ void PatternWindow::buildSettingsTab()
     connect(m_chkFollowedBy, &QCheckBox::toggled, this, [this](bool on) { m_state.FollowedBy = toFlag(on); });
 }
 
-QAbstractButton *PatternWindow::loadPictureButton() const { return m_sscmdLoadPic; }
+QAbstractButton *PatternWindow::loadPictureButton() const
+{
+    return m_sscmdLoadPic;
+}
 
-void PatternWindow::commitPictureGridEdit() { m_tdbGrid2->commitPendingEdit(); }
+void PatternWindow::commitPictureGridEdit()
+{
+    m_tdbGrid2->commitPendingEdit();
+}
 
 // ---- load ----
 
@@ -753,9 +770,15 @@ void PatternWindow::speedChanged(int value)
     schedule::rescaleSchedule(*m_data1, value);
 }
 
-void PatternWindow::speedScrolled(int value) { m_label1->setText(schedule::speedLabel(value)); }
+void PatternWindow::speedScrolled(int value)
+{
+    m_label1->setText(schedule::speedLabel(value));
+}
 
-void PatternWindow::patternChosen() { selection::selectPattern(*m_data1, m_combo1->currentText()); }
+void PatternWindow::patternChosen()
+{
+    selection::selectPattern(*m_data1, m_combo1->currentText());
+}
 
 void PatternWindow::restoreWindowState()
 {

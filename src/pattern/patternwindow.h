@@ -38,7 +38,8 @@ class PatternWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    PatternWindow(AppState &state, ProgramWindows &windows, VoiceFactory voiceFactory, QWidget *parent = nullptr);
+    PatternWindow(AppState &state, ProgramWindows &windows, VoiceFactory voiceFactory,
+                  QWidget *parent = nullptr);
     ~PatternWindow() override;
 
     /// The load sequence: settings file, place and options, data sources,

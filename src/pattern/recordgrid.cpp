@@ -41,8 +41,9 @@ RecordGrid::RecordGrid(RecordSetModel *model, Options options, QWidget *parent)
     setPalette(pal);
 
     connect(&model->source(), &DataSource::currentRowChanged, this, &RecordGrid::followSource);
-    connect(model, &RecordSetModel::editRejected, this,
-            [this](const QString &message) { msgbox::show(this, message, QString(), msgbox::Icon::Exclamation); });
+    connect(model, &RecordSetModel::editRejected, this, [this](const QString &message) {
+        msgbox::show(this, message, QString(), msgbox::Icon::Exclamation);
+    });
 }
 
 void RecordGrid::followSource(int row)
@@ -91,8 +92,9 @@ int RecordGrid::deleteSelectedRows()
     }
     if (rows.isEmpty())
         return 0;
-    const QString question = rows.size() == 1 ? tr("Delete the selected row? This cannot be undone.")
-                                               : tr("Delete the %1 selected rows? This cannot be undone.").arg(rows.size());
+    const QString question = rows.size() == 1
+                                 ? tr("Delete the selected row? This cannot be undone.")
+                                 : tr("Delete the %1 selected rows? This cannot be undone.").arg(rows.size());
     if (msgbox::show(this, question, QString(), msgbox::Icon::Question, msgbox::Buttons::YesNo, true) !=
         msgbox::Answer::Yes)
         return 0;
@@ -111,8 +113,8 @@ int RecordGrid::deleteSelectedRows()
 
 void RecordGrid::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Delete && m_options.allowDelete && state() != QAbstractItemView::EditingState &&
-        !selectionModel()->selectedRows().isEmpty()) {
+    if (event->key() == Qt::Key_Delete && m_options.allowDelete &&
+        state() != QAbstractItemView::EditingState && !selectionModel()->selectedRows().isEmpty()) {
         deleteSelectedRows();
         event->accept();
         return;

@@ -50,9 +50,11 @@ RecordSetModel::RecordSetModel(DataSource &source, QVector<Column> columns, bool
         if (m_source.rowCount() > 0)
             emit dataChanged(index(0, 0), index(m_source.rowCount() - 1, columnCount() - 1));
     });
-    connect(&m_source, &DataSource::rowAboutToBeAdded, this, [this](int row) { beginInsertRows({}, row, row); });
+    connect(&m_source, &DataSource::rowAboutToBeAdded, this,
+            [this](int row) { beginInsertRows({}, row, row); });
     connect(&m_source, &DataSource::rowAdded, this, [this] { endInsertRows(); });
-    connect(&m_source, &DataSource::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
+    connect(&m_source, &DataSource::rowAboutToBeRemoved, this,
+            [this](int row) { beginRemoveRows({}, row, row); });
     connect(&m_source, &DataSource::rowRemoved, this, [this] { endRemoveRows(); });
     connect(&m_source, &DataSource::currentRowChanged, this, [this](int row) {
         const int old = m_currentRow;
@@ -81,7 +83,10 @@ int RecordSetModel::newRecordRow() const
     return m_allowAdd && m_source.isUpdatable() ? m_source.rowCount() : -1;
 }
 
-int RecordSetModel::sourceColumn(int column) const { return m_sourceColumns.value(column, -1); }
+int RecordSetModel::sourceColumn(int column) const
+{
+    return m_sourceColumns.value(column, -1);
+}
 
 QVariant RecordSetModel::data(const QModelIndex &index, int role) const
 {
@@ -128,7 +133,8 @@ Qt::ItemFlags RecordSetModel::flags(const QModelIndex &index) const
     return f;
 }
 
-std::optional<QVariant> RecordSetModel::valueFromText(const QString &field, const QString &text, QString *why) const
+std::optional<QVariant> RecordSetModel::valueFromText(const QString &field, const QString &text,
+                                                      QString *why) const
 {
     const Affinity affinity = affinityOf(m_source.declaredType(field));
     if (affinity == Affinity::Text || affinity == Affinity::Any)

@@ -28,9 +28,15 @@ int TabControl::addTab(QWidget *panel, const QString &caption)
     return index;
 }
 
-int TabControl::currentIndex() const { return m_bar->currentIndex(); }
+int TabControl::currentIndex() const
+{
+    return m_bar->currentIndex();
+}
 
-void TabControl::setCurrentIndex(int index) { m_bar->setCurrentIndex(index); }
+void TabControl::setCurrentIndex(int index)
+{
+    m_bar->setCurrentIndex(index);
+}
 
 void TabControl::setTabVisible(int index, bool visible)
 {
@@ -48,7 +54,10 @@ void TabControl::setTabVisible(int index, bool visible)
     showCurrentPanel();
 }
 
-bool TabControl::isTabVisible(int index) const { return m_bar->isTabVisible(index); }
+bool TabControl::isTabVisible(int index) const
+{
+    return m_bar->isTabVisible(index);
+}
 
 void TabControl::showCurrentPanel()
 {

@@ -2,8 +2,8 @@
 // database, for looking at it by hand and for screenshots.
 //   pattern_harness [--missing-db] [--tab N] [--call] [--folder DIR] [--print-boxes]
 #include "callingengine.h"
-#include "messagebox.h"
 #include "datasource.h"
+#include "messagebox.h"
 #include "patternfixture.h"
 #include "patternqueries.h"
 #include "patternselection.h"
@@ -37,8 +37,9 @@ void fillDatabase(const QString &path)
 {
     PatternDb db(path);
     db.addSteps(warmUpSteps());
-    const QStringList sportsman{"Takeoff", "Straight Flight Out", "Half Reverse Cuban Eight", "Straight Flight Back",
-                                "Immelmann Turn", "45 Degree Down Line", "Box Exit and Re-entry"};
+    const QStringList sportsman{
+        "Takeoff",        "Straight Flight Out", "Half Reverse Cuban Eight", "Straight Flight Back",
+        "Immelmann Turn", "45 Degree Down Line", "Box Exit and Re-entry"};
     QList<StepRow> rows;
     for (int i = 0; i < sportsman.size(); ++i)
         rows.append({"AMA Sportsman", i + 1, 10.0, sportsman.at(i), 21 + i});
@@ -47,7 +48,8 @@ void fillDatabase(const QString &path)
     for (int i = 0; i < 4; ++i)
         db.addPicture(11 + i, names.at(i), diagramBytes(names.at(i), i));
     for (int i = 0; i < sportsman.size(); ++i)
-        db.addPicture(21 + i, sportsman.at(i), i % 3 == 2 ? QByteArray() : diagramBytes(sportsman.at(i), i, QSize(160, 120)));
+        db.addPicture(21 + i, sportsman.at(i),
+                      i % 3 == 2 ? QByteArray() : diagramBytes(sportsman.at(i), i, QSize(160, 120)));
 }
 } // namespace
 

@@ -18,8 +18,9 @@ PatternDb::PatternDb(const QString &path)
     db.setDatabaseName(path);
     if (!db.open())
         qFatal("fixture database cannot be created");
-    exec(QStringLiteral("CREATE TABLE Pattern_List (Pattern TEXT, Step INTEGER, Duration REAL, Text_Spoken TEXT, "
-                        "Picture_Num INTEGER, Start_Sec REAL, Var_Start_Sec REAL)"));
+    exec(QStringLiteral(
+        "CREATE TABLE Pattern_List (Pattern TEXT, Step INTEGER, Duration REAL, Text_Spoken TEXT, "
+        "Picture_Num INTEGER, Start_Sec REAL, Var_Start_Sec REAL)"));
     exec(QStringLiteral("CREATE TABLE Picture_List (ID INTEGER, Description TEXT, Picture BLOB)"));
 }
 
@@ -96,10 +97,10 @@ QByteArray imageBytes(const QByteArray &format, QSize size, QColor colour)
 {
     if (format == "GIF") {
         // A 1x1 GIF89a; Qt reads GIF but cannot write it.
-        static const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00,
-                                            0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x01, 0x00,
-                                            0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00,
-                                            0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+        static const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                            0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04,
+                                            0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                            0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
         return QByteArray(reinterpret_cast<const char *>(gif), sizeof gif);
     }
     QImage img(size, QImage::Format_RGB32);
@@ -122,7 +123,8 @@ QByteArray diagramBytes(const QString &caption, int shape, QSize size)
     switch (shape % 4) {
     case 0: // loop
         p.drawLine(QPointF(area.left(), area.bottom()), QPointF(area.right(), area.bottom()));
-        p.drawEllipse(QRectF(area.center().x() - area.height() / 2, area.top(), area.height(), area.height()));
+        p.drawEllipse(
+            QRectF(area.center().x() - area.height() / 2, area.top(), area.height(), area.height()));
         break;
     case 1: { // roll
         p.drawLine(QPointF(area.left(), area.center().y()), QPointF(area.right(), area.center().y()));
@@ -134,8 +136,10 @@ QByteArray diagramBytes(const QString &caption, int shape, QSize size)
     }
     case 2: // stall turn
         p.drawLine(QPointF(area.left(), area.bottom()), QPointF(area.center().x() - 10, area.bottom()));
-        p.drawLine(QPointF(area.center().x() - 10, area.bottom()), QPointF(area.center().x() - 10, area.top()));
-        p.drawLine(QPointF(area.center().x() + 10, area.top()), QPointF(area.center().x() + 10, area.bottom()));
+        p.drawLine(QPointF(area.center().x() - 10, area.bottom()),
+                   QPointF(area.center().x() - 10, area.top()));
+        p.drawLine(QPointF(area.center().x() + 10, area.top()),
+                   QPointF(area.center().x() + 10, area.bottom()));
         p.drawArc(QRectF(area.center().x() - 10, area.top() - 10, 20, 20), 0, 180 * 16);
         break;
     default: // landing
@@ -161,7 +165,9 @@ QList<StepRow> warmUpSteps()
             {name, 4, 10.0, QStringLiteral("Landing"), 14}};
 }
 
-FakeVoice::FakeVoice(QStringList voices, bool available) : m_voices(std::move(voices)), m_available(available) {}
+FakeVoice::FakeVoice(QStringList voices, bool available) : m_voices(std::move(voices)), m_available(available)
+{
+}
 
 bool FakeVoice::selectVoice(int index)
 {

@@ -45,13 +45,16 @@ private slots:
         QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("named");
-        QTest::newRow("missing file") << QByteArray("missing") << int(patternerror::DatabaseNotFound)
-                                      << "Pattern List.MDB";
-        QTest::newRow("access file") << QByteArray("jet") << int(patternerror::NotADatabase) << "not a pattern database";
-        QTest::newRow("text file") << QByteArray("text") << int(patternerror::NotADatabase) << "not a pattern database";
-        QTest::newRow("no tables") << QByteArray("empty-sqlite") << int(patternerror::TableMissing) << "Pattern_List";
-        QTest::newRow("folder of that name") << QByteArray("folder") << int(patternerror::DatabaseNotFound)
-                                             << "was not found";
+        QTest::newRow("missing file")
+            << QByteArray("missing") << int(patternerror::DatabaseNotFound) << "Pattern List.MDB";
+        QTest::newRow("access file") << QByteArray("jet") << int(patternerror::NotADatabase)
+                                     << "not a pattern database";
+        QTest::newRow("text file") << QByteArray("text") << int(patternerror::NotADatabase)
+                                   << "not a pattern database";
+        QTest::newRow("no tables") << QByteArray("empty-sqlite") << int(patternerror::TableMissing)
+                                   << "Pattern_List";
+        QTest::newRow("folder of that name")
+            << QByteArray("folder") << int(patternerror::DatabaseNotFound) << "was not found";
     }
     void refreshFailures()
     {
@@ -61,7 +64,8 @@ private slots:
         TempProgramFolder dir;
         const QString path = dir.file(queries::DatabaseFileName);
         if (kind == "jet") {
-            dir.write(queries::DatabaseFileName, QByteArray("\0\1\0\0Standard Jet DB", 19) + QByteArray(2000, '\0'));
+            dir.write(queries::DatabaseFileName,
+                      QByteArray("\0\1\0\0Standard Jet DB", 19) + QByteArray(2000, '\0'));
         } else if (kind == "text") {
             dir.write(queries::DatabaseFileName, "Pattern,Step\nLoop,1\n");
         } else if (kind == "empty-sqlite") {

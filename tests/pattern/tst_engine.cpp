@@ -37,8 +37,10 @@ struct Rig {
             ds->setDatabaseName(db->path());
         selection::selectPattern(steps, pattern);
         engine.setVoice(&voice);
-        QObject::connect(&engine, &CallingEngine::statusTextChanged, [this](const QString &t) { status << t; });
-        QObject::connect(&current, &DataSource::refreshed, [this] { currentQueries << current.recordSource(); });
+        QObject::connect(&engine, &CallingEngine::statusTextChanged,
+                         [this](const QString &t) { status << t; });
+        QObject::connect(&current, &DataSource::refreshed,
+                         [this] { currentQueries << current.recordSource(); });
         QObject::connect(&next, &DataSource::refreshed, [this] { nextQueries << next.recordSource(); });
         QObject::connect(&engine, &CallingEngine::maneuversTabShown, [this] { ++tabShown; });
         QObject::connect(&engine, &CallingEngine::maneuversTabHidden, [this] { ++tabHidden; });
@@ -148,7 +150,8 @@ private slots:
         QCOMPARE(rig.selectTab, refused ? 1 : 0);
         QCOMPARE(boxes.boxes.size(), refused ? 1 : 0);
         if (refused) {
-            QCOMPARE(boxes.boxes.first().text, QString("You Must Select a pattern in the Drop Down Box First."));
+            QCOMPARE(boxes.boxes.first().text,
+                     QString("You Must Select a pattern in the Drop Down Box First."));
             QCOMPARE(boxes.boxes.first().title, QString("Select Pattern"));
             QCOMPARE(boxes.boxes.first().icon, msgbox::Icon::Information);
             // While calling, the refusal does not stop it either.
@@ -215,25 +218,27 @@ private slots:
         QTest::addColumn<QStringList>("heard");
         QTest::addColumn<QStringList>("currentQueries");
         const QString p = "P";
-        QTest::newRow("empty text")
-            << QList<StepRow>{{p, 1, 2.0, QVariant(), 11}, {p, 2, 2.0, "Roll", 12}} << false
-            << QStringList{"", "Roll"} << QStringList{queries::onePicture(11), queries::onePicture(12)};
+        QTest::newRow("empty text") << QList<StepRow>{{p, 1, 2.0, QVariant(), 11}, {p, 2, 2.0, "Roll", 12}}
+                                    << false << QStringList{"", "Roll"}
+                                    << QStringList{queries::onePicture(11), queries::onePicture(12)};
         QTest::newRow("empty text, followed by")
             << QList<StepRow>{{p, 1, 2.0, QVariant(), 11}, {p, 2, 2.0, "Roll", 12}} << true
             << QStringList{" Followed by Roll", "Roll"}
             << QStringList{queries::onePicture(11), queries::onePicture(12)};
         QTest::newRow("null, text and too large picture numbers")
-            << QList<StepRow>{{p, 1, 2.0, "A", QVariant()}, {p, 2, 2.0, "B", "seven"}, {p, 3, 2.0, "C", 40000}}
+            << QList<StepRow>{{p, 1, 2.0, "A", QVariant()},
+                              {p, 2, 2.0, "B", "seven"},
+                              {p, 3, 2.0, "C", 40000}}
             << false << QStringList{"A", "B", "C"}
             << QStringList{queries::onePicture(0), queries::onePicture(0), queries::onePicture(0)};
-        QTest::newRow("negative picture number")
-            << QList<StepRow>{{p, 1, 2.0, "A", -3}} << false << QStringList{"A"} << QStringList{queries::onePicture(-3)};
+        QTest::newRow("negative picture number") << QList<StepRow>{{p, 1, 2.0, "A", -3}} << false
+                                                 << QStringList{"A"} << QStringList{queries::onePicture(-3)};
         QTest::newRow("shared second: only the first is called")
-            << QList<StepRow>{{p, 1, QVariant(), "A", 11}, {p, 2, 3.0, "B", 12}, {p, 3, 2.0, "C", 13}} << false
-            << QStringList{"A"} << QStringList{queries::onePicture(11)};
+            << QList<StepRow>{{p, 1, QVariant(), "A", 11}, {p, 2, 3.0, "B", 12}, {p, 3, 2.0, "C", 13}}
+            << false << QStringList{"A"} << QStringList{queries::onePicture(11)};
         const QString longText = QString("Loop and roll ").repeated(2000);
-        QTest::newRow("long text") << QList<StepRow>{{p, 1, 2.0, longText, 11}} << false << QStringList{longText}
-                                   << QStringList{queries::onePicture(11)};
+        QTest::newRow("long text") << QList<StepRow>{{p, 1, 2.0, longText, 11}} << false
+                                   << QStringList{longText} << QStringList{queries::onePicture(11)};
         QTest::newRow("broken markup is passed on as it is")
             << QList<StepRow>{{p, 1, 2.0, "Loop <rate speed=\"5\">fast", 11}} << false
             << QStringList{"Loop <rate speed=\"5\">fast"} << QStringList{queries::onePicture(11)};

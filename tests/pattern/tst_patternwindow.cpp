@@ -34,10 +34,16 @@ namespace {
 
 const QString Settings = QStringLiteral("RC Pattern Settings.txt");
 
-int px(qint64 twips) { return qRound(double(twips) / 15); }
+int px(qint64 twips)
+{
+    return qRound(double(twips) / 15);
+}
 
 /// One tick of the window's Timer1, through its own connection.
-void fireTimer(QTimer *timer) { QVERIFY(QMetaObject::invokeMethod(timer, "timeout")); }
+void fireTimer(QTimer *timer)
+{
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+}
 
 /// A program folder with a pattern database, the application state, the
 /// message-box recorder and a window made from them.
@@ -81,8 +87,7 @@ struct Fixture {
         return w;
     }
 
-    template <typename T>
-    T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         T *c = w->findChild<T *>(QString::fromLatin1(name));
         if (!c)
@@ -141,7 +146,8 @@ private slots:
         QVERIFY(f.boxes.boxes.isEmpty());
         QCOMPARE(w->tabControl()->currentIndex(), 0);
         QVERIFY(!w->tabControl()->isTabVisible(1));
-        for (const char *name : {"chkTranslucentPattern", "chkPatternOnTop", "chkShowArestiDiagram", "chkFollowedBy"})
+        for (const char *name :
+             {"chkTranslucentPattern", "chkPatternOnTop", "chkShowArestiDiagram", "chkFollowedBy"})
             QVERIFY(!f.child<QCheckBox>(name)->isChecked());
         QCOMPARE(f.child<QScrollBar>("HScroll2")->value(), 50);
         QCOMPARE(f.child<QLabel>("Label1")->text(), QString("0%"));
@@ -216,15 +222,15 @@ private slots:
         QTest::newRow("example") << QByteArray(" 855, 165, 9000, 5000,True,False,-20,True,False,180\r\n")
                                  << QList<int>{} << true << false << -20 << true << false << 180;
         QTest::newRow("only place and size")
-            << QByteArray(" 855, 165, 9000, 5000\r\n") << QList<int>(6, SettingsFieldMissing) << false << false << 0
-            << false << false << 0;
-        QTest::newRow("empty file") << QByteArray() << QList<int>{SettingsFileEmpty} << false << false << 0 << false
-                                    << false << 0;
-        QTest::newRow("empty first line") << QByteArray("\r\nrest") << QList<int>{} << false << false << 0 << false
-                                          << false << 0;
+            << QByteArray(" 855, 165, 9000, 5000\r\n") << QList<int>(6, SettingsFieldMissing) << false
+            << false << 0 << false << false << 0;
+        QTest::newRow("empty file") << QByteArray() << QList<int>{SettingsFileEmpty} << false << false << 0
+                                    << false << false << 0;
+        QTest::newRow("empty first line")
+            << QByteArray("\r\nrest") << QList<int>{} << false << false << 0 << false << false << 0;
         QTest::newRow("opacity 20 is raised to 50")
-            << QByteArray(" 0, 0, 9000, 5000,False,False,0,False,False,20") << QList<int>{} << false << false << 0
-            << false << false << 50;
+            << QByteArray(" 0, 0, 9000, 5000,False,False,0,False,False,20") << QList<int>{} << false << false
+            << 0 << false << false << 50;
         QTest::newRow("bad fields keep their values")
             << QByteArray(" 0, 0, wide, 5000,maybe,1,fast,yes,TRUE,12x")
             << QList<int>{SettingsFieldNotNumber, SettingsFieldNotTruthValue, SettingsFieldNotNumber,
@@ -235,14 +241,14 @@ private slots:
             << QList<int>{SettingsValueOutOfRange, SettingsValueOutOfRange} << false << false << 120 << false
             << false << 300;
         QTest::newRow("speed out of 16 bits")
-            << QByteArray(" 0, 0, 9000, 5000,False,False,99999,False,False,60") << QList<int>{SettingsFieldNotNumber}
-            << false << false << 0 << false << false << 60;
-        QTest::newRow("negative size") << QByteArray(" 0, 0, -9000, 5000,False,False,0,False,False,60")
-                                       << QList<int>{SettingsValueOutOfRange} << false << false << 0 << false << false
-                                       << 60;
+            << QByteArray(" 0, 0, 9000, 5000,False,False,99999,False,False,60")
+            << QList<int>{SettingsFieldNotNumber} << false << false << 0 << false << false << 60;
+        QTest::newRow("negative size")
+            << QByteArray(" 0, 0, -9000, 5000,False,False,0,False,False,60")
+            << QList<int>{SettingsValueOutOfRange} << false << false << 0 << false << false << 60;
         QTest::newRow("extra fields ignored")
-            << QByteArray(" 0, 0, 9000, 5000,False,True,5,False,True,90,junk,more") << QList<int>{} << false << true
-            << 5 << false << true << 90;
+            << QByteArray(" 0, 0, 9000, 5000,False,True,5,False,True,90,junk,more") << QList<int>{} << false
+            << true << 5 << false << true << 90;
     }
     void settingsLine()
     {
@@ -314,7 +320,8 @@ private slots:
         QTest::addColumn<QList<int>>("failures");
         using namespace patternerror;
         QTest::newRow("missing") << QByteArray("missing")
-                                 << QList<int>{DatabaseNotFound, NoRecordSet, DatabaseNotFound, DatabaseNotFound};
+                                 << QList<int>{DatabaseNotFound, NoRecordSet, DatabaseNotFound,
+                                               DatabaseNotFound};
         QTest::newRow("access file") << QByteArray("jet")
                                      << QList<int>{NotADatabase, NoRecordSet, NotADatabase, NotADatabase};
         QTest::newRow("no tables") << QByteArray("no tables")
@@ -329,7 +336,8 @@ private slots:
         Fixture f;
         const QString path = f.dir.file(queries::DatabaseFileName);
         if (kind == "jet") {
-            f.dir.write(queries::DatabaseFileName, QByteArray("\0\1\0\0Standard Jet DB", 19) + QByteArray(4000, 'x'));
+            f.dir.write(queries::DatabaseFileName,
+                        QByteArray("\0\1\0\0Standard Jet DB", 19) + QByteArray(4000, 'x'));
         } else if (kind == "no tables") {
             PatternDb db(path);
             db.exec("DROP TABLE Pattern_List");
@@ -345,7 +353,8 @@ private slots:
         for (const auto &b : f.boxes.boxes)
             QVERIFY2(b.text.contains(" - "), qPrintable(b.text));
         QCOMPARE(QFileInfo::exists(path), kind != "missing");
-        const QStringList expected = kind == "nulls" ? QStringList{"All Patterns", "Named"} : QStringList{"All Patterns"};
+        const QStringList expected =
+            kind == "nulls" ? QStringList{"All Patterns", "Named"} : QStringList{"All Patterns"};
         QCOMPARE(f.comboItems("Combo1"), expected);
         QCOMPARE(w->data1().rowCount(), kind == "nulls" ? 2 : 0);
         // Everything still answers: choosing, starting, ticking, the options.
@@ -414,7 +423,9 @@ private slots:
         QCOMPARE(w->tdbGrid1()->currentIndex().row(), 1);
 
         // The announce button speaks the row due next and stops.
-        f.child<QWidget>("cmdStartTalk")->metaObject()->invokeMethod(f.child<QWidget>("cmdStartTalk"), "click");
+        f.child<QWidget>("cmdStartTalk")
+            ->metaObject()
+            ->invokeMethod(f.child<QWidget>("cmdStartTalk"), "click");
         QCOMPARE(f.voiceLog->spoken.last(), QString("Roll"));
         QVERIFY(!w->engine().onOff());
 
@@ -553,14 +564,15 @@ private slots:
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<int>("selected");
         QTest::addColumn<QList<int>>("voiceCalls");
-        QTest::newRow("three voices") << QStringList{"A", "B", "C"} << true << QStringList{"A", "B"} << 0
-                                      << QList<int>{0};
+        QTest::newRow("three voices")
+            << QStringList{"A", "B", "C"} << true << QStringList{"A", "B"} << 0 << QList<int>{0};
         QTest::newRow("LH Michael first") << QStringList{"LH Michael", "B", "C"} << true
                                           << QStringList{"LH Michael", "B"} << 1 << QList<int>{0, 1};
-        QTest::newRow("LH Michael alone") << QStringList{"LH Michael", "B"} << true << QStringList{"LH Michael"} << 0
-                                          << QList<int>{0};
+        QTest::newRow("LH Michael alone")
+            << QStringList{"LH Michael", "B"} << true << QStringList{"LH Michael"} << 0 << QList<int>{0};
         QTest::newRow("one voice") << QStringList{"Only"} << true << QStringList{} << -1 << QList<int>{};
-        QTest::newRow("no speech engine") << QStringList{"A", "B"} << false << QStringList{} << -1 << QList<int>{};
+        QTest::newRow("no speech engine")
+            << QStringList{"A", "B"} << false << QStringList{} << -1 << QList<int>{};
     }
     void initializeSpeech()
     {
@@ -590,7 +602,8 @@ private slots:
         formats->setCurrentIndex(0);
         QCOMPARE(f.voiceLog->formats, (QList<int>{23, 18}));
         if (listed.size() > 1) {
-            f.child<QComboBox>("cmbVC")->setCurrentIndex(listed.size() - 1 == selected ? 0 : listed.size() - 1);
+            f.child<QComboBox>("cmbVC")->setCurrentIndex(listed.size() - 1 == selected ? 0
+                                                                                       : listed.size() - 1);
             QCOMPARE(f.voiceLog->selectedVoices.size(), voiceCalls.size() + 1);
         }
     }
@@ -642,7 +655,8 @@ private slots:
         editor->setText("Takeoff");
         // Closing the window while the cell is open still saves it.
         f.closeWindow();
-        QCOMPARE(f.db->column("Text_Spoken", "Pattern='AMA Sportsman' AND Step=1"), QVariantList({"Takeoff"}));
+        QCOMPARE(f.db->column("Text_Spoken", "Pattern='AMA Sportsman' AND Step=1"),
+                 QVariantList({"Takeoff"}));
 
         // Deleting rows asks first; No keeps them.
         PatternWindow *again = f.open();

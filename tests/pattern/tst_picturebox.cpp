@@ -25,11 +25,12 @@ private slots:
         QTest::newRow("null field") << QByteArray() << QSize(0, 0);
         QTest::newRow("not an image") << QByteArray("this is a text file, not a picture") << QSize(0, 0);
         QTest::newRow("png header only") << imageBytes("PNG").left(40) << QSize(0, 0);
-        QTest::newRow("bmp claiming a huge size") << QByteArray("BM\x36\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00"
-                                                                "\x28\x00\x00\x00\xff\xff\x00\x00\xff\xff\x00\x00"
-                                                                "\x01\x00\x18\x00",
-                                                                30)
-                                                  << QSize(0, 0);
+        QTest::newRow("bmp claiming a huge size")
+            << QByteArray("BM\x36\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00"
+                          "\x28\x00\x00\x00\xff\xff\x00\x00\xff\xff\x00\x00"
+                          "\x01\x00\x18\x00",
+                          30)
+            << QSize(0, 0);
     }
     void showsStoredBytes()
     {

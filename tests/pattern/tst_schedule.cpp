@@ -42,7 +42,7 @@ private slots:
         QCOMPARE(schedule::speedFactor(0), 1.0f);
         QCOMPARE(schedule::speedFactor(-100), 2.0f);
         QCOMPARE(schedule::speedFactor(10), 0.9f);
-        QVERIFY(double(schedule::speedFactor(10)) < 0.9);  // the float nearest 0.9 lies below it
+        QVERIFY(double(schedule::speedFactor(10)) < 0.9); // the float nearest 0.9 lies below it
         QVERIFY(double(schedule::speedFactor(20)) > 0.8);
         QVERIFY(double(schedule::speedFactor(95)) > 0.05);
         QCOMPARE(schedule::scaleStartSecond(10, schedule::speedFactor(10)), 8.0f); // not 9
@@ -64,25 +64,29 @@ private slots:
         QTest::addColumn<QList<double>>("varFromRescale");
         const QVariantList example{5.0, 8.0, 6.0, 10.0};
         const QList<double> starts{1, 6, 14, 20};
-        QTest::newRow("slider 0") << example << 0 << starts << QList<double>{1, 6, 14, 20} << QList<double>{1, 6, 14, 20};
+        QTest::newRow("slider 0") << example << 0 << starts << QList<double>{1, 6, 14, 20}
+                                  << QList<double>{1, 6, 14, 20};
         QTest::newRow("slider 10") << example << 10 << starts << QList<double>{1, 5, 12, 17}
                                    << QList<double>{1, 5, 12, 17};
         QTest::newRow("slider 20") << example << 20 << starts << QList<double>{1, 4, 11, 16}
                                    << QList<double>{1, 4, 11, 16};
-        QTest::newRow("slider 50") << example << 50 << starts << QList<double>{1, 3, 7, 10} << QList<double>{1, 3, 7, 10};
+        QTest::newRow("slider 50") << example << 50 << starts << QList<double>{1, 3, 7, 10}
+                                   << QList<double>{1, 3, 7, 10};
         QTest::newRow("slider -50") << example << -50 << starts << QList<double>{1, 9, 21, 30}
                                     << QList<double>{1, 9, 21, 30};
         QTest::newRow("slider -100") << example << -100 << starts << QList<double>{2, 12, 28, 40}
                                      << QList<double>{2, 12, 28, 40};
-        QTest::newRow("slider 95") << example << 95 << starts << QList<double>{1, 1, 1, 1} << QList<double>{1, 1, 1, 1};
-        QTest::newRow("2.5 s steps at -100") << QVariantList{2.5, 2.5, 2.5, 2.5} << -100 << QList<double>{1, 3, 6, 8}
-                                             << QList<double>{2, 7, 12, 17} << QList<double>{2, 6, 12, 16};
+        QTest::newRow("slider 95") << example << 95 << starts << QList<double>{1, 1, 1, 1}
+                                   << QList<double>{1, 1, 1, 1};
+        QTest::newRow("2.5 s steps at -100")
+            << QVariantList{2.5, 2.5, 2.5, 2.5} << -100 << QList<double>{1, 3, 6, 8}
+            << QList<double>{2, 7, 12, 17} << QList<double>{2, 6, 12, 16};
         QTest::newRow("null duration repeats the second")
-            << QVariantList{5.0, QVariant(), 6.0, 10.0} << 0 << QList<double>{1, 6, 6, 12} << QList<double>{1, 6, 6, 12}
-            << QList<double>{1, 6, 6, 12};
+            << QVariantList{5.0, QVariant(), 6.0, 10.0} << 0 << QList<double>{1, 6, 6, 12}
+            << QList<double>{1, 6, 6, 12} << QList<double>{1, 6, 6, 12};
         QTest::newRow("text duration adds nothing")
-            << QVariantList{5.0, QString("long"), 6.0} << 0 << QList<double>{1, 6, 6} << QList<double>{1, 6, 6}
-            << QList<double>{1, 6, 6};
+            << QVariantList{5.0, QString("long"), 6.0} << 0 << QList<double>{1, 6, 6}
+            << QList<double>{1, 6, 6} << QList<double>{1, 6, 6};
     }
     void startAndRescale()
     {
