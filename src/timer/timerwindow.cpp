@@ -49,6 +49,10 @@ TimerWindow::TimerWindow(AppState &state, ProgramWindows &windows, TimerEngine::
     m_lblMinSec->setPalette(lp);
 
     QMenuBar *bar = menuBar();
+    // A compact menu font, so that all four entries fit the narrow window.
+    QFont menuFont(QStringLiteral("Arial"));
+    menuFont.setPointSizeF(8.5);
+    bar->setFont(menuFont);
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     m_mnuSettings = file->addAction(QStringLiteral("Vantoro Settings"), this, &TimerWindow::openSettings);
@@ -127,10 +131,19 @@ void TimerWindow::fit()
     m_lblMinSec->setFont(font);
     m_lblMinSec->resize(m_lblMinSec->width(), band.labelHeight);
     QCoreApplication::processEvents();
-    m_lblMinSec->resize(displayLabelWidth(m_lblMinSec->text(), m_lblMinSec->font().pointSize()),
-                        m_lblMinSec->height());
+    fitLabelWidth();
     m_fittedHeight = placement::outerHeight(this);
     m_fitting = false;
+}
+
+void TimerWindow::fitLabelWidth()
+{
+    // The label is wider than its text and the text sits at its right edge;
+    // the label never reaches past the window, so the text's end stays in view.
+    const int measured = displayLabelWidth(m_lblMinSec->text(), m_lblMinSec->font().pointSize());
+    const int room = centralWidget()->width() - m_lblMinSec->x();
+    m_lblMinSec->resize(qMax(1, qMin(measured, room)), m_lblMinSec->height());
+    m_fittedTextLength = m_lblMinSec->text().size();
 }
 
 void TimerWindow::onTick()
@@ -140,6 +153,9 @@ void TimerWindow::onTick()
     lp.setColor(QPalette::WindowText, d.red ? QColor(255, 0, 0) : palette().color(QPalette::ButtonText));
     m_lblMinSec->setPalette(lp);
     m_lblMinSec->setText(d.text);
+    // A longer text (the time of day, or 10:00 after 9:59) gets its width again.
+    if (d.text.size() != m_fittedTextLength)
+        fitLabelWidth();
     setWindowTitle(d.caption);
 }
 

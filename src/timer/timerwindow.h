@@ -57,6 +57,7 @@ protected:
 
 private:
     void onTick();
+    void fitLabelWidth();
     void openSettings();
     void exitCommand();
     void unload();
@@ -75,7 +76,8 @@ private:
     QAction *m_mnuHelp = nullptr;
     bool m_unloaded = false;
     bool m_fitting = false;
-    int m_fittedHeight = -1; ///< outer height the display was last fitted to
+    int m_fittedHeight = -1;
+    int m_fittedTextLength = 0; ///< length of the text the label width was measured from ///< outer height the display was last fitted to
 };
 
 } // namespace vantoro
