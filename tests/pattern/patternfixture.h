@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fakewindows.h"
+
 #include "programwindows.h"
 #include "voiceengine.h"
 
@@ -81,19 +83,6 @@ private:
     int m_format = 22;
 };
 
-/// The other windows as the pattern caller window sees them.
-class FakeWindows : public ProgramWindows
-{
-public:
-    QWidget *timer = nullptr;
-    QWidget *pattern = nullptr;
-    QWidget *timerWindow() const override { return timer; }
-    QWidget *patternWindow() const override { return pattern; }
-    void showPatternWindow() override {}
-    void closePatternWindow() override {}
-    void showSponsorWindow() override {}
-    void closeSponsorWindow() override {}
-};
 
 /// A diagram-like picture (a figure drawn with a caption) as PNG bytes.
 QByteArray diagramBytes(const QString &caption, int shape, QSize size = QSize(200, 150));

@@ -3,6 +3,7 @@
 #include "help.h"
 #include "programfolder.h"
 #include "programwindows.h"
+#include "fakewindows.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -11,21 +12,16 @@
 using namespace vantoro;
 
 namespace {
-/// Records which windows were asked for, and how many boxes had been shown by then.
-class FakeWindows : public ProgramWindows
-{
-public:
-    explicit FakeWindows(const test::MessageBoxRecorder &boxes) : m_boxes(boxes) {}
-    QWidget *timerWindow() const override { return nullptr; }
-    QWidget *patternWindow() const override { return nullptr; }
-    void showPatternWindow() override {}
-    void closePatternWindow() override {}
-    void showSponsorWindow() override { sponsorShownAfterBoxes.append(int(m_boxes.boxes.size())); }
-    void closeSponsorWindow() override {}
+/// Records how many boxes had been shown when the sponsor window was asked for.
+struct FakeWindows : test::FakeWindows {
+    explicit FakeWindows(const test::MessageBoxRecorder &boxes)
+    {
+        onCall = [this, &boxes](const QString &call) {
+            if (call == QLatin1String("showSponsor"))
+                sponsorShownAfterBoxes.append(int(boxes.boxes.size()));
+        };
+    }
     QList<int> sponsorShownAfterBoxes;
-
-private:
-    const test::MessageBoxRecorder &m_boxes;
 };
 } // namespace
 
