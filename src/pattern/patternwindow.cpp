@@ -737,24 +737,12 @@ void PatternWindow::tabChanged()
 
 void PatternWindow::translucentClicked(bool checked)
 {
-    m_state.PatternTranslucent = toFlag(checked);
-    if (m_state.PatternTranslucent) {
-        if (m_state.PatternAlpha < 50) {
-            m_hScroll2->setValue(100);
-            m_state.PatternAlpha = 100;
-        }
-        SetTranslucent(this, m_state.PatternAlpha);
-    } else {
-        SetTranslucent(this, 255);
-    }
+    translucentOptionClicked(this, checked, m_state.PatternTranslucent, m_state.PatternAlpha, m_hScroll2);
 }
 
 void PatternWindow::opacitySliderChanged(int value)
 {
-    if (!m_state.PatternTranslucent)
-        return;
-    SetTranslucent(this, qint16(value));
-    m_state.PatternAlpha = qint16(value);
+    vantoro::opacitySliderChanged(this, value, m_state.PatternTranslucent, m_state.PatternAlpha);
 }
 
 void PatternWindow::onTopClicked(bool checked)

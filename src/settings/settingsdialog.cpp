@@ -145,24 +145,13 @@ void SettingsDialog::setMode(Flag up, Flag down, Flag clock)
 
 void SettingsDialog::onTranslucentClicked()
 {
-    m_state.TimerTranslucent = toFlag(chkTranslucent->isChecked());
-    if (m_state.TimerTranslucent) {
-        if (m_state.TimerAlpha < 50) {
-            HScroll1->setValue(100);
-            m_state.TimerAlpha = 100;
-        }
-        SetTranslucent(m_timerWindow, m_state.TimerAlpha);
-    } else {
-        SetTranslucent(m_timerWindow, 255);
-    }
+    translucentOptionClicked(m_timerWindow, chkTranslucent->isChecked(), m_state.TimerTranslucent,
+                             m_state.TimerAlpha, HScroll1);
 }
 
 void SettingsDialog::onSliderChanged(int value)
 {
-    if (!m_state.TimerTranslucent)
-        return;
-    SetTranslucent(m_timerWindow, qint16(value));
-    m_state.TimerAlpha = qint16(value);
+    opacitySliderChanged(m_timerWindow, value, m_state.TimerTranslucent, m_state.TimerAlpha);
 }
 
 std::optional<qint32> SettingsDialog::readNumber(const QString &text)

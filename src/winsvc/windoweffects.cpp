@@ -2,6 +2,7 @@
 
 #include "messagebox.h"
 
+#include <QAbstractSlider>
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
@@ -46,6 +47,30 @@ void SetTranslucent(QWidget *window, qint16 alpha)
     // Qt sets the opacity property on the native window but the X server only
     // sees it with the next request; an update sends one at once.
     window->update();
+}
+
+void translucentOptionClicked(QWidget *window, bool ticked, Flag &translucent, qint16 &alpha,
+                              QAbstractSlider *slider)
+{
+    translucent = toFlag(ticked);
+    if (translucent) {
+        if (alpha < 50) {
+            if (slider)
+                slider->setValue(100);
+            alpha = 100;
+        }
+        SetTranslucent(window, alpha);
+    } else {
+        SetTranslucent(window, 255);
+    }
+}
+
+void opacitySliderChanged(QWidget *window, int value, Flag translucent, qint16 &alpha)
+{
+    if (!translucent)
+        return;
+    SetTranslucent(window, qint16(value));
+    alpha = qint16(value);
 }
 
 int windowAlpha(const QWidget *window)

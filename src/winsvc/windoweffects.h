@@ -2,6 +2,7 @@
 
 #include "appstate.h"
 
+class QAbstractSlider;
 class QWidget;
 
 namespace vantoro {
@@ -16,6 +17,15 @@ qint32 SetTopMostWindow(QWidget *window, Flag flag);
 /// Draws the whole window with opacity `alpha` (0 invisible .. 255 opaque).
 /// An alpha outside 0..255 shows the overflow box and applies nothing.
 void SetTranslucent(QWidget *window, qint16 alpha);
+
+/// A window's "translucent" option was ticked or cleared: ticked applies
+/// `alpha` (first raised to 100 through `slider` when below 50), cleared
+/// makes the window opaque and keeps `alpha` for the next time.
+void translucentOptionClicked(QWidget *window, bool ticked, Flag &translucent, qint16 &alpha,
+                              QAbstractSlider *slider);
+/// A window's opacity slider moved: applied and remembered only while the
+/// window is translucent.
+void opacitySliderChanged(QWidget *window, int value, Flag translucent, qint16 &alpha);
 
 /// The opacity last applied to `window` as an alpha 0..255.
 int windowAlpha(const QWidget *window);
