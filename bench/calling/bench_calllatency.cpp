@@ -1,0 +1,83 @@
+// From the calling tick that makes a manoeuvre due to the first sample of its
+// speech handed to the audio sink, in the pattern caller window with a
+// 10,000-step pattern and the real espeak-ng voice (flags 11, format 23).
+// Needs a sound server: without an audio device nothing reaches a sink.
+// Goal: p99 under 20 ms.
+//
+//   bench_calllatency [calls]
+#include "benchsupport.h"
+#include "callingengine.h"
+#include "datasource.h"
+#include "espeakvoice.h"
+#include "patternselection.h"
+#include "patternwindow.h"
+#include "pcmoutput.h"
+#include "programfolder.h"
+#include "speechformats.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace vantoro;
+
+int main(int argc, char **argv)
+{
+    bench::prepareWindowBench();
+    QApplication app(argc, argv);
+    bench::refuseMessageBoxes();
+    const int calls = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
+    QTemporaryDir dir;
+    qputenv("VANTORO_HOME", dir.path().toLocal8Bit());
+    ProgramFolder::reset();
+    bench::makeDatabase(dir.path(), 1, 10000);
+
+    // The window's voice, with its audio output kept at hand for the measurement.
+    auto output = std::make_shared<PcmOutput>(speechformats::audioFormat(speechformats::Stereo22kHz));
+    AppState state;
+    state.ShowAresti = True;
+    state.FollowedBy = True;
+    bench::NoWindows windows;
+    PatternWindow w(state, windows, [output] { return std::make_unique<EspeakVoice>(output); });
+    w.timer1()->stop(); // ticked by hand below
+    w.load();
+    w.show();
+    if (!w.voice() || !w.voice()->isAvailable()) {
+        std::printf("speech engine not available\n");
+        return 1;
+    }
+    selection::selectPattern(w.data1(), QStringLiteral("Pattern 0000"));
+    w.engine().startStopCommand(QStringLiteral("Pattern 0000"), 0);
+
+    std::vector<double> ms;
+    int missing = 0;
+    for (int i = 0; i < calls && w.engine().onOff(); ++i) {
+        const int row = w.data1().currentRow();
+        const qint64 start = PcmOutput::steadyNowNs();
+        w.engine().tick();
+        if (w.data1().currentRow() == row)
+            continue; // nothing was due on this tick
+        while (output->lastBurstStartNs() < start && PcmOutput::steadyNowNs() - start < 2000000000LL)
+            QThread::usleep(50);
+        if (output->lastBurstStartNs() < start)
+            ++missing;
+        else
+            ms.push_back((output->lastBurstStartNs() - start) / 1e6);
+        QCoreApplication::processEvents();
+        QThread::msleep(150); // part of the manoeuvre is heard, then the next cuts it off
+    }
+    if (ms.empty()) {
+        std::printf("no audio device: nothing reached a sink (run under a sound server, e.g. PULSE_SERVER)\n");
+        return 1;
+    }
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+    std::printf("tick making a step due -> first sample handed to the sink (goal: p99 < 20 ms)\n");
+    std::printf("calls %zu  median %.2f ms  p90 %.2f ms  p99 %.2f ms  max %.2f ms  (never reached: %d)\n", ms.size(),
+                at(0.5), at(0.9), at(0.99), ms.back(), missing);
+    return 0;
+}
