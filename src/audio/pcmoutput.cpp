@@ -27,6 +27,8 @@ PcmOutput::PcmOutput(const QAudioFormat &format) : m_queue(std::make_shared<PcmQ
             driver, [driver] { driver->feed(); }, Qt::QueuedConnection);
     });
     m_thread->start();
+    QMetaObject::invokeMethod(
+        driver, [driver] { driver->prepare(); }, Qt::QueuedConnection);
 }
 
 PcmOutput::~PcmOutput()

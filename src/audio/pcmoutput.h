@@ -22,7 +22,8 @@ class SinkDriver;
 class PcmOutput
 {
 public:
-    /// An output for sound in `format`; the sink opens when the first sound comes.
+    /// An output for sound in `format`. Its sink connects at once, paused, so
+    /// that the first sound is as prompt as the later ones.
     explicit PcmOutput(const QAudioFormat &format);
     /// Drops what is queued and closes the sink.
     ~PcmOutput();

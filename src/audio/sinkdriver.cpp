@@ -15,8 +15,10 @@ namespace {
 constexpr int FeedIntervalMs = 10;
 // What the sink buffers: enough to ride out a busy moment of the audio thread.
 constexpr qint64 SinkBufferUs = 100000;
-// An idle sink is closed after this long, so the sound server may suspend the device.
-constexpr int IdleCloseMs = 5000;
+// An idle sink is paused (corked) after this long, so the sound server may
+// suspend the device. It stays connected: a stream that connects afresh may be
+// heard only after what the server has already mixed ahead for the others.
+constexpr int IdlePauseMs = 5000;
 } // namespace
 
 SinkDriver::SinkDriver(std::shared_ptr<PcmQueue> queue)
@@ -26,10 +28,12 @@ SinkDriver::SinkDriver(std::shared_ptr<PcmQueue> queue)
     m_feedTimer->setInterval(FeedIntervalMs);
     connect(m_feedTimer, &QTimer::timeout, this, &SinkDriver::feed);
     m_idleTimer->setSingleShot(true);
-    m_idleTimer->setInterval(IdleCloseMs);
+    m_idleTimer->setInterval(IdlePauseMs);
     connect(m_idleTimer, &QTimer::timeout, this, [this] {
-        if (m_queue->size() == 0 && m_padPending == 0)
-            closeSink();
+        if (m_sink && !m_paused && m_queue->size() == 0 && m_padPending == 0) {
+            m_sink->suspend();
+            m_paused = true;
+        }
     });
     m_seenGeneration = m_queue->generation();
 }
@@ -38,6 +42,14 @@ SinkDriver::~SinkDriver()
 {
     m_shutDown = true;
     delete m_sink;
+}
+
+void SinkDriver::prepare()
+{
+    if (m_sink || m_shutDown || !openSink())
+        return;
+    m_sink->suspend();
+    m_paused = true;
 }
 
 void SinkDriver::feed()
@@ -54,11 +66,8 @@ void SinkDriver::feed()
         m_seenGeneration = generation;
         m_padPending = 0;
         m_burstOpen = false;
-        const QAudioFormat format = m_queue->format();
-        if (m_sink && m_sinkFormat != format)
-            closeSink();
-        else if (m_sink && m_dirty)
-            restartSink();
+        if (m_sink && (m_sinkFormat != m_queue->format() || holdsSound()))
+            replaceSink();
     }
 
     if (m_queue->size() > 0 || m_padPending > 0 || m_queue->isEndOfSoundPending()) {
@@ -66,6 +75,10 @@ void SinkDriver::feed()
             m_queue->setDeviceMissing();
             m_padPending = 0;
         } else {
+            if (m_paused) {
+                m_sink->resume();
+                m_paused = false;
+            }
             writeAvailable();
             if (!m_sink)
                 m_queue->setDeviceMissing(); // the sink failed while playing
@@ -126,15 +139,20 @@ void SinkDriver::writeAvailable()
             closeSink();
             return;
         }
-        m_dirty = true;
         if (written < n)
             break;
     }
     if (m_sink) {
         const qint64 held = m_sink->bufferSize() - m_sink->bytesFree();
         const qint64 bytesPerSecond = qMax(1, m_sinkFormat.bytesForDuration(1000000));
-        m_queue->setBusyUntil(PcmQueue::nowNs() + qMax<qint64>(0, held) * 1000000000 / bytesPerSecond);
+        m_heldUntil = PcmQueue::nowNs() + qMax<qint64>(0, held) * 1000000000 / bytesPerSecond;
+        m_queue->setBusyUntil(m_heldUntil);
     }
+}
+
+bool SinkDriver::holdsSound() const
+{
+    return m_sink && !m_paused && PcmQueue::nowNs() < m_heldUntil;
 }
 
 bool SinkDriver::openSink()
@@ -149,24 +167,31 @@ bool SinkDriver::openSink()
     m_sink->setBufferSize(m_sinkFormat.bytesForDuration(SinkBufferUs));
     connect(m_sink, &QAudioSink::stateChanged, this, &SinkDriver::onStateChanged);
     m_io = m_sink->start();
+    m_paused = false;
+    m_heldUntil = 0;
     if (!m_io || m_sink->error() != QAudio::NoError) {
         closeSink();
         return false;
     }
-    m_dirty = false;
     return true;
 }
 
-void SinkDriver::restartSink()
+void SinkDriver::replaceSink()
 {
-    // QAudioSink has no flush of its own; a fresh start drops what it holds.
-    m_sink->stop();
-    // The sink would otherwise ask for the buffer it was granted last time,
-    // which the server may shrink again on every start.
-    m_sink->setBufferSize(m_sinkFormat.bytesForDuration(SinkBufferUs));
-    m_io = m_sink->start();
-    m_dirty = false;
-    if (!m_io || m_sink->error() != QAudio::NoError)
+    // QAudioSink has no flush of its own: a new sink drops what the old one
+    // holds. The new one connects while the old one still is, so the sound
+    // server keeps mixing only a short way ahead and the new sound is heard at
+    // once; a stream that connects alone may be queued behind up to seconds
+    // that the server has mixed ahead for other programs.
+    QAudioSink *old = m_sink;
+    m_sink = nullptr;
+    m_io = nullptr;
+    const bool opened = openSink();
+    old->disconnect(this);
+    old->stop();
+    // This may run inside one of the old sink's own signals.
+    old->deleteLater();
+    if (!opened)
         closeSink();
 }
 
@@ -181,7 +206,8 @@ void SinkDriver::closeSink()
     m_idleTimer->stop();
     m_padPending = 0;
     m_burstOpen = false;
-    m_dirty = false;
+    m_paused = false;
+    m_heldUntil = 0;
     sink->disconnect(this);
     sink->stop();
     // This may run inside one of the sink's own signals.

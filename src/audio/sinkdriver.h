@@ -17,18 +17,25 @@ namespace vantoro {
 
 /// Lives in the audio thread of a PcmOutput and owns its QAudioSink: opens it
 /// in exactly the queue's format when there is sound to play, hands it the
-/// queued bytes as fast as it takes them, resets it after a purge, and closes
-/// it again after a few idle seconds so that the sound server can let the
-/// device sleep.
+/// queued bytes as fast as it takes them, replaces it after a purge that cuts
+/// off sound it still holds, and pauses it after a few idle seconds so that
+/// the sound server can let the device sleep.
+///
+/// The sink stays connected to the sound server from prepare() on: its
+/// short buffer keeps the server from mixing far ahead, so a sound after a
+/// long silence is heard as promptly as the first.
 class SinkDriver : public QObject
 {
     Q_OBJECT
 
 public:
-    /// A driver for the sound of `queue`; it opens no sink before sound comes.
+    /// A driver for the sound of `queue`; it opens no sink before prepare() or sound.
     explicit SinkDriver(std::shared_ptr<PcmQueue> queue);
     ~SinkDriver() override;
 
+    /// Connects a paused sink ahead of the first sound, so that the first
+    /// sound is as prompt as the later ones. Without a device it does nothing.
+    void prepare();
     /// Looks at the queue: applies a purge or a new format, feeds the sink.
     void feed();
     /// Closes the sink for good (called in the audio thread before it ends).
@@ -37,7 +44,8 @@ public:
 private:
     bool openSink();
     void closeSink();
-    void restartSink();
+    void replaceSink();
+    bool holdsSound() const;
     void onStateChanged(QAudio::State state);
     void writeAvailable();
 
@@ -50,7 +58,8 @@ private:
     QByteArray m_buffer;
     quint64 m_seenGeneration = 0;
     qint64 m_padPending = 0;
-    bool m_dirty = false;
+    qint64 m_heldUntil = 0; // steady-clock ns until which the sink plays what it was given
+    bool m_paused = false;
     bool m_burstOpen = false;
     bool m_inFeed = false;
     bool m_shutDown = false;

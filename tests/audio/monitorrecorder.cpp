@@ -9,11 +9,22 @@
 namespace vantoro::test {
 
 namespace {
-const QStringList RawFormat = {"--raw", "--format=s16le", "--rate=44100", "--channels=2",
-                               "--latency-msec=20"};
-}
+// The server's default buffers last about this long.
+constexpr int DefaultBufferMs = 2000;
 
-MonitorRecorder::MonitorRecorder() = default;
+QStringList rawFormat(int latencyMs)
+{
+    QStringList args = {"--raw", "--format=s16le", "--rate=44100", "--channels=2"};
+    if (latencyMs > 0)
+        args.append(QStringLiteral("--latency-msec=%1").arg(latencyMs));
+    return args;
+}
+} // namespace
+
+MonitorRecorder::MonitorRecorder(int latencyMs)
+    : m_latencyMs(latencyMs > 0 ? latencyMs : DefaultBufferMs), m_defaultBuffers(latencyMs <= 0)
+{
+}
 
 MonitorRecorder::~MonitorRecorder()
 {
@@ -34,22 +45,23 @@ bool MonitorRecorder::serverAvailable()
 
 bool MonitorRecorder::start()
 {
+    const QStringList format = rawFormat(m_defaultBuffers ? 0 : m_latencyMs);
     m_keepAlive.setStandardOutputFile(QProcess::nullDevice());
-    m_keepAlive.start(QStringLiteral("pacat"),
-                      QStringList{"--playback"} + RawFormat + QStringList{"/dev/zero"});
+    m_keepAlive.start(QStringLiteral("pacat"), QStringList{"--playback"} + format + QStringList{"/dev/zero"});
     if (!m_keepAlive.waitForStarted(3000))
         return false;
     QThread::msleep(300);
-    m_recorder.start(QStringLiteral("parec"), QStringList{"-d", "vantoro_null.monitor"} + RawFormat);
+    m_recorder.start(QStringLiteral("parec"), QStringList{"-d", "vantoro_null.monitor"} + format);
     if (!m_recorder.waitForStarted(3000))
         return false;
     // Wait until the monitor delivers, then start afresh from here.
+    const int limitMs = 5000 + 2 * m_latencyMs;
     QElapsedTimer timer;
     timer.start();
-    while (m_recorder.bytesAvailable() < 4410 && timer.elapsed() < 5000)
+    while (m_recorder.bytesAvailable() < 4410 && timer.elapsed() < limitMs)
         m_recorder.waitForReadyRead(100);
     m_recorder.readAll();
-    return timer.elapsed() < 5000;
+    return timer.elapsed() < limitMs;
 }
 
 QByteArray MonitorRecorder::stop()
@@ -57,7 +69,7 @@ QByteArray MonitorRecorder::stop()
     // Let the last of the sound through the monitor's latency.
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 300)
+    while (timer.elapsed() < 300 + m_latencyMs)
         m_recorder.waitForReadyRead(50);
     QByteArray pcm = m_recorder.readAll();
     m_recorder.terminate();
@@ -88,18 +100,31 @@ QStringList MonitorRecorder::ownStreamSpecs()
     return specs;
 }
 
-SoundActivity analyseSound(const QByteArray &pcm, int rate, int channels, double threshold)
+namespace {
+// RMS of each 10 ms window of 16-bit PCM.
+QList<double> windowLevels(const QByteArray &pcm, int rate, int channels)
 {
-    SoundActivity activity;
+    QList<double> levels;
     const auto *s = reinterpret_cast<const qint16 *>(pcm.constData());
     const qsizetype frames = pcm.size() / 2 / channels;
     const qsizetype window = rate / 100;
-    int quietRun = 1000;
     for (qsizetype w = 0; (w + 1) * window <= frames; ++w) {
         double sum = 0;
         for (qsizetype i = w * window * channels; i < (w + 1) * window * channels; ++i)
             sum += double(s[i]) * s[i];
-        const double rms = qSqrt(sum / (window * channels));
+        levels.append(qSqrt(sum / (window * channels)));
+    }
+    return levels;
+}
+} // namespace
+
+SoundActivity analyseSound(const QByteArray &pcm, int rate, int channels, double threshold)
+{
+    SoundActivity activity;
+    const QList<double> levels = windowLevels(pcm, rate, channels);
+    int quietRun = 1000;
+    for (qsizetype w = 0; w < levels.size(); ++w) {
+        const double rms = levels[w];
         if (rms > threshold) {
             if (activity.first < 0)
                 activity.first = w * 0.01;
@@ -114,6 +139,32 @@ SoundActivity analyseSound(const QByteArray &pcm, int rate, int channels, double
         }
     }
     return activity;
+}
+
+QList<double> soundOnsets(const QByteArray &pcm, int rate, int channels, double minGap, double threshold)
+{
+    QList<double> onsets;
+    const QList<double> levels = windowLevels(pcm, rate, channels);
+    const int gapWindows = qMax(1, qRound(minGap * 100));
+    int quietRun = gapWindows;
+    for (qsizetype w = 0; w < levels.size(); ++w) {
+        if (levels[w] > threshold) {
+            if (quietRun >= gapWindows)
+                onsets.append(w * 0.01);
+            quietRun = 0;
+        } else {
+            ++quietRun;
+        }
+    }
+    return onsets;
+}
+
+QString secondsText(const QList<double> &times)
+{
+    QStringList parts;
+    for (double t : times)
+        parts.append(QStringLiteral("%1 s").arg(t, 0, 'f', 2));
+    return parts.isEmpty() ? QStringLiteral("(none)") : parts.join(QStringLiteral(", "));
 }
 
 double toneFrequency(const QByteArray &pcm, int rate, int channels, double threshold)

@@ -11,13 +11,21 @@ namespace vantoro::test {
 /// server (through its monitor, with parec), for sound tests. A silent
 /// keep-alive stream plays while recording: an idle null sink runs with two
 /// seconds of latency and would drop the start of a recording.
+///
+/// The keep-alive and the recorder ask the server for `latencyMs` of buffer.
+/// The default keeps the sink at a device's pace. LongBuffers leaves them the
+/// server's default buffers of about two seconds, as a desktop's music player
+/// has them: the sink then mixes up to two seconds ahead whenever no other
+/// stream asks for less, and a program must still be heard on time.
 class MonitorRecorder
 {
 public:
     static constexpr int Rate = 44100;
     static constexpr int Channels = 2;
+    static constexpr int LongBuffers = 0;
 
-    MonitorRecorder();
+    /// A recorder whose streams ask for `latencyMs` of buffer.
+    explicit MonitorRecorder(int latencyMs = 20);
     ~MonitorRecorder();
 
     /// True when a sound server answers (PULSE_SERVER).
@@ -32,6 +40,8 @@ public:
     static QStringList ownStreamSpecs();
 
 private:
+    int m_latencyMs;
+    bool m_defaultBuffers;
     QProcess m_keepAlive;
     QProcess m_recorder;
 };
@@ -47,6 +57,12 @@ struct SoundActivity {
 };
 
 SoundActivity analyseSound(const QByteArray &pcm, int rate, int channels, double threshold = 200.0);
+/// Starts (in seconds) of the sounds in the recording: runs of loud 10 ms
+/// windows parted by at least `minGap` seconds of quiet.
+QList<double> soundOnsets(const QByteArray &pcm, int rate, int channels, double minGap = 0.4,
+                          double threshold = 200.0);
+/// "0.52 s, 6.51 s": times in seconds for a failure message.
+QString secondsText(const QList<double> &times);
 /// Frequency of a tone in the loud part of the recording, from its zero crossings.
 double toneFrequency(const QByteArray &pcm, int rate, int channels, double threshold = 200.0);
 

@@ -3,6 +3,7 @@
 #include "pcmoutput.h"
 #include "testsupport.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using namespace vantoro;
@@ -20,6 +21,8 @@ private slots:
     void sinkOpensInExactlyTheFormat();
     void purgeCutsOffQueuedSound();
     void shortSoundIsPlayedOut();
+    void beepAfterSilenceIsOnTime_data();
+    void beepAfterSilenceIsOnTime();
 
 private:
     test::TempProgramFolder m_folder;
@@ -133,6 +136,37 @@ void TestAudioSound::shortSoundIsPlayedOut()
         test::analyseSound(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
     QCOMPARE(activity.bursts, 1);
     QVERIFY2(activity.span() > 0.02 && activity.span() < 0.07, qPrintable(QString::number(activity.span())));
+}
+
+void TestAudioSound::beepAfterSilenceIsOnTime_data()
+{
+    QTest::addColumn<int>("silenceMs");
+    QTest::newRow("short pause") << 1000;
+    QTest::newRow("long silence") << 6000;
+}
+
+void TestAudioSound::beepAfterSilenceIsOnTime()
+{
+    // The timer's minute beep comes after a long silence, often while other
+    // programs play with long buffers; it must sound when asked for. The first
+    // beep is the reference.
+    QFETCH(int, silenceMs);
+    Beeper beeper;
+    test::MonitorRecorder recorder(test::MonitorRecorder::LongBuffers);
+    QVERIFY(recorder.start());
+    QElapsedTimer clock;
+    clock.start();
+    beeper.beep();
+    QTest::qWait(silenceMs);
+    const double secondCall = clock.nsecsElapsed() / 1e9;
+    beeper.beep();
+    QTest::qWait(2500);
+    const QByteArray pcm = recorder.stop();
+    const QList<double> onsets = test::soundOnsets(pcm, recorder.Rate, recorder.Channels);
+    QVERIFY2(onsets.size() == 2,
+             qPrintable(QStringLiteral("beeps heard at %1").arg(test::secondsText(onsets))));
+    const double late = (onsets[1] - onsets[0]) - secondCall;
+    QVERIFY2(qAbs(late) < 0.3, qPrintable(QStringLiteral("second beep %1 s late").arg(late)));
 }
 
 QTEST_GUILESS_MAIN(TestAudioSound)

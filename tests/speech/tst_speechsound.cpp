@@ -27,6 +27,8 @@ private slots:
     void queuedTextsFollowEachOther();
     void synchronousSpeakWaitsUntilHeard();
     void longTextStreams();
+    void speechAfterSilenceIsOnTime_data();
+    void speechAfterSilenceIsOnTime();
 
 private:
     // Speaks a text and compares the recording with the same text synthesized.
@@ -177,6 +179,38 @@ void TestSpeechSound::longTextStreams()
     QVERIFY2(most > 0 && most < 2 * halfSecond, qPrintable(QString::number(most)));
     voice.speak(QString(), CallerFlags);
     QCOMPARE(voice.audioOutput().queuedBytes(), 0);
+}
+
+void TestSpeechSound::speechAfterSilenceIsOnTime_data()
+{
+    QTest::addColumn<int>("silenceMs");
+    QTest::newRow("short pause") << 1500;
+    QTest::newRow("long silence") << 6000;
+}
+
+void TestSpeechSound::speechAfterSilenceIsOnTime()
+{
+    // The caller speaks each manoeuvre at its second, mostly after seconds of
+    // silence and often while the simulator plays sound with long buffers;
+    // each must be heard as promptly as the first one.
+    QFETCH(int, silenceMs);
+    EspeakVoice voice;
+    QVERIFY(voice.setOutputFormat(23));
+    test::MonitorRecorder recorder(test::MonitorRecorder::LongBuffers);
+    QVERIFY(recorder.start());
+    QElapsedTimer clock;
+    clock.start();
+    voice.speak(QStringLiteral("Loop"), CallerFlags);
+    QTest::qWait(silenceMs);
+    const double secondCall = clock.nsecsElapsed() / 1e9;
+    voice.speak(QStringLiteral("Roll"), CallerFlags);
+    QTest::qWait(2500);
+    const QList<double> onsets =
+        test::soundOnsets(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
+    QVERIFY2(onsets.size() == 2,
+             qPrintable(QStringLiteral("words heard at %1").arg(test::secondsText(onsets))));
+    const double late = (onsets[1] - onsets[0]) - secondCall;
+    QVERIFY2(qAbs(late) < 0.3, qPrintable(QStringLiteral("second word %1 s late").arg(late)));
 }
 
 QTEST_GUILESS_MAIN(TestSpeechSound)
