@@ -1,5 +1,7 @@
 #include "messagebox.h"
 
+#include <QApplication>
+#include <algorithm>
 #include <QMessageBox>
 
 namespace vantoro::msgbox {
@@ -23,6 +25,12 @@ Answer show(QWidget *parent, const QString &text, const QString &title, Icon ico
         return handlerSlot()(req);
 
     QMessageBox box(parent);
+    // A box must not hide behind one of the program's windows that stays on top.
+    const auto windows = QApplication::topLevelWidgets();
+    if (std::any_of(windows.begin(), windows.end(), [](const QWidget *w) {
+            return w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        }))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setWindowTitle(req.title);
     box.setText(req.text);
     switch (icon) {
