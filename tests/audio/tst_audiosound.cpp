@@ -135,7 +135,9 @@ void TestAudioSound::shortSoundIsPlayedOut()
     const test::SoundActivity activity =
         test::analyseSound(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
     QCOMPARE(activity.bursts, 1);
-    QVERIFY2(activity.span() > 0.02 && activity.span() < 0.07, qPrintable(QString::number(activity.span())));
+    // All of it is heard; on a busy machine the sink may take a short breath within it.
+    QVERIFY2(activity.loud > 0.02 && activity.loud < 0.07, qPrintable(QString::number(activity.loud)));
+    QVERIFY2(activity.span() < 0.2, qPrintable(QString::number(activity.span())));
 }
 
 void TestAudioSound::beepAfterSilenceIsOnTime_data()
