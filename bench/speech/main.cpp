@@ -97,7 +97,7 @@ int main(int argc, char **argv)
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
-    // The calling tick cutting off speech still playing: the sink is reset first.
+    // The calling tick cutting off speech still playing: the sink is replaced first.
     std::vector<double> cutting;
     for (int i = 0; i < calls; ++i) {
         const double ms = measure(voice, *output, text);
@@ -118,7 +118,7 @@ int main(int argc, char **argv)
 
     std::printf("speak called -> first sample handed to the sink (goal: p99 < 20 ms)\n");
     if (!cutting.empty())
-        report("while earlier speech plays (sink reset)", cutting);
+        report("while earlier speech plays (sink replaced)", cutting);
     if (!afterSilence.empty())
         report("after earlier speech has ended", afterSilence);
     return 0;
