@@ -10,6 +10,7 @@
 #include "datasource.h"
 #include "espeakvoice.h"
 #include "patternselection.h"
+#include "patterncaller.h"
 #include "patternwindow.h"
 #include "pcmoutput.h"
 #include "programfolder.h"
@@ -41,25 +42,25 @@ int main(int argc, char **argv)
     AppState state;
     state.ShowAresti = True;
     state.FollowedBy = True;
-    bench::NoWindows windows;
+    NoProgramWindows windows;
     PatternWindow w(state, windows, [output] { return std::make_unique<EspeakVoice>(output); });
-    w.timer1()->stop(); // ticked by hand below
+    w.caller().tickTimer()->stop(); // ticked by hand below
     w.load();
     w.show();
-    if (!w.voice() || !w.voice()->isAvailable()) {
+    if (!w.caller().voice() || !w.caller().voice()->isAvailable()) {
         std::printf("speech engine not available\n");
         return 1;
     }
-    selection::selectPattern(w.data1(), QStringLiteral("Pattern 0000"));
-    w.engine().startStopCommand(QStringLiteral("Pattern 0000"), 0);
+    selection::selectPattern(w.caller().steps(), QStringLiteral("Pattern 0000"));
+    w.caller().engine().startStopCommand(QStringLiteral("Pattern 0000"), 0);
 
     std::vector<double> ms;
     int missing = 0;
-    for (int i = 0; i < calls && w.engine().onOff(); ++i) {
-        const int row = w.data1().currentRow();
+    for (int i = 0; i < calls && w.caller().engine().isCalling(); ++i) {
+        const int row = w.caller().steps().currentRow();
         const qint64 start = PcmOutput::steadyNowNs();
-        w.engine().tick();
-        if (w.data1().currentRow() == row)
+        w.caller().engine().tick();
+        if (w.caller().steps().currentRow() == row)
             continue; // nothing was due on this tick
         while (output->lastBurstStartNs() < start && PcmOutput::steadyNowNs() - start < 2000000000LL)
             QThread::usleep(50);

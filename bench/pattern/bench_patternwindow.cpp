@@ -4,6 +4,7 @@
 #include "benchsupport.h"
 #include "datasource.h"
 #include "patternselection.h"
+#include "patterncaller.h"
 #include "patternwindow.h"
 #include "programfolder.h"
 
@@ -18,7 +19,7 @@ int main(int argc, char **argv)
     bench::prepareWindowBench();
     QApplication app(argc, argv);
     bench::refuseMessageBoxes();
-    bench::NoWindows windows;
+    NoProgramWindows windows;
     std::printf("%-8s %-28s %10s %10s\n", "steps", "operation", "median ms", "max ms");
     for (int steps : {10000, 100000}) {
         QTemporaryDir dir;
@@ -43,11 +44,11 @@ int main(int argc, char **argv)
         int n = 0;
         const auto one = bench::measure(21, [&] {
             selection::selectPattern(
-                w.data1(), QStringLiteral("Pattern %1").arg(n++ % (steps / 100), 4, 10, QLatin1Char('0')));
+                w.caller().steps(), QStringLiteral("Pattern %1").arg(n++ % (steps / 100), 4, 10, QLatin1Char('0')));
         });
         std::printf("%-8d %-28s %10.1f %10.1f\n", steps, "choose one pattern", one.median, one.max);
         const auto all =
-            bench::measure(5, [&] { selection::selectPattern(w.data1(), selection::AllPatterns); });
+            bench::measure(5, [&] { selection::selectPattern(w.caller().steps(), selection::AllPatterns); });
         std::printf("%-8d %-28s %10.1f %10.1f\n", steps, "choose All Patterns", all.median, all.max);
     }
     return 0;

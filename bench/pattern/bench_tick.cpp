@@ -6,6 +6,7 @@
 #include "callingengine.h"
 #include "datasource.h"
 #include "patternselection.h"
+#include "patterncaller.h"
 #include "patternwindow.h"
 #include "programfolder.h"
 
@@ -32,23 +33,23 @@ int main(int argc, char **argv)
     AppState state;
     state.ShowAresti = True;
     state.FollowedBy = True;
-    bench::NoWindows windows;
+    NoProgramWindows windows;
     PatternWindow w(state, windows, [] { return std::make_unique<bench::SilentVoice>(); });
-    w.timer1()->stop();
+    w.caller().tickTimer()->stop();
     w.load();
     w.show();
-    selection::selectPattern(w.data1(), QStringLiteral("Pattern 0000"));
-    w.engine().startStopCommand(QStringLiteral("Pattern 0000"), 0);
+    selection::selectPattern(w.caller().steps(), QStringLiteral("Pattern 0000"));
+    w.caller().engine().startStopCommand(QStringLiteral("Pattern 0000"), 0);
 
     int announced = 0;
     QVector<double> ms;
     for (int i = 0; i < 2000; ++i) {
-        const int row = w.data1().currentRow();
+        const int row = w.caller().steps().currentRow();
         QElapsedTimer t;
         t.start();
-        w.engine().tick();
+        w.caller().engine().tick();
         ms.append(double(t.nsecsElapsed()) / 1e6);
-        announced += w.data1().currentRow() != row;
+        announced += w.caller().steps().currentRow() != row;
         // Painting follows in the event loop, as between real ticks.
         QCoreApplication::processEvents();
     }
@@ -58,10 +59,10 @@ int main(int argc, char **argv)
     due.p99 = ms.at(int(ms.size() * 0.99));
     due.max = ms.last();
     // Ticks on which nothing is due: the last step waits for its second.
-    w.engine().reset();
-    w.engine().StartStopCalling(0);
-    w.data1().moveTo(steps - 1);
-    const auto idle = bench::measure(2000, [&] { w.engine().tick(); });
+    w.caller().engine().reset();
+    w.caller().engine().startStopCalling(0);
+    w.caller().steps().moveTo(steps - 1);
+    const auto idle = bench::measure(2000, [&] { w.caller().engine().tick(); });
     std::printf(
         "tick with a step due (%d of 2000 announced, %d steps): median %.2f ms, p99 %.2f ms, max %.2f ms\n",
         announced, steps, due.median, due.p99, due.max);

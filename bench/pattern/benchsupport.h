@@ -34,18 +34,6 @@ void prepareWindowBench();
 /// Call after the application object is made.
 void refuseMessageBoxes();
 
-/// No other windows.
-class NoWindows : public ProgramWindows
-{
-public:
-    QWidget *timerWindow() const override { return nullptr; }
-    QWidget *patternWindow() const override { return nullptr; }
-    void showPatternWindow() override {}
-    void closePatternWindow() override {}
-    void showSponsorWindow() override {}
-    void closeSponsorWindow() override {}
-};
-
 /// A voice that takes every request and does nothing with it.
 class SilentVoice : public VoiceEngine
 {

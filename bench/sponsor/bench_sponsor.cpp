@@ -19,15 +19,6 @@
 using namespace vantoro;
 
 namespace {
-struct NoWindows : ProgramWindows {
-    QWidget *timerWindow() const override { return nullptr; }
-    QWidget *patternWindow() const override { return nullptr; }
-    void showPatternWindow() override {}
-    void closePatternWindow() override {}
-    void showSponsorWindow() override {}
-    void closeSponsorWindow() override {}
-};
-
 /// Resident memory of this process and all its descendants, in MiB (Linux).
 double treeMiB()
 {
@@ -81,7 +72,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
     AppState state;
-    NoWindows windows;
+    NoProgramWindows windows;
     SponsorHost host(state, windows);
 
     std::printf("memory before any sponsor window: %.0f MiB\n", treeMiB());

@@ -4,6 +4,7 @@
 #include "beeper.h"
 #include "espeakvoice.h"
 #include "help.h"
+#include "patterncaller.h"
 #include "patternwindow.h"
 #include "picturebox.h"
 #include "picturelibrary.h"
@@ -60,10 +61,10 @@ void Application::showPatternWindow()
 
     PictureLibrary::Parts pictures;
     pictures.window = w;
-    pictures.data2 = &w->data2();
+    pictures.pictureList = &w->caller().pictureList();
     pictures.commitGridEdit = [w] { w->commitPictureGridEdit(); };
-    pictures.showPicture = [w](const QByteArray &) { w->picture1()->reload(); };
-    pictures.callingTimer = w->timer1();
+    pictures.showPicture = [w](const QByteArray &) { w->libraryPicture()->reload(); };
+    pictures.callingTimer = w->caller().tickTimer();
     auto *library = new PictureLibrary(pictures, w);
     QObject::connect(w->loadPictureButton(), &QAbstractButton::clicked, library,
                      &PictureLibrary::loadPictureClicked);

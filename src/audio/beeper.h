@@ -1,7 +1,5 @@
 #pragma once
 
-#include "beepsink.h"
-
 #include <QAudioFormat>
 #include <QByteArray>
 
@@ -14,18 +12,18 @@ class PcmOutput;
 /// The program's beep: a short, soft-edged 880 Hz tone played through an
 /// audio output of its own, so that it is heard on desktops whose system bell
 /// is off and is never cut off by speech. Silent without an audio device.
-class Beeper : public BeepSink
+class Beeper
 {
 public:
     /// Beeps through an audio output of its own.
     Beeper();
     /// Beeps through `output`, which must be in format().
     explicit Beeper(std::shared_ptr<PcmOutput> output);
-    ~Beeper() override;
+    ~Beeper();
 
     /// Queues one beep and returns at once; beeps asked for while one plays
     /// follow it, each heard on its own.
-    void beep() override;
+    void beep();
 
     /// The format the tone is made for.
     static QAudioFormat format();

@@ -4,6 +4,8 @@
 #include "callingschedule.h"
 #include "datasource.h"
 #include "messagebox.h"
+#include "patterncaller.h"
+#include "patternicon.h"
 #include "patternqueries.h"
 #include "patternselection.h"
 #include "patternsettings.h"
@@ -13,8 +15,11 @@
 #include "recordgrid.h"
 #include "recordsetmodel.h"
 #include "settingsfile.h"
+#include "outputformats.h"
 #include "tabcontrol.h"
+#include "twips.h"
 #include "valueforms.h"
+#include "windowcolour.h"
 #include "windoweffects.h"
 #include "windowplacement.h"
 
@@ -25,10 +30,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -42,34 +44,29 @@ using patternerror::Failure;
 
 namespace {
 
-const QColor WindowColour(192, 192, 255);
 const QString PictureField = QStringLiteral("Picture");
 
-// The window is laid out in twips, 15 to a pixel.
-int px(int twips)
-{
-    return qRound(double(twips) / TwipsPerPixel);
-}
-int twips(int pixels)
-{
-    return pixels * TwipsPerPixel;
-}
+// The tabs, in the order the tab control holds them.
+enum Tab { SelectPatternTab, ManeuversTab, DiagramsTab, SettingsTab, TabCount };
+
+// The window is laid out in twips.
+int px(qint64 twips) { return twips::toPixels(int(twips)); }
 
 void place(QWidget *w, int left, int top, int width, int height)
 {
-    w->setGeometry(px(left), px(top), px(width), px(height));
+    w->setGeometry(twips::toPixels(left, top, width, height));
 }
 
-// One size assignment of the resize handler; a negative size is skipped.
+// One size assignment of the layout; a negative size is skipped.
 void setHeightTw(QWidget *w, qint64 t)
 {
     if (t >= 0)
-        w->resize(w->width(), px(int(t)));
+        w->resize(w->width(), px(t));
 }
 void setWidthTw(QWidget *w, qint64 t)
 {
     if (t >= 0)
-        w->resize(px(int(t)), w->height());
+        w->resize(px(t), w->height());
 }
 
 QFont smallSansFont(const QFont &base)
@@ -91,23 +88,13 @@ QFrame *makePanel(const QString &name)
     return panel;
 }
 
-QIcon makeWindowIcon()
+PictureBox *makeDiagramBox(QWidget *parent, const QString &name, DataSource *source)
 {
-    // A loop with an arrow head: the figure the program calls most.
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(30, 40, 140), 3));
-    p.drawEllipse(QRectF(7, 3, 18, 18));
-    p.drawLine(QPointF(2, 28), QPointF(30, 28));
-    QPainterPath head;
-    head.moveTo(30, 28);
-    head.lineTo(24, 24);
-    head.lineTo(24, 32);
-    head.closeSubpath();
-    p.fillPath(head, QColor(30, 40, 140));
-    return QIcon(pm);
+    auto *box = new PictureBox(parent);
+    box->setObjectName(name);
+    box->setDataSource(source);
+    box->setDataField(PictureField);
+    return box;
 }
 
 } // namespace
@@ -115,16 +102,12 @@ QIcon makeWindowIcon()
 PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFactory voiceFactory,
                              QWidget *parent)
     : QMainWindow(parent), m_state(state), m_windows(windows), m_voiceFactory(std::move(voiceFactory)),
-      m_data1(new DataSource(QStringLiteral("Data1"), this)),
-      m_data2(new DataSource(QStringLiteral("Data2"), this)),
-      m_data3(new DataSource(QStringLiteral("Data3"), this)),
-      m_data4(new DataSource(QStringLiteral("Data4"), this)),
-      m_engine(new CallingEngine(state, *m_data1, *m_data3, *m_data4, this)), m_timer1(new QTimer(this))
+      m_caller(new PatternCaller(state, this))
 {
     setObjectName(QStringLiteral("frmPattern"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Pattern Call"));
-    setWindowIcon(makeWindowIcon());
+    setWindowIcon(patternWindowIcon());
     // The layout in twips is made for a small sans serif face; a larger
     // desktop font would clip the captions.
     QFont face(QStringLiteral("Arial"));
@@ -132,7 +115,7 @@ PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFact
     face.setPointSizeF(8.25);
     setFont(face);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, WindowColour);
+    pal.setColor(QPalette::Window, windowColour());
     setPalette(pal);
 
     buildMenus();
@@ -140,53 +123,47 @@ PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFact
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("client"));
     setCentralWidget(central);
-    m_ssTab1 = new TabControl(central);
-    m_ssTab1->setObjectName(QStringLiteral("SSTab1"));
-    place(m_ssTab1, 120, 120, 8535, 3540);
+    m_tabs = new TabControl(central);
+    m_tabs->setObjectName(QStringLiteral("SSTab1"));
+    place(m_tabs, 120, 120, 8535, 3540);
     buildSelectPatternTab();
     buildManeuversTab();
     buildDiagramsTab();
     buildSettingsTab();
     // The window is created on the "Aresti Diagrams" tab; the load moves it.
-    m_ssTab1->setCurrentIndex(2);
-    connect(m_ssTab1, &TabControl::currentChanged, this, &PatternWindow::tabChanged);
+    m_tabs->setCurrentIndex(DiagramsTab);
+    connect(m_tabs, &TabControl::currentChanged, this, &PatternWindow::tabChanged);
 
-    m_statusPanel1 = new QLabel;
-    m_statusPanel1->setObjectName(QStringLiteral("StatusBar1Panel1"));
-    m_statusPanel1->setTextFormat(Qt::PlainText);
+    m_statusText = new QLabel;
+    m_statusText->setObjectName(QStringLiteral("StatusBar1Panel1"));
+    m_statusText->setTextFormat(Qt::PlainText);
     // A long announcement must not widen the window.
-    m_statusPanel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
-    statusBar()->addWidget(m_statusPanel1, 1);
+    statusBar()->addWidget(m_statusText, 1);
     statusBar()->setFixedHeight(px(375));
     statusBar()->setSizeGripEnabled(true);
 
     resize(px(8895), px(4170) + menuBar()->sizeHint().height());
 
-    connect(m_engine, &CallingEngine::maneuversTabShown, this, [this] {
-        m_ssTab1->setTabVisible(1, true);
-        m_ssTab1->setCurrentIndex(1);
+    CallingEngine *engine = &m_caller->engine();
+    connect(engine, &CallingEngine::maneuversTabShown, this, [this] {
+        m_tabs->setTabVisible(ManeuversTab, true);
+        m_tabs->setCurrentIndex(ManeuversTab);
     });
-    connect(m_engine, &CallingEngine::maneuversTabHidden, this,
-            [this] { m_ssTab1->setTabVisible(1, false); });
-    connect(m_engine, &CallingEngine::selectPatternTabRequested, this,
-            [this] { m_ssTab1->setCurrentIndex(0); });
-    connect(m_engine, &CallingEngine::statusTextChanged, m_statusPanel1, &QLabel::setText);
-    connect(m_engine, &CallingEngine::windowRestoreRequested, this, &PatternWindow::restoreWindowState);
-
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    m_timer1->setTimerType(Qt::PreciseTimer);
-    m_timer1->setInterval(1000);
-    connect(m_timer1, &QTimer::timeout, m_engine, &CallingEngine::tick);
-    m_timer1->start();
+    connect(engine, &CallingEngine::maneuversTabHidden, this,
+            [this] { m_tabs->setTabVisible(ManeuversTab, false); });
+    connect(engine, &CallingEngine::patternChoiceMissing, this, &PatternWindow::showPatternChoiceMissing);
+    connect(engine, &CallingEngine::statusTextChanged, m_statusText, &QLabel::setText);
+    connect(engine, &CallingEngine::windowRestoreRequested, this, &PatternWindow::restoreWindowState);
 }
 
 PatternWindow::~PatternWindow()
 {
-    m_engine->stopCalling();
+    m_caller->engine().stopCalling();
     // The grids, their models and the picture boxes go before the data sources they show.
-    delete m_ssTab1;
-    m_ssTab1 = nullptr;
+    delete m_tabs;
+    m_tabs = nullptr;
 }
 
 void PatternWindow::buildMenus()
@@ -205,11 +182,10 @@ void PatternWindow::buildMenus()
 
     QAction *startStop = menuBar()->addAction(QStringLiteral("Start/Stop"));
     startStop->setObjectName(QStringLiteral("mnuStartStop"));
-    connect(startStop, &QAction::triggered, this,
-            [this] { m_engine->startStopCommand(m_combo1->currentText(), m_hScroll1->value(), this); });
+    connect(startStop, &QAction::triggered, this, &PatternWindow::startStopClicked);
     QAction *reset = menuBar()->addAction(QStringLiteral("Reset"));
     reset->setObjectName(QStringLiteral("mnuReset"));
-    connect(reset, &QAction::triggered, m_engine, &CallingEngine::reset);
+    connect(reset, &QAction::triggered, &m_caller->engine(), &CallingEngine::reset);
     QAction *help = menuBar()->addAction(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     connect(help, &QAction::triggered, this, &PatternWindow::helpRequested);
@@ -217,185 +193,178 @@ void PatternWindow::buildMenus()
 
 void PatternWindow::buildSelectPatternTab()
 {
-    QFrame *panel = m_ssPanel[0] = makePanel(QStringLiteral("SSPanel1"));
-    m_ssTab1->addTab(panel, QStringLiteral("Select Pattern"));
+    QFrame *panel = m_tabPanels[SelectPatternTab] = makePanel(QStringLiteral("SSPanel1"));
+    m_tabs->addTab(panel, QStringLiteral("Select Pattern"));
     place(panel, 120, 360, 8295, 3015);
 
-    m_combo1 = new QComboBox(panel);
-    m_combo1->setObjectName(QStringLiteral("Combo1"));
-    m_combo1->setEditable(true);
-    m_combo1->setInsertPolicy(QComboBox::NoInsert);
-    m_combo1->setToolTip(QStringLiteral(" Select Pattern From Drop Down "));
-    place(m_combo1, 240, 120, 3255, 315);
-    connect(m_combo1, &QComboBox::activated, this, &PatternWindow::patternChosen);
+    m_patternChoice = new QComboBox(panel);
+    m_patternChoice->setObjectName(QStringLiteral("Combo1"));
+    m_patternChoice->setEditable(true);
+    m_patternChoice->setInsertPolicy(QComboBox::NoInsert);
+    m_patternChoice->setToolTip(QStringLiteral(" Select Pattern From Drop Down "));
+    place(m_patternChoice, 240, 120, 3255, 315);
+    connect(m_patternChoice, &QComboBox::activated, this, &PatternWindow::patternChosen);
 
-    m_cmdStartTalk = new QToolButton(panel);
-    m_cmdStartTalk->setObjectName(QStringLiteral("cmdStartTalk"));
-    m_cmdStartTalk->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
-    m_cmdStartTalk->setToolTip(QStringLiteral(" Announce Current Pattern Step "));
-    place(m_cmdStartTalk, 3720, 120, 375, 375);
-    connect(m_cmdStartTalk, &QToolButton::clicked, m_engine, &CallingEngine::announceCurrent);
+    m_announceButton = new QToolButton(panel);
+    m_announceButton->setObjectName(QStringLiteral("cmdStartTalk"));
+    m_announceButton->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
+    m_announceButton->setToolTip(QStringLiteral(" Announce Current Pattern Step "));
+    place(m_announceButton, 3720, 120, 375, 375);
+    connect(m_announceButton, &QToolButton::clicked, &m_caller->engine(), &CallingEngine::announceCurrent);
 
-    m_hScroll1 = new QScrollBar(Qt::Horizontal, panel);
-    m_hScroll1->setObjectName(QStringLiteral("HScroll1"));
-    m_hScroll1->setRange(-100, 95);
-    m_hScroll1->setPageStep(10);
-    m_hScroll1->setSingleStep(1);
-    m_hScroll1->setValue(0);
+    m_speedSlider = new QScrollBar(Qt::Horizontal, panel);
+    m_speedSlider->setObjectName(QStringLiteral("HScroll1"));
+    m_speedSlider->setRange(schedule::SlowestSpeed, schedule::FastestSpeed);
+    m_speedSlider->setPageStep(10);
+    m_speedSlider->setSingleStep(1);
+    m_speedSlider->setValue(0);
     // Rows are rescaled once, when the thumb is released; the label follows the drag.
-    m_hScroll1->setTracking(false);
-    place(m_hScroll1, 4440, 120, 2895, 255);
-    connect(m_hScroll1, &QScrollBar::valueChanged, this, &PatternWindow::speedChanged);
-    connect(m_hScroll1, &QScrollBar::sliderMoved, this, &PatternWindow::speedScrolled);
+    m_speedSlider->setTracking(false);
+    place(m_speedSlider, 4440, 120, 2895, 255);
+    connect(m_speedSlider, &QScrollBar::valueChanged, this, &PatternWindow::speedChanged);
+    connect(m_speedSlider, &QScrollBar::sliderMoved, this, &PatternWindow::speedDragged);
 
-    m_label1 = new QLabel(QStringLiteral("0%"), panel);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setToolTip(QStringLiteral(" Speed Up or Slow Down "));
-    place(m_label1, 7440, 120, 735, 375);
+    m_speedLabel = new QLabel(QStringLiteral("0%"), panel);
+    m_speedLabel->setObjectName(QStringLiteral("Label1"));
+    m_speedLabel->setToolTip(QStringLiteral(" Speed Up or Slow Down "));
+    place(m_speedLabel, 7440, 120, 735, 375);
 
-    auto *model = new RecordSetModel(*m_data1,
+    auto *model = new RecordSetModel(m_caller->steps(),
                                      {{QStringLiteral("Pattern"), QStringLiteral("Pattern")},
                                       {QStringLiteral("Step"), QStringLiteral("Step")},
                                       {QStringLiteral("Duration Seconds"), QStringLiteral("Duration")},
                                       {QStringLiteral("Text Spoken"), QStringLiteral("Text_Spoken")},
                                       {QStringLiteral("Aresti Number"), QStringLiteral("Picture_Num")}},
                                      true);
-    m_tdbGrid1 = new RecordGrid(model, {true, true, true}, panel);
-    m_tdbGrid1->setObjectName(QStringLiteral("TDBGrid1"));
-    place(m_tdbGrid1, 240, 600, 7935, 1815);
+    m_stepGrid = new RecordGrid(model, {true, true, true}, panel);
+    m_stepGrid->setObjectName(QStringLiteral("TDBGrid1"));
+    place(m_stepGrid, 240, 600, 7935, 1815);
     // Initial widths in twips; the user can change and move the columns.
     const int widths[] = {1950, 675, 1050, 2550, 975};
     for (int c = 0; c < 5; ++c)
-        m_tdbGrid1->setColumnWidth(c, px(widths[c]));
+        m_stepGrid->setColumnWidth(c, px(widths[c]));
 }
 
 void PatternWindow::buildManeuversTab()
 {
-    QFrame *panel = m_ssPanel[1] = makePanel(QStringLiteral("SSPanel2"));
-    m_ssTab1->addTab(panel, QStringLiteral("Pattern Maneuvers"));
+    QFrame *panel = m_tabPanels[ManeuversTab] = makePanel(QStringLiteral("SSPanel2"));
+    m_tabs->addTab(panel, QStringLiteral("Pattern Maneuvers"));
     place(panel, 120, 360, 8295, 3135);
 
-    auto *label2 = new QLabel(QStringLiteral("Current Maneuver"), panel);
-    label2->setObjectName(QStringLiteral("Label2"));
-    label2->setFont(smallSansFont(font()));
-    place(label2, 720, 120, 2175, 255);
-    auto *label3 = new QLabel(QStringLiteral("Next Maneuver"), panel);
-    label3->setObjectName(QStringLiteral("Label3"));
-    label3->setFont(smallSansFont(font()));
-    place(label3, 4200, 120, 2175, 255);
+    auto *currentCaption = new QLabel(QStringLiteral("Current Maneuver"), panel);
+    currentCaption->setObjectName(QStringLiteral("Label2"));
+    currentCaption->setFont(smallSansFont(font()));
+    place(currentCaption, 720, 120, 2175, 255);
+    auto *nextCaption = new QLabel(QStringLiteral("Next Maneuver"), panel);
+    nextCaption->setObjectName(QStringLiteral("Label3"));
+    nextCaption->setFont(smallSansFont(font()));
+    place(nextCaption, 4200, 120, 2175, 255);
 
-    m_picture2 = new PictureBox(panel);
-    m_picture2->setObjectName(QStringLiteral("Picture2"));
-    m_picture2->setAutoSize(true);
-    place(m_picture2, 120, 600, 3135, 2415);
-    m_picture2->setDataSource(m_data3);
-    m_picture2->setDataField(PictureField);
-
-    m_picture3 = new PictureBox(panel);
-    m_picture3->setObjectName(QStringLiteral("Picture3"));
-    m_picture3->setAutoSize(true);
-    place(m_picture3, 4800, 600, 2655, 2415);
-    m_picture3->setDataSource(m_data4);
-    m_picture3->setDataField(PictureField);
+    m_currentDiagram = makeDiagramBox(panel, QStringLiteral("Picture2"), &m_caller->currentDiagram());
+    m_currentDiagram->setAutoSize(true);
+    place(m_currentDiagram, 120, 600, 3135, 2415);
+    m_nextDiagram = makeDiagramBox(panel, QStringLiteral("Picture3"), &m_caller->nextDiagram());
+    m_nextDiagram->setAutoSize(true);
+    place(m_nextDiagram, 4800, 600, 2655, 2415);
 }
 
 void PatternWindow::buildDiagramsTab()
 {
-    QFrame *panel = m_ssPanel[2] = makePanel(QStringLiteral("SSPanel3"));
-    m_ssTab1->addTab(panel, QStringLiteral("Aresti Diagrams"));
+    QFrame *panel = m_tabPanels[DiagramsTab] = makePanel(QStringLiteral("SSPanel3"));
+    m_tabs->addTab(panel, QStringLiteral("Aresti Diagrams"));
     place(panel, 120, 360, 8295, 3015);
 
     // Its work is done by the picture library, which connects to it.
-    m_sscmdLoadPic = new QToolButton(panel);
-    m_sscmdLoadPic->setObjectName(QStringLiteral("sscmdLoadPic"));
-    m_sscmdLoadPic->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    m_sscmdLoadPic->setToolTip(QStringLiteral(" Load Picture From File "));
-    place(m_sscmdLoadPic, 120, 120, 735, 375);
+    m_loadPictureButton = new QToolButton(panel);
+    m_loadPictureButton->setObjectName(QStringLiteral("sscmdLoadPic"));
+    m_loadPictureButton->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    m_loadPictureButton->setToolTip(QStringLiteral(" Load Picture From File "));
+    place(m_loadPictureButton, 120, 120, 735, 375);
 
-    auto *model = new RecordSetModel(*m_data2,
+    auto *model = new RecordSetModel(m_caller->pictureList(),
                                      {{QStringLiteral("Number"), QStringLiteral("ID")},
                                       {QStringLiteral("Description"), QStringLiteral("Description")}},
                                      true);
-    m_tdbGrid2 = new RecordGrid(model, {false, false, false}, panel);
-    m_tdbGrid2->setObjectName(QStringLiteral("TDBGrid2"));
-    place(m_tdbGrid2, 120, 600, 3255, 2295);
-    m_tdbGrid2->setColumnWidth(0, px(900));
-    m_tdbGrid2->horizontalHeader()->setStretchLastSection(true);
+    m_pictureGrid = new RecordGrid(model, {false, false, false}, panel);
+    m_pictureGrid->setObjectName(QStringLiteral("TDBGrid2"));
+    place(m_pictureGrid, 120, 600, 3255, 2295);
+    m_pictureGrid->setColumnWidth(0, px(900));
+    m_pictureGrid->horizontalHeader()->setStretchLastSection(true);
 
-    m_picture1 = new PictureBox(panel);
-    m_picture1->setObjectName(QStringLiteral("Picture1"));
-    place(m_picture1, 3600, 120, 4575, 2775);
-    m_picture1->setDataSource(m_data2);
-    m_picture1->setDataField(PictureField);
+    m_libraryPicture = makeDiagramBox(panel, QStringLiteral("Picture1"), &m_caller->pictureList());
+    place(m_libraryPicture, 3600, 120, 4575, 2775);
 }
 
 void PatternWindow::buildSettingsTab()
 {
-    QFrame *panel = m_ssPanel[3] = makePanel(QStringLiteral("SSPanel4"));
-    m_ssTab1->addTab(panel, QStringLiteral("Form Settings"));
+    QFrame *panel = m_tabPanels[SettingsTab] = makePanel(QStringLiteral("SSPanel4"));
+    m_tabs->addTab(panel, QStringLiteral("Form Settings"));
     place(panel, 70, 360, 8355, 3090);
 
-    m_cmbVC = new QComboBox(panel);
-    m_cmbVC->setObjectName(QStringLiteral("cmbVC"));
-    m_cmbVC->setFont(smallSansFont(font()));
-    m_cmbVC->setToolTip(QStringLiteral("Select Speaker"));
-    place(m_cmbVC, 360, 240, 2775, 360);
-    connect(m_cmbVC, &QComboBox::currentIndexChanged, this, &PatternWindow::voiceChosen);
+    m_voiceChoice = new QComboBox(panel);
+    m_voiceChoice->setObjectName(QStringLiteral("cmbVC"));
+    m_voiceChoice->setFont(smallSansFont(font()));
+    m_voiceChoice->setToolTip(QStringLiteral("Select Speaker"));
+    place(m_voiceChoice, 360, 240, 2775, 360);
+    connect(m_voiceChoice, &QComboBox::currentIndexChanged, m_caller, &PatternCaller::selectVoice);
 
-    m_cmbFC = new QComboBox(panel);
-    m_cmbFC->setObjectName(QStringLiteral("cmbFC"));
-    m_cmbFC->setFont(smallSansFont(font()));
-    m_cmbFC->setToolTip(QStringLiteral("Select Format"));
-    place(m_cmbFC, 360, 720, 2775, 360);
-    connect(m_cmbFC, &QComboBox::currentIndexChanged, this, &PatternWindow::formatChosen);
+    m_formatChoice = new QComboBox(panel);
+    m_formatChoice->setObjectName(QStringLiteral("cmbFC"));
+    m_formatChoice->setFont(smallSansFont(font()));
+    m_formatChoice->setToolTip(QStringLiteral("Select Format"));
+    place(m_formatChoice, 360, 720, 2775, 360);
+    connect(m_formatChoice, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_caller->setOutputFormat(m_formatChoice->itemData(index).toInt());
+    });
 
-    m_chkTranslucentPattern = new QCheckBox(QStringLiteral("Translucent Pattern Call Form"), panel);
-    m_chkTranslucentPattern->setObjectName(QStringLiteral("chkTranslucentPattern"));
-    place(m_chkTranslucentPattern, 240, 1320, 3015, 375);
-    connect(m_chkTranslucentPattern, &QCheckBox::toggled, this, &PatternWindow::translucentClicked);
+    m_translucentOption = new QCheckBox(QStringLiteral("Translucent Pattern Call Form"), panel);
+    m_translucentOption->setObjectName(QStringLiteral("chkTranslucentPattern"));
+    place(m_translucentOption, 240, 1320, 3015, 375);
+    connect(m_translucentOption, &QCheckBox::toggled, this, &PatternWindow::translucentClicked);
 
-    m_hScroll2 = new QScrollBar(Qt::Horizontal, panel);
-    m_hScroll2->setObjectName(QStringLiteral("HScroll2"));
-    m_hScroll2->setRange(50, 255);
-    m_hScroll2->setPageStep(10);
-    m_hScroll2->setSingleStep(1);
-    m_hScroll2->setValue(50);
-    m_hScroll2->setTracking(false);
-    place(m_hScroll2, 2880, 1320, 1575, 255);
+    m_opacitySlider = new QScrollBar(Qt::Horizontal, panel);
+    m_opacitySlider->setObjectName(QStringLiteral("HScroll2"));
+    m_opacitySlider->setRange(patternsettings::MinimumAlpha, patternsettings::MaximumAlpha);
+    m_opacitySlider->setPageStep(10);
+    m_opacitySlider->setSingleStep(1);
+    m_opacitySlider->setValue(patternsettings::MinimumAlpha);
+    m_opacitySlider->setTracking(false);
+    place(m_opacitySlider, 2880, 1320, 1575, 255);
     // Change and scroll do the same.
-    connect(m_hScroll2, &QScrollBar::valueChanged, this, &PatternWindow::opacitySliderChanged);
-    connect(m_hScroll2, &QScrollBar::sliderMoved, this, &PatternWindow::opacitySliderChanged);
+    connect(m_opacitySlider, &QScrollBar::valueChanged, this, &PatternWindow::opacitySliderChanged);
+    connect(m_opacitySlider, &QScrollBar::sliderMoved, this, &PatternWindow::opacitySliderChanged);
 
-    m_chkPatternOnTop = new QCheckBox(QStringLiteral("Pattern Call Form Stays On Top"), panel);
-    m_chkPatternOnTop->setObjectName(QStringLiteral("chkPatternOnTop"));
-    place(m_chkPatternOnTop, 240, 1680, 2775, 375);
-    connect(m_chkPatternOnTop, &QCheckBox::toggled, this, &PatternWindow::onTopClicked);
+    m_onTopOption = new QCheckBox(QStringLiteral("Pattern Call Form Stays On Top"), panel);
+    m_onTopOption->setObjectName(QStringLiteral("chkPatternOnTop"));
+    place(m_onTopOption, 240, 1680, 2775, 375);
+    connect(m_onTopOption, &QCheckBox::toggled, this, &PatternWindow::onTopClicked);
 
-    m_chkShowArestiDiagram = new QCheckBox(QStringLiteral("Show Aresti Diagrams when Pattern Called"), panel);
-    m_chkShowArestiDiagram->setObjectName(QStringLiteral("chkShowArestiDiagram"));
-    place(m_chkShowArestiDiagram, 240, 2160, 4335, 255);
-    connect(m_chkShowArestiDiagram, &QCheckBox::toggled, this,
+    m_showDiagramsOption = new QCheckBox(QStringLiteral("Show Aresti Diagrams when Pattern Called"), panel);
+    m_showDiagramsOption->setObjectName(QStringLiteral("chkShowArestiDiagram"));
+    place(m_showDiagramsOption, 240, 2160, 4335, 255);
+    connect(m_showDiagramsOption, &QCheckBox::toggled, this,
             [this](bool on) { m_state.ShowAresti = toFlag(on); });
 
-    m_chkFollowedBy = new QCheckBox(QStringLiteral("Speak Manuver \"Followed By\" Next Manuver"), panel);
-    m_chkFollowedBy->setObjectName(QStringLiteral("chkFollowedBy"));
-    place(m_chkFollowedBy, 240, 2520, 4335, 255);
-    connect(m_chkFollowedBy, &QCheckBox::toggled, this, [this](bool on) { m_state.FollowedBy = toFlag(on); });
+    m_followedByOption = new QCheckBox(QStringLiteral("Speak Manuver \"Followed By\" Next Manuver"), panel);
+    m_followedByOption->setObjectName(QStringLiteral("chkFollowedBy"));
+    place(m_followedByOption, 240, 2520, 4335, 255);
+    connect(m_followedByOption, &QCheckBox::toggled, this, [this](bool on) { m_state.FollowedBy = toFlag(on); });
 }
 
 QAbstractButton *PatternWindow::loadPictureButton() const
 {
-    return m_sscmdLoadPic;
+    return m_loadPictureButton;
 }
 
 void PatternWindow::commitPictureGridEdit()
 {
-    m_tdbGrid2->commitPendingEdit();
+    m_pictureGrid->commitPendingEdit();
 }
 
 // ---- load ----
 
-void PatternWindow::trap(const Failure &failure)
+void PatternWindow::report(const Failure &failure)
 {
     if (failure.isFailure())
         msgbox::show(this, failure.message());
@@ -404,7 +373,7 @@ void PatternWindow::trap(const Failure &failure)
 bool PatternWindow::assignSlider(QScrollBar *slider, int value)
 {
     if (value < slider->minimum() || value > slider->maximum()) {
-        trap(patternerror::make(patternerror::SettingsValueOutOfRange, QString::number(value)));
+        report(patternerror::make(patternerror::SettingsValueOutOfRange, QString::number(value)));
         return false;
     }
     slider->setValue(value);
@@ -416,10 +385,10 @@ void PatternWindow::load()
     using namespace patternerror;
     m_unloaded = false;
 
-    // 1. The settings file; without one the line is empty and nothing is said.
+    // The settings file; without one the line is empty and nothing is said.
     QString line;
-    const QString settingsPath = ProgramFolder::file(patternsettings::FileName);
-    const settingsfile::ReadResult read = settingsfile::readFirstLine(settingsPath);
+    const settingsfile::ReadResult read =
+        settingsfile::readFirstLine(ProgramFolder::file(patternsettings::FileName));
     switch (read.status) {
     case settingsfile::ReadStatus::Ok:
         line = read.line;
@@ -427,199 +396,110 @@ void PatternWindow::load()
     case settingsfile::ReadStatus::NotFound:
         break;
     case settingsfile::ReadStatus::EndOfFile:
-        trap(make(SettingsFileEmpty, patternsettings::FileName));
+        report(make(SettingsFileEmpty, patternsettings::FileName));
         break;
     case settingsfile::ReadStatus::Unreadable:
-        trap(make(SettingsFileUnreadable, patternsettings::FileName));
+        report(make(SettingsFileUnreadable, patternsettings::FileName));
         break;
     }
-    // 2. Place, size and options from the line.
     if (!line.isEmpty())
         applySettingsLine(line);
 
-    // 3-6.
-    PlaceTabPanel();
+    // The first tab, with the manoeuvres' tab hidden until calling shows it.
+    placeCurrentPanel();
     SetTopMostWindow(this, m_state.PatternOnTop);
-    m_ssTab1->setCurrentIndex(0);
-    m_ssTab1->setTabVisible(1, false);
+    m_tabs->setCurrentIndex(SelectPatternTab);
+    m_tabs->setTabVisible(ManeuversTab, false);
 
-    // 7-12. The data sources.
-    const QString database = ProgramFolder::file(queries::DatabaseFileName);
-    m_data1->setDatabaseName(database);
-    m_data1->setRecordSource(queries::DistinctNames);
-    if (!m_data1->refresh())
-        trap(m_data1->lastError());
-    fillPatternList();
-    m_data1->setRecordSource(queries::AllSteps);
-    if (!m_data1->refresh())
-        trap(m_data1->lastError());
-    m_data2->setDatabaseName(database);
-    m_data2->setRecordSource(queries::PictureLibrary);
-    if (!m_data2->refresh())
-        trap(m_data2->lastError());
-    m_data3->setDatabaseName(database);
-    m_data4->setDatabaseName(database);
+    const QStringList names =
+        m_caller->open(ProgramFolder::file(queries::DatabaseFileName), [this](const Failure &f) { report(f); });
+    fillPatternList(names);
 
-    // 13.
-    Initialize_Speech();
+    initializeSpeech();
 
-    // 14-19. The options again, now that everything they act on is in place.
-    m_chkTranslucentPattern->setChecked(m_state.PatternTranslucent != 0);
+    // The options again, now that everything they act on is in place.
+    m_translucentOption->setChecked(m_state.PatternTranslucent != 0);
     if (m_state.PatternTranslucent)
         SetTranslucent(this, m_state.PatternAlpha);
-    m_chkPatternOnTop->setChecked(m_state.PatternOnTop != 0);
-    m_chkShowArestiDiagram->setChecked(m_state.ShowAresti != 0);
+    m_onTopOption->setChecked(m_state.PatternOnTop != 0);
+    m_showDiagramsOption->setChecked(m_state.ShowAresti != 0);
     SetTopMostWindow(this, m_state.PatternOnTop);
-    assignSlider(m_hScroll1, m_state.SpeedPercent);
+    assignSlider(m_speedSlider, m_state.SpeedPercent);
 }
 
 void PatternWindow::applySettingsLine(const QString &line)
 {
-    using namespace patternerror;
-    using namespace valueforms;
-    const QStringList fields = line.split(QLatin1Char(','));
-    // Field n (1-based); a missing field is reported and its setting keeps its value.
-    auto field = [&](int n) -> std::optional<QString> {
-        if (n <= fields.size())
-            return fields.at(n - 1);
-        trap(make(SettingsFieldMissing, QString::number(n)));
-        return std::nullopt;
-    };
-    auto number = [&](int n, auto convert) -> decltype(convert(QString())) {
-        const auto text = field(n);
-        if (!text)
-            return std::nullopt;
-        auto v = convert(*text);
-        if (!v)
-            trap(make(SettingsFieldNotNumber, QString::number(n)));
-        return v;
-    };
-    auto truth = [&](int n) -> std::optional<Flag> {
-        const auto text = field(n);
-        if (!text)
-            return std::nullopt;
-        const auto v = truthValue(*text);
-        if (!v)
-            trap(make(SettingsFieldNotTruthValue, QString::number(n)));
-        return v;
-    };
-
-    // The top and left edges keep the window on the screen at its initial size.
-    const QSize screen = placement::screenSize();
-    if (const auto top = number(1, [](const QString &t) { return leadingInt32(t); })) {
-        const qint64 limit = qint64(screen.height()) - placement::outerHeight(this) - 10;
-        placement::setOuterTop(this, int(limit < *top ? limit : *top));
-    }
-    if (const auto left = number(2, [](const QString &t) { return leadingInt32(t); })) {
-        const qint64 limit = qint64(screen.width()) - placement::outerWidth(this) - 10;
-        placement::setOuterLeft(this, int(limit < *left ? limit : *left));
-    }
-    auto size = [&](int n) -> std::optional<int> {
-        const auto v = number(n, [](const QString &t) { return strictSingle(t); });
-        if (!v)
-            return std::nullopt;
-        const auto whole = toInt32(double(*v));
-        if (!whole || *whole < 0) {
-            trap(make(SettingsValueOutOfRange, QString::number(double(*v))));
-            return std::nullopt;
-        }
-        return whole;
-    };
-    if (const auto width = size(3))
-        placement::setOuterSize(this, *width, placement::outerHeight(this));
-    if (const auto height = size(4))
-        placement::setOuterSize(this, placement::outerWidth(this), *height);
+    const patternsettings::ReadLine read = patternsettings::parse(line);
+    for (const Failure &failure : read.failures)
+        report(failure);
+    restorePlace(read.fields);
     QCoreApplication::processEvents();
 
-    if (const auto v = truth(5))
-        m_state.PatternTranslucent = *v;
-    m_chkTranslucentPattern->setChecked(m_state.PatternTranslucent != 0);
-    if (const auto v = truth(6))
-        m_state.PatternOnTop = *v;
-    m_chkPatternOnTop->setChecked(m_state.PatternOnTop != 0);
-    if (const auto v = number(7, [](const QString &t) { return strictInt16(t); }))
-        m_state.SpeedPercent = *v;
-    if (const auto v = truth(8))
-        m_state.ShowAresti = *v;
-    m_chkShowArestiDiagram->setChecked(m_state.ShowAresti != 0);
-    if (const auto v = truth(9))
-        m_state.FollowedBy = *v;
-    m_chkFollowedBy->setChecked(m_state.FollowedBy != 0);
-    if (const auto v = number(10, [](const QString &t) { return strictInt16(t); })) {
-        m_state.PatternAlpha = *v < 50 ? qint16(50) : *v;
-        assignSlider(m_hScroll2, m_state.PatternAlpha);
-    }
+    const patternsettings::Fields &f = read.fields;
+    patternsettings::applyOptions(f, m_state);
+    m_translucentOption->setChecked(m_state.PatternTranslucent != 0);
+    m_onTopOption->setChecked(m_state.PatternOnTop != 0);
+    m_showDiagramsOption->setChecked(m_state.ShowAresti != 0);
+    m_followedByOption->setChecked(m_state.FollowedBy != 0);
+    if (f.alpha && m_state.PatternAlpha <= m_opacitySlider->maximum())
+        m_opacitySlider->setValue(m_state.PatternAlpha);
 }
 
-void PatternWindow::fillPatternList()
+void PatternWindow::restorePlace(const patternsettings::Fields &f)
 {
-    m_combo1->clear();
-    m_combo1->setEditText(selection::Prompt);
-    m_combo1->addItem(selection::AllPatterns);
-    const QStringList names = selection::readPatternNames(*m_data1, [this](const Failure &f) { trap(f); });
-    m_combo1->addItems(names);
+    if (f.top)
+        placement::setOuterTop(this, placement::onScreenTop(this, *f.top));
+    if (f.left)
+        placement::setOuterLeft(this, placement::onScreenLeft(this, *f.left));
+    if (f.width)
+        placement::setOuterSize(this, *f.width, placement::outerHeight(this));
+    if (f.height)
+        placement::setOuterSize(this, placement::outerWidth(this), *f.height);
+}
+
+void PatternWindow::fillPatternList(const QStringList &names)
+{
+    m_patternChoice->clear();
+    m_patternChoice->setEditText(selection::Prompt);
+    m_patternChoice->addItem(selection::AllPatterns);
+    m_patternChoice->addItems(names);
     // The prompt is shown until an entry is chosen; it is no entry itself.
-    m_combo1->setCurrentIndex(-1);
-    m_combo1->setEditText(selection::Prompt);
+    m_patternChoice->setCurrentIndex(-1);
+    m_patternChoice->setEditText(selection::Prompt);
 }
 
-void PatternWindow::Initialize_Speech()
+void PatternWindow::initializeSpeech()
 {
-    m_voice.reset();
-    m_engine->setVoice(nullptr);
-    if (m_voiceFactory) {
-        std::unique_ptr<VoiceEngine> voice = m_voiceFactory();
-        if (voice && voice->isAvailable())
-            m_voice = std::move(voice);
-    }
-    m_engine->setVoice(m_voice.get());
-
     {
-        const QSignalBlocker block(m_cmbVC);
-        m_cmbVC->clear();
-        if (m_voice) {
-            m_cmbVC->addItems(m_voice->voiceDescriptions());
-            // The last voice the engine lists is not offered.
-            if (m_cmbVC->count() > 0)
-                m_cmbVC->removeItem(m_cmbVC->count() - 1);
-        }
-        m_cmbVC->setCurrentIndex(-1);
+        const QSignalBlocker block(m_voiceChoice);
+        m_voiceChoice->clear();
+        m_voiceChoice->addItems(m_caller->startVoice(m_voiceFactory));
+        m_voiceChoice->setCurrentIndex(-1);
     }
-    if (m_cmbVC->count() > 0) {
-        m_cmbVC->setCurrentIndex(0);
-        if (m_cmbVC->itemText(0) == QLatin1String("LH Michael") && m_cmbVC->count() > 1)
-            m_cmbVC->setCurrentIndex(1);
+    // Choosing in code selects the voice, as a click does.
+    if (m_voiceChoice->count() > 0) {
+        m_voiceChoice->setCurrentIndex(0);
+        QStringList offered;
+        for (int i = 0; i < m_voiceChoice->count(); ++i)
+            offered << m_voiceChoice->itemText(i);
+        m_voiceChoice->setCurrentIndex(PatternCaller::startingVoice(offered));
     }
 
     {
-        const QSignalBlocker block(m_cmbFC);
-        m_cmbFC->clear();
-        AddFormatItem(QStringLiteral("16kHz16BitMono"), 18);
-        AddFormatItem(QStringLiteral("16kHz16BitStereo"), 19);
-        AddFormatItem(QStringLiteral("22kHz16BitMono"), 22);
-        AddFormatItem(QStringLiteral("22kHz16BitStereo"), 23);
-        m_cmbFC->setCurrentIndex(-1);
+        const QSignalBlocker block(m_formatChoice);
+        m_formatChoice->clear();
+        addFormatItem(QStringLiteral("16kHz16BitMono"), speechformats::Mono16kHz);
+        addFormatItem(QStringLiteral("16kHz16BitStereo"), speechformats::Stereo16kHz);
+        addFormatItem(QStringLiteral("22kHz16BitMono"), speechformats::Mono22kHz);
+        addFormatItem(QStringLiteral("22kHz16BitStereo"), speechformats::Stereo22kHz);
+        m_formatChoice->setCurrentIndex(-1);
     }
-    m_cmbFC->setCurrentIndex(3);
+    m_formatChoice->setCurrentIndex(m_formatChoice->findData(int(speechformats::Stereo22kHz)));
 }
 
-void PatternWindow::AddFormatItem(const QString &text, int formatType)
+void PatternWindow::addFormatItem(const QString &text, int formatType)
 {
-    const int position = m_cmbFC->count();
-    m_cmbFC->insertItem(position, text);
-    m_cmbFC->setItemData(position, formatType);
-}
-
-void PatternWindow::voiceChosen(int index)
-{
-    if (m_voice && index >= 0)
-        m_voice->selectVoice(index);
-}
-
-void PatternWindow::formatChosen(int index)
-{
-    if (m_voice && index >= 0)
-        m_voice->setOutputFormat(m_cmbFC->itemData(index).toInt());
+    m_formatChoice->addItem(text, formatType);
 }
 
 // ---- unload ----
@@ -635,14 +515,10 @@ void PatternWindow::unload()
 {
     m_unloaded = true;
     // A cell still being edited is saved before the data sources close.
-    m_tdbGrid1->commitPendingEdit();
-    m_tdbGrid2->commitPendingEdit();
-    m_data1->close();
-    m_data2->close();
-    m_data3->close();
-    m_data4->close();
+    m_stepGrid->commitPendingEdit();
+    m_pictureGrid->commitPendingEdit();
+    m_caller->close();
     writeSettings();
-    m_engine->stopCalling();
     // Back to the timer window, but only when this program has the focus:
     // the simulator keeps it otherwise.
     QWidget *timer = m_windows.timerWindow();
@@ -670,74 +546,72 @@ void PatternWindow::writeSettings()
 
 // ---- layout ----
 
-void PatternWindow::PlaceTabPanel()
+void PatternWindow::placeCurrentPanel()
 {
-    const int current = m_ssTab1->currentIndex();
-    if (current >= 0 && current < 4)
-        m_ssPanel[current]->move(px(70), px(330));
+    const int current = m_tabs->currentIndex();
+    if (current >= 0 && current < TabCount)
+        m_tabPanels[current]->move(px(70), px(330));
 }
 
 void PatternWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    resizeHandler();
+    fitToWindowSize();
 }
 
 void PatternWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    resizeHandler();
+    fitToWindowSize();
 }
 
-void PatternWindow::resizeHandler()
+void PatternWindow::fitToWindowSize()
 {
-    // H: the client area below the menu bar, status bar included; W: the outer width.
-    const qint64 h = twips(height() - menuBar()->sizeHint().height());
+    // h: the client area below the menu bar, status bar included; w: the outer width.
+    const qint64 h = twips::fromPixels(height() - menuBar()->sizeHint().height());
     const qint64 w = placement::outerWidth(this);
     const auto panelHeight = valueforms::toInt16(double(h - 990));
     const auto panelWidth = valueforms::toInt16(double(w - 500));
-    setHeightTw(m_ssTab1, h - 550);
-    setWidthTw(m_ssTab1, w - 350);
-    const int tab = m_ssTab1->currentIndex();
-    if (tab < 0 || tab > 3)
+    setHeightTw(m_tabs, h - 550);
+    setWidthTw(m_tabs, w - 350);
+    const int tab = m_tabs->currentIndex();
+    if (tab < 0 || tab >= TabCount)
         return;
-    QFrame *panel = m_ssPanel[tab];
+    QFrame *panel = m_tabPanels[tab];
     if (panelHeight)
         setHeightTw(panel, *panelHeight);
+    if (panelWidth)
+        setWidthTw(panel, *panelWidth);
     switch (tab) {
-    case 0:
-        setHeightTw(m_tdbGrid1, h - 1800);
-        if (panelWidth)
-            setWidthTw(panel, *panelWidth);
-        setWidthTw(m_tdbGrid1, w - 900);
+    case SelectPatternTab:
+        setHeightTw(m_stepGrid, h - 1800);
+        setWidthTw(m_stepGrid, w - 900);
         break;
-    case 2:
-        if (panelWidth)
-            setWidthTw(panel, *panelWidth);
-        setHeightTw(m_tdbGrid2, h - 1800);
-        setWidthTw(m_tdbGrid2, qint64(twips(panel->width())) - 4400);
-        m_picture1->move(px(twips(panel->width()) - 4200), m_picture1->y());
+    case DiagramsTab: {
+        const qint64 panelTwips = twips::fromPixels(panel->width());
+        setHeightTw(m_pictureGrid, h - 1800);
+        setWidthTw(m_pictureGrid, panelTwips - 4400);
+        m_libraryPicture->move(px(panelTwips - 4200), m_libraryPicture->y());
         break;
+    }
     default:
-        if (panelWidth)
-            setWidthTw(panel, *panelWidth);
         break;
     }
 }
 
 void PatternWindow::tabChanged()
 {
-    resizeHandler();
-    m_picture1->setDataField(PictureField);
-    m_picture2->setDataField(PictureField);
-    m_picture3->setDataField(PictureField);
+    fitToWindowSize();
+    m_libraryPicture->setDataField(PictureField);
+    m_currentDiagram->setDataField(PictureField);
+    m_nextDiagram->setDataField(PictureField);
 }
 
-// ---- options ----
+// ---- options and commands ----
 
 void PatternWindow::translucentClicked(bool checked)
 {
-    translucentOptionClicked(this, checked, m_state.PatternTranslucent, m_state.PatternAlpha, m_hScroll2);
+    translucentOptionClicked(this, checked, m_state.PatternTranslucent, m_state.PatternAlpha, m_opacitySlider);
 }
 
 void PatternWindow::opacitySliderChanged(int value)
@@ -751,21 +625,32 @@ void PatternWindow::onTopClicked(bool checked)
     SetTopMostWindow(this, checked ? True : False);
 }
 
-void PatternWindow::speedChanged(int value)
+void PatternWindow::startStopClicked()
 {
-    m_state.SpeedPercent = qint16(value);
-    m_label1->setText(schedule::speedLabel(value));
-    schedule::rescaleSchedule(*m_data1, value);
+    m_caller->engine().startStopCommand(m_patternChoice->currentText(), m_speedSlider->value());
 }
 
-void PatternWindow::speedScrolled(int value)
+void PatternWindow::showPatternChoiceMissing()
 {
-    m_label1->setText(schedule::speedLabel(value));
+    msgbox::show(this, QStringLiteral("You Must Select a pattern in the Drop Down Box First."),
+                 QStringLiteral("Select Pattern"), msgbox::Icon::Information);
+    m_tabs->setCurrentIndex(SelectPatternTab);
+}
+
+void PatternWindow::speedChanged(int value)
+{
+    m_speedLabel->setText(schedule::speedLabel(value));
+    m_caller->setSpeed(value);
+}
+
+void PatternWindow::speedDragged(int value)
+{
+    m_speedLabel->setText(schedule::speedLabel(value));
 }
 
 void PatternWindow::patternChosen()
 {
-    selection::selectPattern(*m_data1, m_combo1->currentText());
+    m_caller->choosePattern(m_patternChoice->currentText());
 }
 
 void PatternWindow::restoreWindowState()

@@ -22,7 +22,6 @@ public:
     void setDataSource(DataSource *source);
     /// The bound field's name; setting it shows that field of the current row again.
     void setDataField(const QString &field);
-    QString dataField() const { return m_field; }
     /// With auto-size the box takes the picture's size; otherwise it keeps its
     /// own and shrinks a larger picture to fit.
     void setAutoSize(bool on) { m_autoSize = on; }

@@ -3,6 +3,7 @@
 #include "datasource.h"
 #include "messagebox.h"
 #include "recordsetmodel.h"
+#include "windowcolour.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -37,7 +38,7 @@ RecordGrid::RecordGrid(RecordSetModel *model, Options options, QWidget *parent)
 
     // The grid's empty area takes the window's colour; its cells stay white.
     QPalette pal = palette();
-    pal.setColor(QPalette::Base, QColor(192, 192, 255));
+    pal.setColor(QPalette::Base, windowColour());
     setPalette(pal);
 
     connect(&model->source(), &DataSource::currentRowChanged, this, &RecordGrid::followSource);

@@ -23,7 +23,6 @@ public:
     /// Takes `model` over when it has no parent.
     RecordGrid(RecordSetModel *model, Options options, QWidget *parent = nullptr);
 
-    RecordSetModel *recordModel() const { return m_model; }
     /// Writes a cell edit still open in the grid to the database.
     void commitPendingEdit();
     /// Deletes the rows whose record selectors are selected, after asking.

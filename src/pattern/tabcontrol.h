@@ -27,7 +27,6 @@ public:
     /// Hiding the current tab makes the first visible tab current.
     void setTabVisible(int index, bool visible);
     bool isTabVisible(int index) const;
-    QTabBar *tabBar() const { return m_bar; }
 
 signals:
     void currentChanged(int index);

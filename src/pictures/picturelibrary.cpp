@@ -3,6 +3,7 @@
 #include "datasource.h"
 #include "filechooser.h"
 #include "messagebox.h"
+#include "patternerrors.h"
 #include "programfolder.h"
 
 #include <QDir>
@@ -23,21 +24,20 @@ QString withSeparator(const QString &folder)
     return QDir::toNativeSeparators(folder) + QDir::separator();
 }
 
-/// A failure of a step: its number and description.
-struct StepError {
-    int number;
-    QString description;
-    QString message() const { return QString::number(number) + QStringLiteral(" - ") + description; }
+using patternerror::Failure;
+
+// The picture library's own failures: file and picture errors, numbered as
+// the messages show them ("Error# 53  File not found").
+enum PictureErrorNumber : int {
+    FileNotFoundNumber = 53,
+    FileAccessNumber = 75,
+    NoPictureListNumber = 91,
+    InvalidPictureNumber = 481,
 };
-
-const StepError kFileNotFound{53, QStringLiteral("File not found")};
-const StepError kInvalidPicture{481, QStringLiteral("Invalid picture: the file is not a bmp, jpg, gif or png picture")};
-
-StepError fromDataSource(const DataSource &ds)
-{
-    const auto f = ds.lastError();
-    return {f.number, f.description};
-}
+const Failure FileNotFound{FileNotFoundNumber, QStringLiteral("File not found")};
+const Failure InvalidPicture{InvalidPictureNumber,
+                             QStringLiteral("Invalid picture: the file is not a bmp, jpg, gif or png picture")};
+const Failure NoPictureList{NoPictureListNumber, QStringLiteral("No picture list")};
 
 } // namespace
 
@@ -59,33 +59,33 @@ void PictureLibrary::loadPictureClicked()
     if (m_parts.commitGridEdit)
         m_parts.commitGridEdit();
 
-    if (PicturePath.isEmpty())
-        PicturePath = withSeparator(ProgramFolder::file(QStringLiteral("Pictures"))) + kAllFiles;
+    if (m_pictureFolder.isEmpty())
+        m_pictureFolder = withSeparator(ProgramFolder::file(QStringLiteral("Pictures"))) + kAllFiles;
 
     filechooser::Request req;
     req.title = QStringLiteral("Select Picture File");
-    req.fileName = PicturePath;
+    req.fileName = m_pictureFolder;
     req.filter = filter();
     req.defaultSuffix = QStringLiteral("BMP");
-    PictureFile = filechooser::open(m_parts.window, req);
+    m_pictureFile = filechooser::open(m_parts.window, req);
 
-    const bool chosen = !PictureFile.endsWith(kAllFiles);
+    const bool chosen = !m_pictureFile.endsWith(kAllFiles);
     if (chosen) {
-        const QFileInfo info(PictureFile);
+        const QFileInfo info(m_pictureFile);
         if (!info.exists()) {
             msgbox::show(m_parts.window,
-                         QStringLiteral("Error# %1  %2").arg(kFileNotFound.number).arg(kFileNotFound.description),
+                         QStringLiteral("Error# %1  %2").arg(FileNotFound.number).arg(FileNotFound.description),
                          QStringLiteral("Error: sscmdLoadPic"), msgbox::Icon::Exclamation);
             return;
         }
-        PicturePath = withSeparator(info.absolutePath()) + kAllFiles;
+        m_pictureFolder = withSeparator(info.absolutePath()) + kAllFiles;
     }
 
-    DataSource *data2 = m_parts.data2;
+    DataSource *pictureList = m_parts.pictureList;
     bool ok = false;
-    const QVariant current = data2 ? data2->field(QStringLiteral("Picture"), &ok) : QVariant();
+    const QVariant current = pictureList ? pictureList->field(QStringLiteral("Picture"), &ok) : QVariant();
     if (!ok) {
-        const StepError e = data2 ? fromDataSource(*data2) : StepError{91, QStringLiteral("No picture list")};
+        const Failure e = pictureList ? pictureList->lastError() : NoPictureList;
         msgbox::show(m_parts.window, e.message());
         return;
     }
@@ -98,10 +98,10 @@ void PictureLibrary::loadPictureClicked()
                                          QStringLiteral("Delete Project Picture"), msgbox::Icon::Critical,
                                          msgbox::Buttons::YesNo, true);
         if (answer == msgbox::Answer::Yes) {
-            data2->edit();
-            data2->setField(QStringLiteral("Picture"), QVariant(QMetaType::fromType<QByteArray>()));
-            if (!data2->update())
-                msgbox::show(m_parts.window, fromDataSource(*data2).message());
+            pictureList->edit();
+            pictureList->setField(QStringLiteral("Picture"), QVariant(QMetaType::fromType<QByteArray>()));
+            if (!pictureList->update())
+                msgbox::show(m_parts.window, pictureList->lastError().message());
         }
         if (m_parts.callingTimer)
             m_parts.callingTimer->stop();
@@ -115,24 +115,24 @@ void PictureLibrary::loadPictureClicked()
         if (answer != msgbox::Answer::Yes)
             return;
     }
-    DBSave_Image(PictureFile);
+    savePicture(m_pictureFile);
     if (m_parts.callingTimer)
         m_parts.callingTimer->stop();
 }
 
-void PictureLibrary::DBSave_Image(const QString &fileName)
+void PictureLibrary::savePicture(const QString &fileName)
 {
     const QString title = QStringLiteral("Error: DBSave_Image");
-    auto report = [&](const StepError &e) { msgbox::show(m_parts.window, e.message(), title); };
+    auto report = [&](const Failure &e) { msgbox::show(m_parts.window, e.message(), title); };
 
     // Read the file once; the picture box and the database get the same bytes.
     QFile file(fileName);
     QVariant bytes(QMetaType::fromType<QByteArray>()); // null unless the file is read
     if (!file.exists()) {
-        report(kFileNotFound); // showing it fails
-        report(kFileNotFound); // and so does reading it
+        report(FileNotFound); // showing it fails
+        report(FileNotFound); // and so does reading it
     } else if (!file.open(QIODevice::ReadOnly)) {
-        const StepError e{75, QStringLiteral("Path/File access error: ") + file.errorString()};
+        const Failure e{FileAccessNumber, QStringLiteral("Path/File access error: ") + file.errorString()};
         report(e);
         report(e);
     } else {
@@ -147,21 +147,21 @@ void PictureLibrary::DBSave_Image(const QString &fileName)
         } else {
             if (m_parts.showPicture)
                 m_parts.showPicture(QByteArray());
-            report(kInvalidPicture); // the bytes are stored all the same
+            report(InvalidPicture); // the bytes are stored all the same
         }
     }
 
-    DataSource *data2 = m_parts.data2;
-    if (!data2) {
-        report({91, QStringLiteral("No picture list")});
+    DataSource *pictureList = m_parts.pictureList;
+    if (!pictureList) {
+        report(NoPictureList);
         return;
     }
-    if (!data2->edit())
-        report(fromDataSource(*data2));
-    if (!data2->setField(QStringLiteral("Picture"), bytes))
-        report(fromDataSource(*data2));
-    if (!data2->update())
-        report(fromDataSource(*data2));
+    if (!pictureList->edit())
+        report(pictureList->lastError());
+    if (!pictureList->setField(QStringLiteral("Picture"), bytes))
+        report(pictureList->lastError());
+    if (!pictureList->update())
+        report(pictureList->lastError());
 }
 
 } // namespace vantoro

@@ -19,7 +19,7 @@ class PictureLibrary : public QObject
 public:
     struct Parts {
         QWidget *window = nullptr;                   ///< parent of the dialogs
-        DataSource *data2 = nullptr;                 ///< the picture list's data source
+        DataSource *pictureList = nullptr;           ///< the picture list's data source
         std::function<void()> commitGridEdit;        ///< finishes a pending edit in the picture grid
         std::function<void(const QByteArray &)> showPicture; ///< shows bytes in the picture box (empty clears)
         QTimer *callingTimer = nullptr;              ///< the window's calling tick
@@ -30,18 +30,17 @@ public:
     /// The load-picture button: choose a file, then store, replace or delete.
     void loadPictureClicked();
     /// Shows the file in the picture box and stores its bytes in the current row.
-    void DBSave_Image(const QString &fileName);
-
-    /// The dialog's preset: a folder followed by "*.*". Kept for the run.
-    QString PicturePath;
-    /// The file name the dialog returned last.
-    QString PictureFile;
+    void savePicture(const QString &fileName);
 
     /// The dialog's file types.
     static QString filter();
 
 private:
     Parts m_parts;
+    /// The dialog's preset: a folder followed by "*.*". Kept for the run.
+    QString m_pictureFolder;
+    /// The file name the dialog returned last.
+    QString m_pictureFile;
 };
 
 } // namespace vantoro

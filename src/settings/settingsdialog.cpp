@@ -2,6 +2,7 @@
 
 #include "valueforms.h"
 #include "windoweffects.h"
+#include "windowcolour.h"
 #include "windowplacement.h"
 
 #include <QCheckBox>
@@ -17,12 +18,7 @@
 namespace vantoro {
 
 namespace {
-const QColor kBackground(192, 192, 255);
-
-QRect twips(int left, int top, int width, int height)
-{
-    return {left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel};
-}
+using twips::toPixels;
 
 QFrame *panel(QWidget *parent, const QRect &r)
 {
@@ -54,86 +50,86 @@ SettingsDialog::SettingsDialog(AppState &state, QWidget *timerWindow, QWidget *p
     QFont small(QStringLiteral("Arial"));
     small.setPointSizeF(8);
     setFont(small);
-    setFixedSize(4920 / TwipsPerPixel, 2430 / TwipsPerPixel);
+    setFixedSize(toPixels(4920), toPixels(2430));
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBackground);
+    pal.setColor(QPalette::Window, windowColour());
     setPalette(pal);
     setAutoFillBackground(true);
 
-    QFrame *p1 = panel(this, twips(0, 0, 4935, 2895));
+    QFrame *p1 = panel(this, toPixels(0, 0, 4935, 2895));
     p1->setObjectName(QStringLiteral("SSPanel1"));
-    QFrame *p2 = panel(p1, twips(240, 120, 2055, 975));
+    QFrame *p2 = panel(p1, toPixels(240, 120, 2055, 975));
     p2->setObjectName(QStringLiteral("SSPanel2"));
-    QFrame *p3 = panel(p1, twips(2400, 120, 2415, 1455));
+    QFrame *p3 = panel(p1, toPixels(2400, 120, 2415, 1455));
     p3->setObjectName(QStringLiteral("SSPanel3"));
 
-    optCountUpTimer = place(new QRadioButton(QStringLiteral("Count Up Timer"), p2), twips(120, 120, 1695, 255),
+    countUpOption = place(new QRadioButton(QStringLiteral("Count Up Timer"), p2), toPixels(120, 120, 1695, 255),
                             "optCountUpTimer");
-    optCountDownTimer = place(new QRadioButton(QStringLiteral("Count Down Timer"), p2),
-                              twips(120, 360, 1695, 255), "optCountDownTimer");
-    optShowClock = place(new QRadioButton(QStringLiteral("Show Clock"), p2), twips(120, 600, 1695, 255),
+    countDownOption = place(new QRadioButton(QStringLiteral("Count Down Timer"), p2),
+                              toPixels(120, 360, 1695, 255), "optCountDownTimer");
+    clockOption = place(new QRadioButton(QStringLiteral("Show Clock"), p2), toPixels(120, 600, 1695, 255),
                          "optShowClock");
-    chkBeepMin = place(new QCheckBox(QStringLiteral("Beep 1-Minute, 3-End"), p1), twips(240, 1200, 2175, 375),
+    beepOption = place(new QCheckBox(QStringLiteral("Beep 1-Minute, 3-End"), p1), toPixels(240, 1200, 2175, 375),
                        "chkBeepMin");
-    chkAlwaysOnTop = place(new QCheckBox(QStringLiteral("Timer Always On Top"), p1),
-                           twips(240, 1560, 2175, 375), "chkAlwaysOnTop");
-    chkTranslucent = place(new QCheckBox(QStringLiteral("Translucent Timer"), p1), twips(240, 1920, 2175, 375),
+    onTopOption = place(new QCheckBox(QStringLiteral("Timer Always On Top"), p1),
+                           toPixels(240, 1560, 2175, 375), "chkAlwaysOnTop");
+    translucentOption = place(new QCheckBox(QStringLiteral("Translucent Timer"), p1), toPixels(240, 1920, 2175, 375),
                            "chkTranslucent");
-    place(new QLabel(QStringLiteral("Count Down Timer Start"), p3), twips(120, 120, 2055, 255), "Label1");
-    place(new QLabel(QStringLiteral("Minutes"), p3), twips(120, 480, 735, 255), "Label2");
-    txtStartMins = place(new QLineEdit(p3), twips(960, 480, 735, 375), "txtStartMins");
-    place(new QLabel(QStringLiteral("Seconds"), p3), twips(120, 960, 735, 255), "Label3");
-    txtStartSecs = place(new QLineEdit(p3), twips(960, 960, 735, 375), "txtStartSecs");
-    HScroll1 = place(new QScrollBar(Qt::Horizontal, p1), twips(2400, 1920, 1935, 255), "HScroll1");
-    HScroll1->setRange(50, 255);
-    HScroll1->setPageStep(10);
-    HScroll1->setSingleStep(1);
-    HScroll1->setValue(50);
-    HScroll1->setToolTip(QStringLiteral("Timer opacity"));
+    place(new QLabel(QStringLiteral("Count Down Timer Start"), p3), toPixels(120, 120, 2055, 255), "Label1");
+    place(new QLabel(QStringLiteral("Minutes"), p3), toPixels(120, 480, 735, 255), "Label2");
+    startMinutes = place(new QLineEdit(p3), toPixels(960, 480, 735, 375), "txtStartMins");
+    place(new QLabel(QStringLiteral("Seconds"), p3), toPixels(120, 960, 735, 255), "Label3");
+    startSeconds = place(new QLineEdit(p3), toPixels(960, 960, 735, 375), "txtStartSecs");
+    opacitySlider = place(new QScrollBar(Qt::Horizontal, p1), toPixels(2400, 1920, 1935, 255), "HScroll1");
+    opacitySlider->setRange(50, 255);
+    opacitySlider->setPageStep(10);
+    opacitySlider->setSingleStep(1);
+    opacitySlider->setValue(50);
+    opacitySlider->setToolTip(QStringLiteral("Timer opacity"));
 
     // Mode buttons act when they become selected, from the user or from code.
-    connect(optCountUpTimer, &QRadioButton::toggled, this, [this](bool on) {
+    connect(countUpOption, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             setMode(True, False, False);
     });
-    connect(optCountDownTimer, &QRadioButton::toggled, this, [this](bool on) {
+    connect(countDownOption, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             setMode(False, True, False);
     });
-    connect(optShowClock, &QRadioButton::toggled, this, [this](bool on) {
+    connect(clockOption, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             setMode(False, False, True);
     });
-    connect(chkBeepMin, &QCheckBox::toggled, this, [this](bool on) { m_state.BeepMinute = toFlag(on); });
-    connect(chkAlwaysOnTop, &QCheckBox::toggled, this, [this](bool on) {
+    connect(beepOption, &QCheckBox::toggled, this, [this](bool on) { m_state.BeepMinute = toFlag(on); });
+    connect(onTopOption, &QCheckBox::toggled, this, [this](bool on) {
         m_state.TimerOnTop = toFlag(on);
         SetTopMostWindow(m_timerWindow, m_state.TimerOnTop);
     });
-    connect(chkTranslucent, &QCheckBox::toggled, this, &SettingsDialog::onTranslucentClicked);
-    connect(HScroll1, &QScrollBar::valueChanged, this, &SettingsDialog::onSliderChanged);
-    txtStartMins->installEventFilter(this);
-    txtStartSecs->installEventFilter(this);
+    connect(translucentOption, &QCheckBox::toggled, this, &SettingsDialog::onTranslucentClicked);
+    connect(opacitySlider, &QScrollBar::valueChanged, this, &SettingsDialog::onSliderChanged);
+    startMinutes->installEventFilter(this);
+    startSeconds->installEventFilter(this);
 
     load();
 }
 
 void SettingsDialog::load()
 {
-    chkBeepMin->setChecked(m_state.BeepMinute != 0);
-    chkAlwaysOnTop->setChecked(m_state.TimerOnTop != 0);
-    chkTranslucent->setChecked(m_state.TimerTranslucent != 0);
+    beepOption->setChecked(m_state.BeepMinute != 0);
+    onTopOption->setChecked(m_state.TimerOnTop != 0);
+    translucentOption->setChecked(m_state.TimerTranslucent != 0);
     // The slider refuses a value outside its range and keeps its own.
-    if (m_state.TimerAlpha >= HScroll1->minimum() && m_state.TimerAlpha <= HScroll1->maximum())
-        HScroll1->setValue(m_state.TimerAlpha);
+    if (m_state.TimerAlpha >= opacitySlider->minimum() && m_state.TimerAlpha <= opacitySlider->maximum())
+        opacitySlider->setValue(m_state.TimerAlpha);
     // The first true mode wins: its handler clears the other two flags.
     if (m_state.CountUpMode)
-        optCountUpTimer->setChecked(true);
+        countUpOption->setChecked(true);
     if (m_state.CountDownMode)
-        optCountDownTimer->setChecked(true);
+        countDownOption->setChecked(true);
     if (m_state.ShowClockMode)
-        optShowClock->setChecked(true);
-    txtStartMins->setText(QString::number(m_state.StartMins));
-    txtStartSecs->setText(QString::number(m_state.StartSecs));
+        clockOption->setChecked(true);
+    startMinutes->setText(QString::number(m_state.StartMins));
+    startSeconds->setText(QString::number(m_state.StartSecs));
 }
 
 void SettingsDialog::setMode(Flag up, Flag down, Flag clock)
@@ -145,8 +141,8 @@ void SettingsDialog::setMode(Flag up, Flag down, Flag clock)
 
 void SettingsDialog::onTranslucentClicked()
 {
-    translucentOptionClicked(m_timerWindow, chkTranslucent->isChecked(), m_state.TimerTranslucent,
-                             m_state.TimerAlpha, HScroll1);
+    translucentOptionClicked(m_timerWindow, translucentOption->isChecked(), m_state.TimerTranslucent,
+                             m_state.TimerAlpha, opacitySlider);
 }
 
 void SettingsDialog::onSliderChanged(int value)
@@ -168,7 +164,7 @@ void SettingsDialog::updateTimerSecs()
 
 void SettingsDialog::commitMinutes()
 {
-    if (const auto v = readNumber(txtStartMins->text()))
+    if (const auto v = readNumber(startMinutes->text()))
         m_state.StartMins = *v;
     if (m_state.StartMins > 999)
         m_state.StartMins = 999;
@@ -177,7 +173,7 @@ void SettingsDialog::commitMinutes()
 
 void SettingsDialog::commitSeconds()
 {
-    if (const auto v = readNumber(txtStartSecs->text()))
+    if (const auto v = readNumber(startSeconds->text()))
         m_state.StartSecs = *v;
     if (m_state.StartSecs >= 60)
         m_state.StartSecs = 0;
@@ -188,14 +184,14 @@ void SettingsDialog::commitSeconds()
 
 bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtStartMins || watched == txtStartSecs) {
+    if (watched == startMinutes || watched == startSeconds) {
         bool commit = event->type() == QEvent::FocusOut;
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             commit = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab;
         }
         if (commit) {
-            if (watched == txtStartMins)
+            if (watched == startMinutes)
                 commitMinutes();
             else
                 commitSeconds();

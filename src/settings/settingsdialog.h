@@ -20,15 +20,15 @@ class SettingsDialog : public QDialog
 public:
     SettingsDialog(AppState &state, QWidget *timerWindow, QWidget *parent = nullptr);
 
-    QRadioButton *optCountUpTimer = nullptr;
-    QRadioButton *optCountDownTimer = nullptr;
-    QRadioButton *optShowClock = nullptr;
-    QCheckBox *chkBeepMin = nullptr;
-    QCheckBox *chkAlwaysOnTop = nullptr;
-    QCheckBox *chkTranslucent = nullptr;
-    QScrollBar *HScroll1 = nullptr;
-    QLineEdit *txtStartMins = nullptr;
-    QLineEdit *txtStartSecs = nullptr;
+    QRadioButton *countUpOption = nullptr;
+    QRadioButton *countDownOption = nullptr;
+    QRadioButton *clockOption = nullptr;
+    QCheckBox *beepOption = nullptr;
+    QCheckBox *onTopOption = nullptr;
+    QCheckBox *translucentOption = nullptr;
+    QScrollBar *opacitySlider = nullptr;
+    QLineEdit *startMinutes = nullptr;
+    QLineEdit *startSeconds = nullptr;
 
     /// Commits a start-time box as Enter does.
     void commitMinutes();

@@ -4,11 +4,13 @@
 
 #include <QDir>
 #include <QProcess>
+#include <limits>
 
 namespace vantoro {
 
 namespace {
-constexpr qsizetype MaxPosition = 32767; // positions have always been 16-bit
+// Positions in a command text are 16-bit numbers.
+constexpr qsizetype MaxPosition = std::numeric_limits<qint16>::max();
 
 bool isSeparator(QChar c, PathStyle style)
 {

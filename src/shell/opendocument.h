@@ -37,8 +37,8 @@ struct DocumentCommand {
 ///   unquoted text without any "." is refused);
 /// - the working directory, unless given, is the file's folder (a root keeps
 ///   its separator), or the current directory when the file names no folder.
-/// Positions are 16-bit as the program has always counted them, so a text of
-/// 32767 characters or more is refused.
+/// Positions in the text are 16-bit numbers, so a text of 32767 characters
+/// or more is refused.
 DocumentCommand splitDocumentCommand(const QString &commandText,
                                      const std::optional<QString> &workingDirectory = std::nullopt,
                                      PathStyle style = PathStyle::Native);

@@ -1,16 +1,10 @@
 #pragma once
 
+#include "outputformats.h"
+
 #include <QAudioFormat>
 
 namespace vantoro::speechformats {
-
-/// The output formats a voice offers, by their Windows format numbers.
-enum Type : int {
-    Mono16kHz = 18,
-    Stereo16kHz = 19,
-    Mono22kHz = 22,
-    Stereo22kHz = 23,
-};
 
 /// True for 18, 19, 22 and 23.
 bool isKnown(int type);

@@ -2,6 +2,8 @@
 
 #include "programwindows.h"
 #include "sponsoraddress.h"
+#include "twips.h"
+#include "windowcolour.h"
 #include "windoweffects.h"
 
 #include <QCloseEvent>
@@ -19,14 +21,9 @@
 namespace vantoro {
 
 namespace {
-constexpr int TwipsPerPixel = 15;
 int s_closeInterval = 15000;
 Flag s_adDisplayed = False;
-
-int pixels(int twips)
-{
-    return qRound(twips / double(TwipsPerPixel));
-}
+using twips::toPixels;
 } // namespace
 
 Flag SponsorWindow::AdDisplayed()
@@ -54,15 +51,15 @@ SponsorWindow::SponsorWindow(AppState &state, ProgramWindows &windows, QWidget *
     setWindowTitle(QStringLiteral("Vantoro / Pattern Call - Please Visit Our Sponsors"));
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 255));
+    pal.setColor(QPalette::Window, windowColour());
     setPalette(pal);
-    resize(pixels(9450), pixels(6285));
+    resize(toPixels(9450), toPixels(6285));
 
     // Text1 only holds the focus so that the browser does not; the browser,
     // made after it, covers it.
     m_text1 = new QLineEdit(QStringLiteral("Text1"), this);
     m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setGeometry(pixels(1560), pixels(3240), pixels(615), pixels(285));
+    m_text1->setGeometry(toPixels(1560), toPixels(3240), toPixels(615), toPixels(285));
 
     // A private profile of this window alone: nothing is kept on disk, and
     // deleting it with the window lets its browser processes go.
@@ -72,7 +69,7 @@ SponsorWindow::SponsorWindow(AppState &state, ProgramWindows &windows, QWidget *
     auto *page = new QWebEnginePage(m_profile, m_browser);
     page->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     m_browser->setPage(page);
-    m_browser->setGeometry(pixels(240), pixels(240), pixels(6255), pixels(2895));
+    m_browser->setGeometry(toPixels(240), toPixels(240), toPixels(6255), toPixels(2895));
     connect(m_browser, &QWebEngineView::loadFinished, this, [this](bool ok) {
         if (ok)
             s_adDisplayed = True;
@@ -168,13 +165,13 @@ void SponsorWindow::placeBrowser()
 {
     // The browser keeps its place and follows the window's size, in twips:
     // outer width less 500, inner height less 400.
-    const int width = frameGeometry().width() * TwipsPerPixel - 500;
-    const int height = this->height() * TwipsPerPixel - 400;
+    const int width = twips::fromPixels(frameGeometry().width()) - 500;
+    const int height = twips::fromPixels(this->height()) - 400;
     QSize size = m_browser->size();
     if (width >= 0)
-        size.setWidth(pixels(width));
+        size.setWidth(toPixels(width));
     if (height >= 0)
-        size.setHeight(pixels(height));
+        size.setHeight(toPixels(height));
     m_browser->resize(size);
 }
 

@@ -9,7 +9,7 @@ namespace vantoro {
 
 DisplayBand displayBand(int h, qint32 startMins)
 {
-    if (h < 1100)
+    if (h < MinimumWindowHeight)
         return {0, 0};
     if (h < 1300)
         return {10, 2400};

@@ -4,6 +4,13 @@
 
 namespace vantoro {
 
+/// The lowest outer height of the timer window, in twips: the menu bar and
+/// the smallest display band.
+constexpr int MinimumWindowHeight = 1100;
+/// The lowest outer height of the timer window while it is the active
+/// window, in twips, so that the user who brings it up can read it.
+constexpr int MinimumActiveWindowHeight = 1600;
+
 /// The display's font size (points) and label height for a window height.
 struct DisplayBand {
     int fontSize = 0;    ///< 0: no band applies, the font stays as it is

@@ -24,7 +24,7 @@ TimerEngine::TimerEngine(AppState &state, BeepFn beep, WaitFn wait, ClockFn cloc
 
 void TimerEngine::reset()
 {
-    m_onOff = false;
+    m_isRunning = false;
     if (m_state.CountUpMode) {
         m_state.TimerSecs = 0;
     } else {
@@ -36,12 +36,12 @@ void TimerEngine::reset()
 
 TimerDisplay TimerEngine::tick()
 {
-    if (m_onOff && m_state.CountUpMode) {
+    if (m_isRunning && m_state.CountUpMode) {
         if (m_state.TimerSecs < std::numeric_limits<qint32>::max())
             ++m_state.TimerSecs;
         if (m_state.TimerSecs % 60 == 0 && m_state.BeepMinute)
             m_beep();
-    } else if (m_onOff && m_state.CountDownMode) {
+    } else if (m_isRunning && m_state.CountDownMode) {
         if (m_state.TimerSecs > std::numeric_limits<qint32>::min())
             --m_state.TimerSecs;
         if (m_state.TimerSecs % 60 == 0) {

@@ -27,14 +27,14 @@ public:
 
     TimerEngine(AppState &state, BeepFn beep, WaitFn wait, ClockFn clock = &QTime::currentTime);
 
-    /// OnOff: true while the timer runs.
-    bool isRunning() const { return m_onOff; }
+    /// True while the timer runs.
+    bool isRunning() const { return m_isRunning; }
     /// The Start/Stop command: running becomes stopped and back.
-    void startStop() { m_onOff = !m_onOff; }
+    void startStop() { m_isRunning = !m_isRunning; }
     /// Stops the timer and sets TimerSecs to 0 (count-up) or to the count-down start.
     void reset();
     /// Stops the timer without touching its value (shut-down).
-    void stop() { m_onOff = false; }
+    void stop() { m_isRunning = false; }
     /// One second has passed: advance, beep, and return what to show.
     TimerDisplay tick();
     /// What the display shows for the current state, without advancing.
@@ -48,7 +48,7 @@ private:
     BeepFn m_beep;
     WaitFn m_wait;
     ClockFn m_clock;
-    bool m_onOff = false;
+    bool m_isRunning = false;
 };
 
 } // namespace vantoro

@@ -8,6 +8,7 @@
 #include "settingsfile.h"
 #include "timersettings.h"
 #include "waitseconds.h"
+#include "windowcolour.h"
 #include "windoweffects.h"
 #include "windowplacement.h"
 
@@ -18,10 +19,6 @@
 
 namespace vantoro {
 
-namespace {
-const QColor kBackground(192, 192, 255);
-}
-
 TimerWindow::TimerWindow(AppState &state, ProgramWindows &windows, TimerEngine::BeepFn beep, QWidget *parent)
     : QMainWindow(parent), m_state(state), m_windows(windows),
       m_engine(state, std::move(beep), &WaitSeconds), m_ticker(1000, this)
@@ -29,7 +26,7 @@ TimerWindow::TimerWindow(AppState &state, ProgramWindows &windows, TimerEngine::
     setObjectName(QStringLiteral("frmVantoro"));
     setWindowTitle(QStringLiteral("Vantoro"));
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, kBackground);
+    pal.setColor(QPalette::Window, windowColour());
     setPalette(pal);
     setAutoFillBackground(true);
 
@@ -38,15 +35,15 @@ TimerWindow::TimerWindow(AppState &state, ProgramWindows &windows, TimerEngine::
     central->setPalette(pal);
     setCentralWidget(central);
 
-    m_lblMinSec = new QLabel(QStringLiteral("Min:Sec"), central);
-    m_lblMinSec->setObjectName(QStringLiteral("lblMinSec"));
-    m_lblMinSec->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    m_lblMinSec->setGeometry(7, 0, 186, 56);
-    m_lblMinSec->setFont(QFont(QStringLiteral("Arial"), 36, QFont::Bold));
-    QPalette lp = m_lblMinSec->palette();
+    m_display = new QLabel(QStringLiteral("Min:Sec"), central);
+    m_display->setObjectName(QStringLiteral("lblMinSec"));
+    m_display->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_display->setGeometry(7, 0, 186, 56);
+    m_display->setFont(QFont(QStringLiteral("Arial"), 36, QFont::Bold));
+    QPalette lp = m_display->palette();
     lp.setColor(QPalette::WindowText, Qt::black);
-    lp.setColor(QPalette::Window, kBackground);
-    m_lblMinSec->setPalette(lp);
+    lp.setColor(QPalette::Window, windowColour());
+    m_display->setPalette(lp);
 
     QMenuBar *bar = menuBar();
     // A compact menu font, so that all four entries fit the narrow window.
@@ -55,26 +52,26 @@ TimerWindow::TimerWindow(AppState &state, ProgramWindows &windows, TimerEngine::
     bar->setFont(menuFont);
     QMenu *file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    m_mnuSettings = file->addAction(QStringLiteral("Vantoro Settings"), this, &TimerWindow::openSettings);
-    m_mnuCallPattern = file->addAction(QStringLiteral("Pattern Calling"), this, [this] {
+    m_settingsAction = file->addAction(QStringLiteral("Vantoro Settings"), this, &TimerWindow::openSettings);
+    m_patternCallingAction = file->addAction(QStringLiteral("Pattern Calling"), this, [this] {
         m_state.PatternFormOpen = True;
         m_windows.showPatternWindow();
     });
-    m_mnuAbout = file->addAction(QStringLiteral("&About"), this, &TimerWindow::aboutRequested);
-    m_mnuExit = file->addAction(QStringLiteral("&Exit"), this, &TimerWindow::exitCommand);
-    m_mnuStartStop = bar->addAction(QStringLiteral("Start/Stop"), this, [this] { m_engine.startStop(); });
-    m_mnuReset = bar->addAction(QStringLiteral("Reset"), this, [this] { m_engine.reset(); });
-    m_mnuHelp = bar->addAction(QStringLiteral("&Help"), this, &TimerWindow::helpRequested);
-    m_mnuSettings->setObjectName(QStringLiteral("mnuSettings"));
-    m_mnuCallPattern->setObjectName(QStringLiteral("mnuCall_Pattern"));
-    m_mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
-    m_mnuExit->setObjectName(QStringLiteral("mnuExit"));
-    m_mnuStartStop->setObjectName(QStringLiteral("mnuStartStop"));
-    m_mnuReset->setObjectName(QStringLiteral("mnuReset"));
-    m_mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    m_aboutAction = file->addAction(QStringLiteral("&About"), this, &TimerWindow::aboutRequested);
+    m_exitAction = file->addAction(QStringLiteral("&Exit"), this, &TimerWindow::exitCommand);
+    m_startStopAction = bar->addAction(QStringLiteral("Start/Stop"), this, [this] { m_engine.startStop(); });
+    m_resetAction = bar->addAction(QStringLiteral("Reset"), this, [this] { m_engine.reset(); });
+    m_helpAction = bar->addAction(QStringLiteral("&Help"), this, &TimerWindow::helpRequested);
+    m_settingsAction->setObjectName(QStringLiteral("mnuSettings"));
+    m_patternCallingAction->setObjectName(QStringLiteral("mnuCall_Pattern"));
+    m_aboutAction->setObjectName(QStringLiteral("mnuAbout"));
+    m_exitAction->setObjectName(QStringLiteral("mnuExit"));
+    m_startStopAction->setObjectName(QStringLiteral("mnuStartStop"));
+    m_resetAction->setObjectName(QStringLiteral("mnuReset"));
+    m_helpAction->setObjectName(QStringLiteral("mnuHelp"));
 
     // The inner area starts at 3015 x 960 twips below the menu bar.
-    resize(3015 / TwipsPerPixel, 960 / TwipsPerPixel + bar->sizeHint().height());
+    resize(twips::toPixels(3015), twips::toPixels(960) + bar->sizeHint().height());
 
     connect(&m_ticker, &MonotonicTicker::tick, this, &TimerWindow::onTick);
     m_ticker.start();
@@ -84,23 +81,22 @@ TimerWindow::~TimerWindow() = default;
 
 void TimerWindow::load()
 {
-    m_lblMinSec->setText(QStringLiteral("0:00"));
+    m_display->setText(QStringLiteral("0:00"));
 
     const auto read = settingsfile::readFirstLine(ProgramFolder::file(timersettings::fileName()));
     if (read.status == settingsfile::ReadStatus::Ok && !read.line.isEmpty()) {
         const TimerSettingsFields f = timersettings::parse(read.line);
-        const QSize screen = placement::screenSize();
-        if (f.top) {
-            const qint64 limit = qint64(screen.height()) - placement::outerHeight(this) - 10;
-            placement::setOuterTop(this, int(limit < *f.top ? limit : *f.top));
-        }
-        if (f.left) {
-            const qint64 limit = qint64(screen.width()) - placement::outerWidth(this) - 10;
-            placement::setOuterLeft(this, int(limit < *f.left ? limit : *f.left));
-        }
+        if (f.top)
+            placement::setOuterTop(this, placement::onScreenTop(this, *f.top));
+        if (f.left)
+            placement::setOuterLeft(this, placement::onScreenLeft(this, *f.left));
         if (f.width || f.height) {
-            const int w = f.width ? int(qBound(-1e9f, *f.width, 1e9f)) : placement::outerWidth(this);
-            const int h = f.height ? int(qBound(-1e9f, *f.height, 1e9f)) : placement::outerHeight(this);
+            // A stored size far outside any screen is held where it still
+            // converts to a whole number of twips.
+            static constexpr float Farthest = 1e9f;
+            auto twips = [](float v) { return int(qBound(-Farthest, v, Farthest)); };
+            const int w = f.width ? twips(*f.width) : placement::outerWidth(this);
+            const int h = f.height ? twips(*f.height) : placement::outerHeight(this);
             placement::setOuterSize(this, w, h);
         }
         QCoreApplication::processEvents();
@@ -108,7 +104,7 @@ void TimerWindow::load()
         if (m_state.TimerTranslucent)
             SetTranslucent(this, m_state.TimerAlpha);
     }
-    // The mode rule: without count-down the timer counts up.
+    // Without count-down the timer counts up, whatever the file said.
     if (!m_state.CountDownMode)
         m_state.CountUpMode = True;
     m_windows.showSponsorWindow();
@@ -122,14 +118,14 @@ void TimerWindow::fit()
     if (m_fitting)
         return;
     m_fitting = true;
-    if (placement::outerHeight(this) < 1100)
-        placement::setOuterHeight(this, 1100);
+    if (placement::outerHeight(this) < MinimumWindowHeight)
+        placement::setOuterHeight(this, MinimumWindowHeight);
     const DisplayBand band = displayBand(placement::outerHeight(this), m_state.StartMins);
-    QFont font = m_lblMinSec->font();
+    QFont font = m_display->font();
     if (band.fontSize > 0)
         font.setPointSize(band.fontSize);
-    m_lblMinSec->setFont(font);
-    m_lblMinSec->resize(m_lblMinSec->width(), band.labelHeight);
+    m_display->setFont(font);
+    m_display->resize(m_display->width(), band.labelHeight);
     QCoreApplication::processEvents();
     fitLabelWidth();
     m_fittedHeight = placement::outerHeight(this);
@@ -140,19 +136,19 @@ void TimerWindow::fitLabelWidth()
 {
     // The label is wider than its text and the text sits at its right edge;
     // the label never reaches past the window, so the text's end stays in view.
-    const int measured = displayLabelWidth(m_lblMinSec->text(), m_lblMinSec->font().pointSize());
-    const int room = centralWidget()->width() - m_lblMinSec->x();
-    m_lblMinSec->resize(qMax(1, qMin(measured, room)), m_lblMinSec->height());
-    m_fittedTextLength = m_lblMinSec->text().size();
+    const int measured = displayLabelWidth(m_display->text(), m_display->font().pointSize());
+    const int room = centralWidget()->width() - m_display->x();
+    m_display->resize(qMax(1, qMin(measured, room)), m_display->height());
+    m_fittedTextLength = m_display->text().size();
 }
 
 void TimerWindow::onTick()
 {
     const TimerDisplay d = m_engine.tick();
-    QPalette lp = m_lblMinSec->palette();
+    QPalette lp = m_display->palette();
     lp.setColor(QPalette::WindowText, d.red ? QColor(255, 0, 0) : palette().color(QPalette::ButtonText));
-    m_lblMinSec->setPalette(lp);
-    m_lblMinSec->setText(d.text);
+    m_display->setPalette(lp);
+    m_display->setText(d.text);
     // A longer text (the time of day, or 10:00 after 9:59) gets its width again.
     if (d.text.size() != m_fittedTextLength)
         fitLabelWidth();
@@ -215,9 +211,10 @@ void TimerWindow::moveEvent(QMoveEvent *event)
 void TimerWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    // Whenever the window becomes active it is at least 1600 twips high.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && placement::outerHeight(this) < 1600)
-        placement::setOuterHeight(this, 1600);
+    // Whenever the window becomes active it is at least that high.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
+        placement::outerHeight(this) < MinimumActiveWindowHeight)
+        placement::setOuterHeight(this, MinimumActiveWindowHeight);
 }
 
 } // namespace vantoro

@@ -31,17 +31,17 @@ public:
     void fit();
 
     TimerEngine &engine() { return m_engine; }
-    QLabel *display() const { return m_lblMinSec; }
+    QLabel *display() const { return m_display; }
     /// Runs one tick at once (tests; the window ticks by itself every second).
     void tickNow() { onTick(); }
 
-    QAction *actionSettings() const { return m_mnuSettings; }
-    QAction *actionPatternCalling() const { return m_mnuCallPattern; }
-    QAction *actionAbout() const { return m_mnuAbout; }
-    QAction *actionExit() const { return m_mnuExit; }
-    QAction *actionStartStop() const { return m_mnuStartStop; }
-    QAction *actionReset() const { return m_mnuReset; }
-    QAction *actionHelp() const { return m_mnuHelp; }
+    QAction *actionSettings() const { return m_settingsAction; }
+    QAction *actionPatternCalling() const { return m_patternCallingAction; }
+    QAction *actionAbout() const { return m_aboutAction; }
+    QAction *actionExit() const { return m_exitAction; }
+    QAction *actionStartStop() const { return m_startStopAction; }
+    QAction *actionReset() const { return m_resetAction; }
+    QAction *actionHelp() const { return m_helpAction; }
 
 signals:
     void aboutRequested();
@@ -65,19 +65,19 @@ private:
     AppState &m_state;
     ProgramWindows &m_windows;
     TimerEngine m_engine;
-    MonotonicTicker m_ticker; ///< Timer1
-    QLabel *m_lblMinSec = nullptr;
-    QAction *m_mnuSettings = nullptr;
-    QAction *m_mnuCallPattern = nullptr;
-    QAction *m_mnuAbout = nullptr;
-    QAction *m_mnuExit = nullptr;
-    QAction *m_mnuStartStop = nullptr;
-    QAction *m_mnuReset = nullptr;
-    QAction *m_mnuHelp = nullptr;
+    MonotonicTicker m_ticker; ///< the one-second tick
+    QLabel *m_display = nullptr;
+    QAction *m_settingsAction = nullptr;
+    QAction *m_patternCallingAction = nullptr;
+    QAction *m_aboutAction = nullptr;
+    QAction *m_exitAction = nullptr;
+    QAction *m_startStopAction = nullptr;
+    QAction *m_resetAction = nullptr;
+    QAction *m_helpAction = nullptr;
     bool m_unloaded = false;
     bool m_fitting = false;
-    int m_fittedHeight = -1;
-    int m_fittedTextLength = 0; ///< length of the text the label width was measured from ///< outer height the display was last fitted to
+    int m_fittedHeight = -1; ///< outer height the display was last fitted to
+    int m_fittedTextLength = 0; ///< length of the text the label width was measured from
 };
 
 } // namespace vantoro

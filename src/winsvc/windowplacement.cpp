@@ -6,15 +6,13 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
-#include <cmath>
 
 namespace vantoro::placement {
 
 namespace {
 
-int toTwips(int px) { return px * TwipsPerPixel; }
-// Twips that fall between two pixels round up, so a minimum height stays a minimum.
-int toPixels(int twips) { return int(std::ceil(double(twips) / TwipsPerPixel)); }
+using twips::fromPixels;
+using twips::toPixels;
 
 QSize frameExtra(const QWidget *w)
 {
@@ -68,16 +66,16 @@ private:
 
 } // namespace
 
-int outerTop(const QWidget *w) { return toTwips(w->frameGeometry().top()); }
-int outerLeft(const QWidget *w) { return toTwips(w->frameGeometry().left()); }
-int outerWidth(const QWidget *w) { return toTwips(w->frameGeometry().width()); }
-int outerHeight(const QWidget *w) { return toTwips(w->frameGeometry().height()); }
+int outerTop(const QWidget *w) { return fromPixels(w->frameGeometry().top()); }
+int outerLeft(const QWidget *w) { return fromPixels(w->frameGeometry().left()); }
+int outerWidth(const QWidget *w) { return fromPixels(w->frameGeometry().width()); }
+int outerHeight(const QWidget *w) { return fromPixels(w->frameGeometry().height()); }
 
 QSize screenSize()
 {
     const QScreen *s = QGuiApplication::primaryScreen();
     const QSize px = s ? s->geometry().size() : QSize(1024, 768);
-    return {toTwips(px.width()), toTwips(px.height())};
+    return {fromPixels(px.width()), fromPixels(px.height())};
 }
 
 void setOuterTop(QWidget *w, int twips)
@@ -101,5 +99,22 @@ void setOuterSize(QWidget *w, int widthTwips, int heightTwips)
 }
 
 void setOuterHeight(QWidget *w, int twips) { setOuterSize(w, outerWidth(w), twips); }
+
+namespace {
+// The gap a restored window keeps from the screen's far edges.
+constexpr int ScreenMargin = 10;
+} // namespace
+
+int onScreenTop(const QWidget *w, qint64 top)
+{
+    const qint64 limit = qint64(screenSize().height()) - outerHeight(w) - ScreenMargin;
+    return int(qMin(limit, top));
+}
+
+int onScreenLeft(const QWidget *w, qint64 left)
+{
+    const qint64 limit = qint64(screenSize().width()) - outerWidth(w) - ScreenMargin;
+    return int(qMin(limit, left));
+}
 
 } // namespace vantoro::placement

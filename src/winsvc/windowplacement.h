@@ -1,13 +1,12 @@
 #pragma once
 
+#include "twips.h"
+
 #include <QSize>
 
 class QWidget;
 
 namespace vantoro {
-
-/// Twips per device-independent pixel.
-constexpr int TwipsPerPixel = 15;
 
 /// A top-level window's outer place and size (frame, caption and menu bar
 /// included) in twips, as the settings files store them.
@@ -28,6 +27,13 @@ void setOuterLeft(QWidget *w, int twips);
 /// the frame is known, so a restored window does not grow by its caption.
 void setOuterSize(QWidget *w, int widthTwips, int heightTwips);
 void setOuterHeight(QWidget *w, int twips);
+
+/// A stored top edge, raised where the window at its present size would end
+/// less than 10 twips above the bottom of the primary screen.
+int onScreenTop(const QWidget *w, qint64 top);
+/// A stored left edge, moved left where the window at its present size would
+/// end less than 10 twips before the right edge of the primary screen.
+int onScreenLeft(const QWidget *w, qint64 left);
 
 } // namespace placement
 } // namespace vantoro

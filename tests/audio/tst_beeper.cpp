@@ -73,9 +73,8 @@ void TestBeeper::beepWithoutDeviceReturnsAtOnce()
     timer.start();
     {
         Beeper beeper;
-        BeepSink &sink = beeper;
         for (int i = 0; i < 10; ++i)
-            sink.beep();
+            beeper.beep();
         QVERIFY2(timer.elapsed() < 200, qPrintable(QString::number(timer.elapsed())));
         QTest::qWait(50);
     }

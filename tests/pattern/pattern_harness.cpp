@@ -3,7 +3,9 @@
 //   pattern_harness [--missing-db] [--tab N] [--call] [--folder DIR] [--print-boxes]
 #include "callingengine.h"
 #include "datasource.h"
+#include "fakewindows.h"
 #include "messagebox.h"
+#include "patterncaller.h"
 #include "patternfixture.h"
 #include "patternqueries.h"
 #include "patternselection.h"
@@ -80,16 +82,16 @@ int main(int argc, char **argv)
     w->load();
     w->show();
     if (const int i = int(args.indexOf("--tab")); i > 0 && i + 1 < args.size())
-        w->tabControl()->setCurrentIndex(args.at(i + 1).toInt());
+        w->findChild<TabControl *>("SSTab1")->setCurrentIndex(args.at(i + 1).toInt());
     if (args.contains("--call")) {
         auto *combo = w->findChild<QComboBox *>("Combo1");
         const int index = combo->findText("Pilot's Warm-up");
         combo->setCurrentIndex(index);
-        emit combo->activated(index);
+        w->caller().choosePattern(combo->currentText());
         w->findChild<QCheckBox *>("chkShowArestiDiagram")->setChecked(true);
         w->findChild<QCheckBox *>("chkFollowedBy")->setChecked(true);
-        w->engine().startStopCommand(combo->currentText(), 0, w);
-        w->engine().tick();
+        w->caller().engine().startStopCommand(combo->currentText(), 0);
+        w->caller().engine().tick();
     }
     return app.exec();
 }

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "fakewindows.h"
-
-#include "programwindows.h"
 #include "voiceengine.h"
 
 #include <QByteArray>
@@ -51,7 +48,7 @@ private:
 /// An image file's bytes: "BMP", "PNG", "JPG" (written by Qt) or "GIF" (a fixed tiny file).
 QByteArray imageBytes(const QByteArray &format, QSize size = QSize(40, 30), QColor colour = Qt::red);
 
-/// The worked example: "Pilot's Warm-up" with Loop, Roll, Stall turn, Landing
+/// The starter database's warm-up: "Pilot's Warm-up" with Loop, Roll, Stall turn, Landing
 /// (5, 8, 6, 10 seconds, pictures 11-14).
 QList<StepRow> warmUpSteps();
 

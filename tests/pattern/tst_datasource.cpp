@@ -3,7 +3,7 @@
 #include "patternqueries.h"
 #include "patternselection.h"
 #include "recordsetmodel.h"
-#include "testsupport.h"
+#include "tempprogramfolder.h"
 
 #include <QAbstractItemModelTester>
 #include <QFileInfo>
@@ -265,7 +265,6 @@ private slots:
     void model_editsGoToTheFileAtOnce()
     {
         TempProgramFolder dir;
-        MessageBoxRecorder boxes;
         PatternDb db(dir.file(queries::DatabaseFileName));
         db.addPattern("P", 2, 5);
         DataSource ds("Data1");

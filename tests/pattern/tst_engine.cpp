@@ -4,7 +4,7 @@
 #include "patternfixture.h"
 #include "patternqueries.h"
 #include "patternselection.h"
-#include "testsupport.h"
+#include "tempprogramfolder.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -25,7 +25,7 @@ struct Rig {
     CallingEngine engine{state, steps, current, next};
     QStringList status;
     QStringList currentQueries, nextQueries;
-    int tabShown = 0, tabHidden = 0, restores = 0, selectTab = 0;
+    int tabShown = 0, tabHidden = 0, restores = 0, choiceMissing = 0;
 
     explicit Rig(const QList<StepRow> &rows, const QString &pattern = "Pilot's Warm-up")
     {
@@ -45,18 +45,18 @@ struct Rig {
         QObject::connect(&engine, &CallingEngine::maneuversTabShown, [this] { ++tabShown; });
         QObject::connect(&engine, &CallingEngine::maneuversTabHidden, [this] { ++tabHidden; });
         QObject::connect(&engine, &CallingEngine::windowRestoreRequested, [this] { ++restores; });
-        QObject::connect(&engine, &CallingEngine::selectPatternTabRequested, [this] { ++selectTab; });
+        QObject::connect(&engine, &CallingEngine::patternChoiceMissing, [this] { ++choiceMissing; });
     }
 
     /// Ticks until calling ends (at most `limit` ticks); returns tick -> text spoken.
     QMap<int, QString> run(int limit = 100)
     {
         QMap<int, QString> heard;
-        for (int t = 1; t <= limit && engine.onOff(); ++t) {
+        for (int t = 1; t <= limit && engine.isCalling(); ++t) {
             const int before = int(voice.log->spoken.size());
             engine.tick();
             if (voice.log->spoken.size() > before)
-                heard.insert(engine.totSec(), voice.log->spoken.last());
+                heard.insert(engine.elapsedSeconds(), voice.log->spoken.last());
         }
         return heard;
     }
@@ -69,7 +69,7 @@ class TestEngine : public QObject
     Q_OBJECT
 
 private slots:
-    void workedExample_data()
+    void warmUp_data()
     {
         QTest::addColumn<int>("slider");
         QTest::addColumn<bool>("followedBy");
@@ -83,7 +83,7 @@ private slots:
         QTest::newRow("slider 0, single names") << 0 << false << QList<int>{1, 6, 14, 20} << single;
         QTest::newRow("slider -100") << -100 << false << QList<int>{2, 12, 28, 40} << single;
     }
-    void workedExample()
+    void warmUp()
     {
         QFETCH(int, slider);
         QFETCH(bool, followedBy);
@@ -93,8 +93,8 @@ private slots:
         rig.state.FollowedBy = toFlag(followedBy);
         rig.state.ShowAresti = True;
         rig.engine.startStopCommand("Pilot's Warm-up", slider);
-        QVERIFY(rig.engine.onOff());
-        QCOMPARE(rig.engine.totSec(), qint16(0));
+        QVERIFY(rig.engine.isCalling());
+        QCOMPARE(rig.engine.elapsedSeconds(), qint16(0));
 
         const QMap<int, QString> heard = rig.run();
         QCOMPARE(heard.keys(), ticks);
@@ -108,8 +108,8 @@ private slots:
                                                queries::onePicture(14), queries::onePicture(0)}));
         QCOMPARE(rig.tabShown, 4);
         // Calling ended by itself at the last step and went back to the first.
-        QVERIFY(!rig.engine.onOff());
-        QCOMPARE(int(rig.engine.totSec()), ticks.last());
+        QVERIFY(!rig.engine.isCalling());
+        QCOMPARE(int(rig.engine.elapsedSeconds()), ticks.last());
         QCOMPARE(rig.steps.currentRow(), 0);
         QCOMPARE(rig.tabHidden, 1);
         QCOMPARE(rig.restores, 1);
@@ -118,7 +118,7 @@ private slots:
     void picturesFollowTheAnnouncement()
     {
         Rig rig(warmUpSteps());
-        rig.engine.StartStopCalling(0);
+        rig.engine.startStopCalling(0);
         rig.engine.tick();
         QCOMPARE(rig.current.field("ID").toInt(), 11);
         QCOMPARE(rig.next.field("ID").toInt(), 12);
@@ -143,72 +143,66 @@ private slots:
     {
         QFETCH(QString, choice);
         QFETCH(bool, refused);
-        MessageBoxRecorder boxes;
         Rig rig(warmUpSteps());
         rig.engine.startStopCommand(choice, 0);
-        QCOMPARE(bool(rig.engine.onOff()), !refused);
-        QCOMPARE(rig.selectTab, refused ? 1 : 0);
-        QCOMPARE(boxes.boxes.size(), refused ? 1 : 0);
+        QCOMPARE(rig.engine.isCalling(), !refused);
+        QCOMPARE(rig.choiceMissing, refused ? 1 : 0);
         if (refused) {
-            QCOMPARE(boxes.boxes.first().text,
-                     QString("You Must Select a pattern in the Drop Down Box First."));
-            QCOMPARE(boxes.boxes.first().title, QString("Select Pattern"));
-            QCOMPARE(boxes.boxes.first().icon, msgbox::Icon::Information);
             // While calling, the refusal does not stop it either.
             rig.engine.startStopCommand("Pilot's Warm-up", 0);
             rig.engine.startStopCommand(choice, 0);
-            QVERIFY(rig.engine.onOff());
+            QVERIFY(rig.engine.isCalling());
         }
     }
 
     void stopResetAndAnnounce()
     {
         Rig rig(warmUpSteps());
-        rig.engine.StartStopCalling(0);
+        rig.engine.startStopCalling(0);
         rig.engine.tick();
         rig.engine.tick();
         QCOMPARE(rig.steps.currentRow(), 1);
-        // Stop: back to the first row, TotSec kept.
-        rig.engine.StartStopCalling(0);
-        QVERIFY(!rig.engine.onOff());
+        // Stop: back to the first row, the seconds kept.
+        rig.engine.startStopCalling(0);
+        QVERIFY(!rig.engine.isCalling());
         QCOMPARE(rig.steps.currentRow(), 0);
-        QCOMPARE(rig.engine.totSec(), qint16(2));
+        QCOMPARE(rig.engine.elapsedSeconds(), qint16(2));
         QCOMPARE(rig.tabHidden, 1);
         // A new start begins afresh.
-        rig.engine.StartStopCalling(0);
-        QCOMPARE(rig.engine.totSec(), qint16(0));
+        rig.engine.startStopCalling(0);
+        QCOMPARE(rig.engine.elapsedSeconds(), qint16(0));
         rig.engine.tick();
         rig.engine.reset();
-        QVERIFY(!rig.engine.onOff());
+        QVERIFY(!rig.engine.isCalling());
         QCOMPARE(rig.steps.currentRow(), 0);
-        QCOMPARE(rig.engine.totSec(), qint16(1));
+        QCOMPARE(rig.engine.elapsedSeconds(), qint16(1));
         QCOMPARE(rig.tabHidden, 2);
 
         // The announce button speaks the row due next and ends calling, leaving the row.
-        rig.engine.StartStopCalling(0);
+        rig.engine.startStopCalling(0);
         rig.engine.tick();
         rig.engine.announceCurrent();
         QCOMPARE(rig.voice.log->spoken.last(), QString("Roll"));
-        QVERIFY(!rig.engine.onOff());
+        QVERIFY(!rig.engine.isCalling());
         QCOMPARE(rig.steps.currentRow(), 1);
         QCOMPARE(rig.tabHidden, 2);
     }
 
-    void totSecWrapsAfter32767()
+    void elapsedSecondsWrapAfter32767()
     {
         // The second row shares the first one's second, which has passed once
-        // the first is called; it comes round again when TotSec wraps.
+        // the first is called; it comes round again when the count of seconds wraps.
         Rig rig({{"P", 1, QVariant(), "A", 11}, {"P", 2, 3.0, "B", 12}}, "P");
-        rig.engine.StartStopCalling(0);
+        rig.engine.startStopCalling(0);
         rig.engine.tick();
         for (int i = 0; i < 32766; ++i)
             rig.engine.tick();
-        QCOMPARE(rig.engine.totSec(), qint16(32767));
+        QCOMPARE(rig.engine.elapsedSeconds(), qint16(32767));
         QCOMPARE(rig.voice.log->spoken, QStringList({"A"}));
         rig.engine.tick();
-        QCOMPARE(rig.engine.totSec(), qint16(1));
+        QCOMPARE(rig.engine.elapsedSeconds(), qint16(1));
         QCOMPARE(rig.voice.log->spoken, QStringList({"A", "B"}));
-        QVERIFY(!rig.engine.onOff());
+        QVERIFY(!rig.engine.isCalling());
     }
 
     void badRows_data()
@@ -251,21 +245,21 @@ private slots:
         QFETCH(QStringList, currentQueries);
         Rig rig(rows, "P");
         rig.state.FollowedBy = toFlag(followedBy);
-        rig.engine.StartStopCalling(0);
+        rig.engine.startStopCalling(0);
         rig.run(30);
         QCOMPARE(rig.voice.log->spoken, heard);
         QCOMPARE(rig.currentQueries, currentQueries);
         if (heard.size() == rows.size())
-            QVERIFY(!rig.engine.onOff());
+            QVERIFY(!rig.engine.isCalling());
     }
 
     void emptyRowSet_endsAtTheFirstTick()
     {
         Rig rig(warmUpSteps(), "no such pattern");
-        rig.engine.StartStopCalling(0);
-        QVERIFY(rig.engine.onOff());
+        rig.engine.startStopCalling(0);
+        QVERIFY(rig.engine.isCalling());
         rig.engine.tick();
-        QVERIFY(!rig.engine.onOff());
+        QVERIFY(!rig.engine.isCalling());
         QCOMPARE(rig.voice.log->spoken, QStringList({""}));
         QCOMPARE(rig.currentQueries, QStringList({queries::onePicture(0)}));
         QCOMPARE(rig.nextQueries, QStringList({queries::onePicture(0)}));
@@ -275,17 +269,17 @@ private slots:
     {
         Rig rig(warmUpSteps());
         rig.engine.setVoice(nullptr);
-        rig.engine.StartStopCalling(0);
+        rig.engine.startStopCalling(0);
         for (int i = 0; i < 20; ++i)
             rig.engine.tick();
         QCOMPARE(rig.status.size(), 4);
-        QVERIFY(!rig.engine.onOff());
+        QVERIFY(!rig.engine.isCalling());
     }
 
     void sliderChangeWhileCalling_returnsToTheFirstRow()
     {
         Rig rig(warmUpSteps());
-        rig.engine.StartStopCalling(0);
+        rig.engine.startStopCalling(0);
         for (int i = 0; i < 3; ++i)
             rig.engine.tick(); // Loop at 1
         schedule::rescaleSchedule(rig.steps, 0);
@@ -294,7 +288,7 @@ private slots:
         for (int i = 0; i < 40; ++i)
             rig.engine.tick();
         QCOMPARE(rig.voice.log->spoken, QStringList({"Loop"}));
-        QVERIFY(rig.engine.onOff());
+        QVERIFY(rig.engine.isCalling());
     }
 };
 

@@ -1,6 +1,8 @@
 #include "callingengine.h"
 #include "datasource.h"
+#include "fakewindows.h"
 #include "patternerrors.h"
+#include "patterncaller.h"
 #include "patternfixture.h"
 #include "patternqueries.h"
 #include "patternselection.h"
@@ -9,9 +11,11 @@
 #include "recordgrid.h"
 #include "tabcontrol.h"
 #include "testsupport.h"
+#include "twips.h"
 #include "windoweffects.h"
 #include "windowplacement.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollBar>
@@ -34,15 +39,33 @@ namespace {
 
 const QString Settings = QStringLiteral("RC Pattern Settings.txt");
 
-int px(qint64 twips)
-{
-    return qRound(double(twips) / 15);
-}
+int px(qint64 t) { return twips::toPixels(int(t)); }
 
-/// One tick of the window's Timer1, through its own connection.
+/// One tick of the calling timer, through its own connection.
 void fireTimer(QTimer *timer)
 {
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+}
+
+/// Clicks the entry `action` of the window's menu bar, or of a menu on it.
+void clickMenu(QMainWindow *window, QAction *action)
+{
+    QMenuBar *bar = window->menuBar();
+    const QRect onBar = bar->actionGeometry(action);
+    if (onBar.isValid()) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, onBar.center());
+        return;
+    }
+    for (QAction *top : bar->actions()) {
+        QMenu *menu = top->menu();
+        if (!menu || !menu->actions().contains(action))
+            continue;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+        QTRY_VERIFY(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        return;
+    }
+    QFAIL("the action is on no menu of the window");
 }
 
 /// A program folder with a pattern database, the application state, the
@@ -81,7 +104,7 @@ struct Fixture {
             };
         }
         w = new PatternWindow(state, windows, factory);
-        w->timer1()->stop(); // the tests tick by hand
+        w->caller().tickTimer()->stop(); // the tests tick by hand
         windows.pattern = w;
         w->load();
         return w;
@@ -112,15 +135,44 @@ struct Fixture {
         return out;
     }
 
-    /// Chooses the selector's entry `name` as the user does.
+    /// Chooses the selector's entry `name` as the user does: opens the list
+    /// and clicks the entry.
     void choose(const QString &name) const
     {
         auto *combo = child<QComboBox>("Combo1");
         const int index = combo->findText(name);
         QVERIFY(index >= 0);
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
+        combo->showPopup();
+        QAbstractItemView *list = combo->view();
+        QTRY_VERIFY(list->isVisible());
+        const QModelIndex item = list->model()->index(index, combo->modelColumn());
+        list->scrollTo(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(combo->currentIndex(), index);
     }
+
+    /// Types `text` over the selector's text, without choosing anything.
+    void type(const QString &text) const
+    {
+        QLineEdit *edit = child<QComboBox>("Combo1")->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    /// Clicks the menu entry `name` (showing the window first: a user clicks only what is shown).
+    void click(const char *name) const
+    {
+        if (!w->isVisible()) {
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+        }
+        clickMenu(w, child<QAction>(name));
+    }
+
+    RecordGrid *grid(const char *name) const { return child<RecordGrid>(name); }
+    TabControl *tabs() const { return child<TabControl>("SSTab1"); }
+    PictureBox *picture(const char *name) const { return child<PictureBox>(name); }
 
     void closeWindow()
     {
@@ -144,8 +196,8 @@ private slots:
         QCOMPARE(w->objectName(), QString("frmPattern"));
         QCOMPARE(w->windowTitle(), QString("Pattern Call"));
         QVERIFY(f.boxes.boxes.isEmpty());
-        QCOMPARE(w->tabControl()->currentIndex(), 0);
-        QVERIFY(!w->tabControl()->isTabVisible(1));
+        QCOMPARE(f.tabs()->currentIndex(), 0);
+        QVERIFY(!f.tabs()->isTabVisible(1));
         for (const char *name :
              {"chkTranslucentPattern", "chkPatternOnTop", "chkShowArestiDiagram", "chkFollowedBy"})
             QVERIFY(!f.child<QCheckBox>(name)->isChecked());
@@ -153,12 +205,12 @@ private slots:
         QCOMPARE(f.child<QLabel>("Label1")->text(), QString("0%"));
         QCOMPARE(f.comboItems("Combo1"), QStringList({"All Patterns", "AMA Sportsman", "Pilot's Warm-up"}));
         QCOMPARE(f.child<QComboBox>("Combo1")->currentText(), selection::Prompt);
-        QCOMPARE(w->data1().rowCount(), 7);
-        QCOMPARE(w->tdbGrid1()->model()->rowCount(), 8); // and the new-record row
-        QCOMPARE(w->data2().rowCount(), 4);
-        QVERIFY(!w->picture1()->image().isNull());
-        QCOMPARE(w->data3().databaseName(), f.db->path());
-        QVERIFY(w->timer1()->interval() == 1000);
+        QCOMPARE(w->caller().steps().rowCount(), 7);
+        QCOMPARE(f.grid("TDBGrid1")->model()->rowCount(), 8); // and the new-record row
+        QCOMPARE(w->caller().pictureList().rowCount(), 4);
+        QVERIFY(!f.picture("Picture1")->image().isNull());
+        QCOMPARE(w->caller().currentDiagram().databaseName(), f.db->path());
+        QVERIFY(w->caller().tickTimer()->interval() == 1000);
         // The inner area (below the menu bar) is 8895 x 4170 twips.
         QCOMPARE(w->width() * 15, 8895);
         QCOMPARE((w->height() - w->menuBar()->sizeHint().height()) * 15, 4170);
@@ -176,7 +228,7 @@ private slots:
         Fixture f;
         f.makeDatabase();
         PatternWindow *w = f.open();
-        // PlaceTabPanel moved the "Aresti Diagrams" panel, which was current then.
+        // The load moved the "Aresti Diagrams" panel, which was current then.
         QCOMPARE(f.child<QFrame>("SSPanel3")->pos(), QPoint(5, 22));
         QCOMPARE(f.child<QFrame>("SSPanel1")->pos(), QPoint(8, 24));
         QCOMPARE(f.child<QWidget>("SSTab1")->pos(), QPoint(8, 8));
@@ -187,25 +239,25 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         auto *panel1 = f.child<QFrame>("SSPanel1");
         auto *panel2 = f.child<QFrame>("SSPanel2");
-        w->tabControl()->setTabVisible(1, true);
-        w->tabControl()->setCurrentIndex(1);
+        f.tabs()->setTabVisible(1, true);
+        f.tabs()->setCurrentIndex(1);
         const QSize panel1Before = panel1->size();
         w->resize(w->width() + 100, w->height() + 60);
         QTRY_COMPARE(panel2->width(), px(placement::outerWidth(w) - 500));
         QCOMPARE(panel1->size(), panel1Before);
-        w->tabControl()->setCurrentIndex(0);
+        f.tabs()->setCurrentIndex(0);
         QCOMPARE(panel1->width(), px(placement::outerWidth(w) - 500));
         const int h = (w->height() - w->menuBar()->sizeHint().height()) * 15;
         QCOMPARE(panel1->height(), px(h - 990));
-        QCOMPARE(w->tdbGrid1()->height(), px(h - 1800));
-        QCOMPARE(w->tdbGrid1()->width(), px(placement::outerWidth(w) - 900));
+        QCOMPARE(f.grid("TDBGrid1")->height(), px(h - 1800));
+        QCOMPARE(f.grid("TDBGrid1")->width(), px(placement::outerWidth(w) - 900));
         QCOMPARE(f.child<QWidget>("SSTab1")->height(), px(h - 550));
-        w->tabControl()->setCurrentIndex(2);
-        QCOMPARE(w->picture1()->x(), px(f.child<QFrame>("SSPanel3")->width() * 15 - 4200));
+        f.tabs()->setCurrentIndex(2);
+        QCOMPARE(f.picture("Picture1")->x(), px(f.child<QFrame>("SSPanel3")->width() * 15 - 4200));
         // A window smaller than its panels skips the negative sizes.
         w->resize(20, 60);
         QCoreApplication::processEvents();
-        QVERIFY(w->tdbGrid2()->height() >= 0);
+        QVERIFY(f.grid("TDBGrid2")->height() >= 0);
     }
 
     void settingsLine_data()
@@ -356,17 +408,17 @@ private slots:
         const QStringList expected =
             kind == "nulls" ? QStringList{"All Patterns", "Named"} : QStringList{"All Patterns"};
         QCOMPARE(f.comboItems("Combo1"), expected);
-        QCOMPARE(w->data1().rowCount(), kind == "nulls" ? 2 : 0);
+        QCOMPARE(w->caller().steps().rowCount(), kind == "nulls" ? 2 : 0);
         // Everything still answers: choosing, starting, ticking, the options.
         f.choose("All Patterns");
         f.boxes.boxes.clear();
-        f.child<QComboBox>("Combo1")->setEditText("Named");
-        f.child<QAction>("mnuStartStop")->trigger();
+        f.type("Named");
+        f.click("mnuStartStop");
         QVERIFY(f.boxes.boxes.isEmpty());
-        QVERIFY(w->engine().onOff());
-        w->engine().tick();
+        QVERIFY(w->caller().engine().isCalling());
+        w->caller().engine().tick();
         f.child<QCheckBox>("chkFollowedBy")->setChecked(true);
-        f.child<QAction>("mnuReset")->trigger();
+        f.click("mnuReset");
         f.closeWindow();
         QVERIFY(!f.dir.read(Settings).isEmpty());
     }
@@ -378,17 +430,17 @@ private slots:
         f.db->addPattern("Pilot's", 2, 5); // a name that is a prefix of another
         PatternWindow *w = f.open();
         f.choose("Pilot's Warm-up");
-        QCOMPARE(w->data1().rowCount(), 4);
-        QCOMPARE(w->tdbGrid1()->model()->index(3, 3).data().toString(), QString("Landing"));
+        QCOMPARE(w->caller().steps().rowCount(), 4);
+        QCOMPARE(f.grid("TDBGrid1")->model()->index(3, 3).data().toString(), QString("Landing"));
         // Choosing it again puts the current row back on the first step.
-        w->data1().moveNext();
+        w->caller().steps().moveNext();
         f.choose("Pilot's Warm-up");
-        QCOMPARE(w->data1().currentRow(), 0);
+        QCOMPARE(w->caller().steps().currentRow(), 0);
         // Typing only changes the text.
-        f.child<QComboBox>("Combo1")->setEditText("AMA Sportsman");
-        QCOMPARE(w->data1().rowCount(), 4);
+        f.type("AMA Sportsman");
+        QCOMPARE(w->caller().steps().rowCount(), 4);
         f.choose("All Patterns");
-        QCOMPARE(w->data1().rowCount(), 9);
+        QCOMPARE(w->caller().steps().rowCount(), 9);
     }
 
     void calling_throughTheWindow()
@@ -398,49 +450,49 @@ private slots:
         PatternWindow *w = f.open();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        f.child<QAction>("mnuStartStop")->trigger(); // prompt still shown
+        f.click("mnuStartStop"); // prompt still shown
         QCOMPARE(f.boxes.boxes.size(), 1);
         QCOMPARE(f.boxes.boxes.first().title, QString("Select Pattern"));
-        QVERIFY(!w->engine().onOff());
+        QVERIFY(!w->caller().engine().isCalling());
 
         f.child<QCheckBox>("chkShowArestiDiagram")->setChecked(true);
         f.child<QCheckBox>("chkFollowedBy")->setChecked(true);
         QCOMPARE(f.state.ShowAresti, True);
         QCOMPARE(f.state.FollowedBy, True);
-        w->tabControl()->setCurrentIndex(3);
+        f.tabs()->setCurrentIndex(3);
         f.choose("Pilot's Warm-up");
-        f.child<QAction>("mnuStartStop")->trigger();
-        QVERIFY(w->engine().onOff());
-        fireTimer(w->timer1());
+        f.click("mnuStartStop");
+        QVERIFY(w->caller().engine().isCalling());
+        fireTimer(w->caller().tickTimer());
         QCOMPARE(f.voiceLog->spoken, QStringList({"Loop Followed by Roll"}));
         QCOMPARE(f.child<QLabel>("StatusBar1Panel1")->text(), QString("Loop Followed by Roll"));
-        QVERIFY(w->tabControl()->isTabVisible(1));
-        QCOMPARE(w->tabControl()->currentIndex(), 1);
-        QVERIFY(!w->picture2()->image().isNull());
-        QVERIFY(!w->picture3()->image().isNull());
-        QCOMPARE(w->picture2()->size(), w->picture2()->image().size());
+        QVERIFY(f.tabs()->isTabVisible(1));
+        QCOMPARE(f.tabs()->currentIndex(), 1);
+        QVERIFY(!f.picture("Picture2")->image().isNull());
+        QVERIFY(!f.picture("Picture3")->image().isNull());
+        QCOMPARE(f.picture("Picture2")->size(), f.picture("Picture2")->image().size());
         // The grid follows the row due next.
-        QCOMPARE(w->tdbGrid1()->currentIndex().row(), 1);
+        QCOMPARE(f.grid("TDBGrid1")->currentIndex().row(), 1);
 
         // The announce button speaks the row due next and stops.
-        f.child<QWidget>("cmdStartTalk")
-            ->metaObject()
-            ->invokeMethod(f.child<QWidget>("cmdStartTalk"), "click");
+        QTest::mouseClick(f.child<QWidget>("cmdStartTalk"), Qt::LeftButton);
         QCOMPARE(f.voiceLog->spoken.last(), QString("Roll"));
-        QVERIFY(!w->engine().onOff());
+        QVERIFY(!w->caller().engine().isCalling());
 
         // Start again, then Start/Stop stops and hides the diagrams tab.
-        f.child<QAction>("mnuStartStop")->trigger();
-        fireTimer(w->timer1());
-        f.child<QAction>("mnuStartStop")->trigger();
-        QVERIFY(!w->engine().onOff());
-        QVERIFY(!w->tabControl()->isTabVisible(1));
-        QCOMPARE(w->tabControl()->currentIndex(), 0);
+        f.click("mnuStartStop");
+        fireTimer(w->caller().tickTimer());
+        f.click("mnuStartStop");
+        QVERIFY(!w->caller().engine().isCalling());
+        QVERIFY(!f.tabs()->isTabVisible(1));
+        QCOMPARE(f.tabs()->currentIndex(), 0);
 
         // A click into the grid chooses the row waited for.
-        f.child<QAction>("mnuStartStop")->trigger();
-        w->tdbGrid1()->setCurrentIndex(w->tdbGrid1()->model()->index(2, 1));
-        QCOMPARE(w->data1().currentRow(), 2);
+        f.click("mnuStartStop");
+        RecordGrid *steps = f.grid("TDBGrid1");
+        const QRect cell = steps->visualRect(steps->model()->index(2, 1));
+        QTest::mouseClick(steps->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(w->caller().steps().currentRow(), 2);
     }
 
     void endOfPattern_restoresAMaximisedWindow()
@@ -451,14 +503,14 @@ private slots:
         w->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         f.choose("Pilot's Warm-up");
-        f.child<QAction>("mnuStartStop")->trigger();
+        f.click("mnuStartStop");
         for (int i = 0; i < 19; ++i)
-            fireTimer(w->timer1());
+            fireTimer(w->caller().tickTimer());
         QVERIFY(w->windowState() & Qt::WindowMaximized);
-        fireTimer(w->timer1()); // Landing, the last step
-        QVERIFY(!w->engine().onOff());
+        fireTimer(w->caller().tickTimer()); // Landing, the last step
+        QVERIFY(!w->caller().engine().isCalling());
         QVERIFY(!(w->windowState() & Qt::WindowMaximized));
-        QCOMPARE(w->data1().currentRow(), 0);
+        QCOMPARE(w->caller().steps().currentRow(), 0);
     }
 
     void speedSlider()
@@ -468,8 +520,8 @@ private slots:
         PatternWindow *w = f.open();
         auto *slider = f.child<QScrollBar>("HScroll1");
         f.choose("Pilot's Warm-up");
-        f.child<QAction>("mnuStartStop")->trigger();
-        f.child<QAction>("mnuStartStop")->trigger();
+        f.click("mnuStartStop");
+        f.click("mnuStartStop");
         // Dragging shows the value; the rows are rescaled when the thumb is released.
         slider->setSliderDown(true);
         slider->setSliderPosition(20);
@@ -534,7 +586,7 @@ private slots:
             PatternWindow *w = f.open();
             QSignalSpy destroyed(w, &QObject::destroyed);
             if (viaExit)
-                f.child<QAction>("mnuExit")->trigger();
+                f.click("mnuExit");
             else
                 w->close();
             QTRY_VERIFY(!f.w);
@@ -550,8 +602,8 @@ private slots:
         PatternWindow *w = f.open();
         QSignalSpy about(w, &PatternWindow::aboutRequested);
         QSignalSpy help(w, &PatternWindow::helpRequested);
-        f.child<QAction>("mnuAbout")->trigger();
-        f.child<QAction>("mnuHelp")->trigger();
+        f.click("mnuAbout");
+        f.click("mnuHelp");
         QCOMPARE(about.count(), 1);
         QCOMPARE(help.count(), 1);
         QCOMPARE(f.child<QAction>("mnuExit")->text(), QString("E&xit"));
@@ -594,7 +646,7 @@ private slots:
         QCOMPARE(formats->currentIndex(), 3);
         QCOMPARE(formats->itemData(0).toInt(), 18);
         QCOMPARE(formats->itemData(2).toInt(), 22);
-        QCOMPARE(w->voice() != nullptr, available);
+        QCOMPARE(w->caller().voice() != nullptr, available);
         if (!available)
             return;
         QCOMPARE(f.voiceLog->selectedVoices, voiceCalls);
@@ -614,10 +666,10 @@ private slots:
         f.makeDatabase();
         f.noFactory = true;
         PatternWindow *w = f.open();
-        QVERIFY(!w->voice());
+        QVERIFY(!w->caller().voice());
         QCOMPARE(f.child<QComboBox>("cmbFC")->count(), 4);
-        w->engine().StartStopCalling(0);
-        fireTimer(w->timer1());
+        w->caller().engine().startStopCalling(0);
+        fireTimer(w->caller().tickTimer());
         QVERIFY(!f.child<QLabel>("StatusBar1Panel1")->text().isEmpty());
     }
 
@@ -631,8 +683,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const int width = w->width();
         f.choose("Long");
-        f.child<QAction>("mnuStartStop")->trigger();
-        fireTimer(w->timer1());
+        f.click("mnuStartStop");
+        fireTimer(w->caller().tickTimer());
         QCoreApplication::processEvents();
         QCOMPARE(w->width(), width);
         QCOMPARE(f.child<QLabel>("StatusBar1Panel1")->textFormat(), Qt::PlainText);
@@ -645,7 +697,7 @@ private slots:
         PatternWindow *w = f.open();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        RecordGrid *grid = w->tdbGrid1();
+        RecordGrid *grid = f.grid("TDBGrid1");
         // The first row is "AMA Sportsman" step 1.
         const QModelIndex cell = grid->model()->index(0, 3);
         grid->setCurrentIndex(cell);
@@ -660,20 +712,21 @@ private slots:
 
         // Deleting rows asks first; No keeps them.
         PatternWindow *again = f.open();
-        RecordGrid *grid2 = again->tdbGrid1();
+        RecordGrid *grid2 = f.grid("TDBGrid1");
         grid2->selectRow(0);
         f.boxes.answers = {msgbox::Answer::No};
-        QCOMPARE(grid2->deleteSelectedRows(), 0);
+        QTest::keyClick(grid2, Qt::Key_Delete);
+        QCOMPARE(f.boxes.boxes.size(), 1);
         QCOMPARE(f.db->column("Pattern").size(), 7);
         f.boxes.answers = {msgbox::Answer::Yes};
-        QCOMPARE(grid2->deleteSelectedRows(), 1);
+        QTest::keyClick(grid2, Qt::Key_Delete);
         QCOMPARE(f.db->column("Pattern").size(), 6);
         // The picture grid cannot delete rows.
-        again->tdbGrid2()->selectRow(0);
-        QCOMPARE(again->tdbGrid2()->deleteSelectedRows(), 0);
-        QCOMPARE(again->data2().rowCount(), 4);
-        QVERIFY(!again->tdbGrid2()->horizontalHeader()->sectionsMovable());
-        QVERIFY(again->tdbGrid1()->horizontalHeader()->sectionsMovable());
+        f.grid("TDBGrid2")->selectRow(0);
+        QTest::keyClick(f.grid("TDBGrid2"), Qt::Key_Delete);
+        QCOMPARE(again->caller().pictureList().rowCount(), 4);
+        QVERIFY(!f.grid("TDBGrid2")->horizontalHeader()->sectionsMovable());
+        QVERIFY(f.grid("TDBGrid1")->horizontalHeader()->sectionsMovable());
         QCOMPARE(again->loadPictureButton()->toolTip(), QString(" Load Picture From File "));
     }
 };

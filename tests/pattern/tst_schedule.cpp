@@ -3,7 +3,7 @@
 #include "patternfixture.h"
 #include "patternqueries.h"
 #include "patternselection.h"
-#include "testsupport.h"
+#include "tempprogramfolder.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(schedule::speedLabel(25), QString("25%"));
     }
 
-    // The worked example and the fractional-duration case: Start_Sec and
+    // The warm-up pattern and a pattern of fractional durations: Start_Sec and
     // Var_Start_Sec after a start at `slider`, and Var_Start_Sec after the
     // slider is moved away and back (a rescale from the stored Start_Sec).
     void startAndRescale_data()

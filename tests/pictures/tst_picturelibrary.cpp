@@ -32,8 +32,8 @@ struct Rig {
     test::TempProgramFolder dir;
     test::MessageBoxRecorder boxes;
     QString dbPath = dir.file("Pattern List.MDB");
-    DataSource data2{QStringLiteral("Data2")};
-    QTimer timer1;
+    DataSource pictureList{QStringLiteral("Data2")};
+    QTimer callingTimer;
     QStringList dialogPresets;
     QString nextChoice; // empty: cancel
     QList<QByteArray> shown;
@@ -59,19 +59,19 @@ struct Rig {
             db.close();
         }
         QSqlDatabase::removeDatabase("fixture");
-        data2.setDatabaseName(dbPath);
-        data2.setRecordSource("SELECT * FROM [Picture_List] ORDER BY [ID]");
-        data2.refresh();
-        timer1.start(1000);
+        pictureList.setDatabaseName(dbPath);
+        pictureList.setRecordSource("SELECT * FROM [Picture_List] ORDER BY [ID]");
+        pictureList.refresh();
+        callingTimer.start(1000);
         filechooser::setHandler([this](const filechooser::Request &r) {
             dialogPresets << r.fileName;
             return nextChoice.isEmpty() ? r.fileName : nextChoice;
         });
         PictureLibrary::Parts parts;
-        parts.data2 = &data2;
+        parts.pictureList = &pictureList;
         parts.commitGridEdit = [this] { gridCommitted = true; };
         parts.showPicture = [this](const QByteArray &b) { shown << b; };
-        parts.callingTimer = &timer1;
+        parts.callingTimer = &callingTimer;
         lib = std::make_unique<PictureLibrary>(parts);
     }
     ~Rig() { filechooser::setHandler({}); }
@@ -109,7 +109,7 @@ private slots:
         const QString sep = QDir::separator();
         QCOMPARE(r.dialogPresets, QStringList{QDir::toNativeSeparators(r.dir.path()) + sep + "Pictures" + sep + "*.*"});
         QVERIFY(r.boxes.boxes.isEmpty());
-        QVERIFY(r.timer1.isActive());
+        QVERIFY(r.callingTimer.isActive());
         QVERIFY(r.storedPicture(1).isNull());
     }
 
@@ -131,7 +131,7 @@ private slots:
         QVERIFY(r.boxes.boxes.isEmpty());
         QCOMPARE(r.storedPicture(1).toByteArray(), bytes);
         QCOMPARE(r.shown, QList<QByteArray>{bytes});
-        QVERIFY(!r.timer1.isActive());
+        QVERIFY(!r.callingTimer.isActive());
         // The next dialog starts in the folder of the chosen file.
         r.nextChoice.clear();
         r.lib->loadPictureClicked();
@@ -164,7 +164,7 @@ private slots:
         QFETCH(QString, result);
         QFETCH(bool, timerRuns);
         Rig r;
-        r.data2.moveNext(); // row ID 2 has a picture
+        r.pictureList.moveNext(); // row ID 2 has a picture
         const QByteArray before = r.storedPicture(2).toByteArray();
         const QByteArray replacement = imageBytes("JPG");
         if (chooseFile)
@@ -186,7 +186,7 @@ private slots:
             QCOMPARE(stored.toByteArray(), before);
         else
             QCOMPARE(stored.toByteArray(), replacement);
-        QCOMPARE(r.timer1.isActive(), timerRuns);
+        QCOMPARE(r.callingTimer.isActive(), timerRuns);
     }
 
     void notAPicture_bytesStoredAnyway()
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(r.boxes.texts(), QStringList{"Error# 53  File not found"});
         QCOMPARE(r.boxes.boxes.first().title, QStringLiteral("Error: sscmdLoadPic"));
         QCOMPARE(r.boxes.boxes.first().icon, msgbox::Icon::Exclamation);
-        QVERIFY(r.timer1.isActive());
+        QVERIFY(r.callingTimer.isActive());
     }
 
     void noCurrentRow_reportedWithProgramTitle()

@@ -3,6 +3,7 @@
 #include "sponsorhost.h"
 #include "sponsorwindow.h"
 #include "testsupport.h"
+#include "twips.h"
 #include "webengineprep.h"
 
 #include <QApplication>
@@ -269,11 +270,11 @@ private slots:
         w->resize(500, 300);
         QTRY_COMPARE(w->height(), 300);
         const int outer = w->frameGeometry().width();
-        QCOMPARE(w->browser()->geometry(), QRect(16, 16, qRound((outer * 15 - 500) / 15.0), 273));
+        QCOMPARE(w->browser()->geometry(), QRect(16, 16, twips::toPixels(outer * 15 - 500), twips::toPixels(300 * 15 - 400)));
         // Sizes that would come out negative are not applied.
         w->resize(10, 20);
         QTRY_COMPARE(w->height(), 20);
-        QCOMPARE(w->browser()->height(), 273);
+        QCOMPARE(w->browser()->height(), twips::toPixels(300 * 15 - 400));
     }
 
 #ifdef Q_OS_UNIX

@@ -20,25 +20,25 @@ private slots:
         s.CountUpMode = True;
         QWidget timer;
         SettingsDialog d(s, &timer);
-        QCOMPARE(d.HScroll1->value(), 50);
-        QVERIFY(d.optCountUpTimer->isChecked());
-        d.chkTranslucent->click();
-        QCOMPARE(d.HScroll1->value(), 100);
+        QCOMPARE(d.opacitySlider->value(), 50);
+        QVERIFY(d.countUpOption->isChecked());
+        d.translucentOption->click();
+        QCOMPARE(d.opacitySlider->value(), 100);
         QCOMPARE(s.TimerAlpha, qint16(100));
         QCOMPARE(windowAlpha(&timer), 100);
 
-        d.HScroll1->setValue(180);
+        d.opacitySlider->setValue(180);
         QCOMPARE(s.TimerAlpha, qint16(180));
         QCOMPARE(windowAlpha(&timer), 180);
 
         // Clearing makes the window opaque and keeps the alpha for next time.
-        d.chkTranslucent->click();
+        d.translucentOption->click();
         QCOMPARE(windowAlpha(&timer), 255);
         QCOMPARE(s.TimerAlpha, qint16(180));
-        d.HScroll1->setValue(70);
+        d.opacitySlider->setValue(70);
         QCOMPARE(s.TimerAlpha, qint16(180));
         QCOMPARE(windowAlpha(&timer), 255);
-        d.chkTranslucent->click();
+        d.translucentOption->click();
         QCOMPARE(windowAlpha(&timer), 180);
     }
 
@@ -53,13 +53,13 @@ private slots:
         s.TimerAlpha = 300; // refused by the slider
         QWidget timer;
         SettingsDialog d(s, &timer);
-        QVERIFY(d.optCountUpTimer->isChecked());
-        QVERIFY(!d.optShowClock->isChecked());
+        QVERIFY(d.countUpOption->isChecked());
+        QVERIFY(!d.clockOption->isChecked());
         QCOMPARE(s.ShowClockMode, False);
-        QVERIFY(d.chkBeepMin->isChecked());
-        QCOMPARE(d.HScroll1->value(), 50);
-        QCOMPARE(d.txtStartMins->text(), QStringLiteral("-3"));
-        QCOMPARE(d.txtStartSecs->text(), QStringLiteral("9"));
+        QVERIFY(d.beepOption->isChecked());
+        QCOMPARE(d.opacitySlider->value(), 50);
+        QCOMPARE(d.startMinutes->text(), QStringLiteral("-3"));
+        QCOMPARE(d.startSeconds->text(), QStringLiteral("9"));
     }
 
     void modeButtons_keepRunningValue()
@@ -69,11 +69,11 @@ private slots:
         s.TimerSecs = 42;
         QWidget timer;
         SettingsDialog d(s, &timer);
-        d.optCountDownTimer->click();
+        d.countDownOption->click();
         QCOMPARE(s.CountUpMode, False);
         QCOMPARE(s.CountDownMode, True);
         QCOMPARE(s.TimerSecs, 42);
-        d.optShowClock->click();
+        d.clockOption->click();
         QCOMPARE(s.ShowClockMode, True);
         QCOMPARE(s.CountDownMode, False);
     }
@@ -106,14 +106,14 @@ private slots:
         s.StartMins = 7;
         QWidget timer;
         SettingsDialog d(s, &timer);
-        d.txtStartMins->setText(minutes);
-        QTest::keyClick(d.txtStartMins, Qt::Key_Return);
-        d.txtStartSecs->setText(seconds);
-        QTest::keyClick(d.txtStartSecs, Qt::Key_Return);
+        d.startMinutes->setText(minutes);
+        QTest::keyClick(d.startMinutes, Qt::Key_Return);
+        d.startSeconds->setText(seconds);
+        QTest::keyClick(d.startSeconds, Qt::Key_Return);
         QCOMPARE(s.StartMins, startMins);
         QCOMPARE(s.StartSecs, startSecs);
         QCOMPARE(s.TimerSecs, startMins * 60 + startSecs);
-        QCOMPARE(d.txtStartMins->text(), minutes); // the box is not rewritten
+        QCOMPARE(d.startMinutes->text(), minutes); // the box is not rewritten
     }
 
     void leavingTheBox_commitsLikeEnter()
@@ -123,13 +123,13 @@ private slots:
         SettingsDialog d(s, &timer);
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        d.txtStartMins->setFocus();
-        QTest::keyClicks(d.txtStartMins, "4");
-        d.txtStartSecs->setFocus(); // focus moves away: commit
+        d.startMinutes->setFocus();
+        QTest::keyClicks(d.startMinutes, "4");
+        d.startSeconds->setFocus(); // focus moves away: commit
         QCOMPARE(s.StartMins, 4);
         QCOMPARE(s.TimerSecs, 240);
-        QTest::keyClicks(d.txtStartSecs, "30");
-        QTest::keyClick(d.txtStartSecs, Qt::Key_Tab);
+        QTest::keyClicks(d.startSeconds, "30");
+        QTest::keyClick(d.startSeconds, Qt::Key_Tab);
         QCOMPARE(s.StartSecs, 30);
     }
 
@@ -138,10 +138,10 @@ private slots:
         AppState s;
         QWidget timer;
         SettingsDialog d(s, &timer);
-        d.chkAlwaysOnTop->click();
+        d.onTopOption->click();
         QCOMPARE(s.TimerOnTop, True);
         QVERIFY(timer.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        d.chkAlwaysOnTop->click();
+        d.onTopOption->click();
         QCOMPARE(s.TimerOnTop, False);
         QVERIFY(!timer.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }

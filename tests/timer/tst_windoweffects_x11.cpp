@@ -107,7 +107,7 @@ private slots:
         QTRY_VERIFY(xprop(&timer, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
         // A stored opacity of 0 with translucency on gives opacity 50.
         QTRY_VERIFY(xprop(&timer, "_NET_WM_WINDOW_OPACITY").endsWith(" " + QString::number(50ull * 16843009ull)));
-        // The activation rule keeps it at least 1600 twips high, and the frame is counted.
+        // An active timer window is at least 1600 twips high, and the frame is counted.
         timer.activateWindow();
         QTRY_VERIFY(timer.frameGeometry().height() * 15 >= 1600);
     }

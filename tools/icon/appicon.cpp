@@ -1,5 +1,7 @@
 #include "appicon.h"
 
+#include "windowcolour.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -10,7 +12,7 @@ namespace {
 // Drawn on a 256 x 256 grid and scaled.
 const QColor Case(43, 76, 126);
 const QColor Face(236, 236, 255);
-const QColor Rim(192, 192, 255); // the caller window's blue
+const QColor Rim = windowColour();
 const QColor Plane(208, 52, 44);
 const QPointF Centre(128, 146);
 

@@ -4,6 +4,7 @@
 #include "appstate.h"
 #include "callingengine.h"
 #include "espeakvoice.h"
+#include "patterncaller.h"
 #include "patternwindow.h"
 #include "programfolder.h"
 #include "programwindows.h"
@@ -25,17 +26,13 @@ using namespace vantoro;
 
 namespace {
 
-class Windows : public ProgramWindows
+class Windows : public NoProgramWindows
 {
 public:
     QWidget *timer = nullptr;
     QWidget *pattern = nullptr;
     QWidget *timerWindow() const override { return timer; }
     QWidget *patternWindow() const override { return pattern; }
-    void showPatternWindow() override {}
-    void closePatternWindow() override {}
-    void showSponsorWindow() override {}
-    void closeSponsorWindow() override {}
 };
 
 void settle()
@@ -98,11 +95,11 @@ int main(int argc, char *argv[])
     const int p25 = combo ? combo->findText(QStringLiteral("F3A P-25")) : -1;
     if (combo && p25 >= 0) {
         combo->setCurrentIndex(p25);
-        emit combo->activated(p25); // as the user's choice from the list
+        pattern->caller().choosePattern(combo->currentText()); // as the user's choice from the list
     }
     ok = save(pattern, out, QStringLiteral("pattern-select.png")) && ok;
 
-    auto *tabs = pattern->tabControl();
+    auto *tabs = pattern->findChild<TabControl *>(QStringLiteral("SSTab1"));
     if (tabs) {
         tabs->setCurrentIndex(2);
         ok = save(pattern, out, QStringLiteral("aresti-diagrams.png")) && ok;
@@ -116,11 +113,11 @@ int main(int argc, char *argv[])
         aresti->setChecked(true);
     if (auto *followed = pattern->findChild<QCheckBox *>(QStringLiteral("chkFollowedBy")))
         followed->setChecked(true);
-    pattern->timer1()->stop(); // the shots tick by hand
+    pattern->caller().tickTimer()->stop(); // the shots tick by hand
     if (auto *start = pattern->findChild<QAction *>(QStringLiteral("mnuStartStop")))
         start->trigger();
     for (int i = 0; i < 12; ++i)
-        pattern->engine().tick();
+        pattern->caller().engine().tick();
     ok = save(pattern, out, QStringLiteral("pattern-maneuvers.png")) && ok;
 
     pattern->close();

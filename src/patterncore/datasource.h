@@ -45,7 +45,6 @@ public:
     /// "?" placeholders, so outside text never becomes part of the SQL.
     void setRecordSource(const QString &sql, const QVariantList &parameters = {});
     QString recordSource() const { return m_recordSource; }
-    QVariantList recordSourceParameters() const { return m_parameters; }
     /// (Re)opens the record set; the first row becomes current. False (see
     /// lastError()) leaves the previous record set untouched.
     bool refresh();
@@ -80,8 +79,6 @@ public:
 
     bool hasRecordSet() const { return m_hasRecordSet; }
     bool isUpdatable() const { return m_hasRecordSet && !m_table.isEmpty(); }
-    /// The table an updatable record set belongs to.
-    QString tableName() const { return m_table; }
     QStringList fieldNames() const { return m_fields; }
     int fieldIndex(const QString &name) const { return m_fieldIndex.value(name, -1); }
     /// The declared column type of a field ("TEXT", "INTEGER", ...), upper case.

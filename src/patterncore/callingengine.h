@@ -1,22 +1,20 @@
 #pragma once
 
 #include "appstate.h"
+#include "voiceengine.h"
 
 #include <QObject>
 #include <QString>
 
-class QWidget;
-
 namespace vantoro {
 
 class DataSource;
-class VoiceEngine;
 
-/// The calling engine of the pattern caller window: the one-second tick that
+/// The calling engine of the pattern caller: the one-second tick that
 /// announces each step when its second comes, the Start/Stop and Reset
-/// commands and the announce button. It works on the step data source (the
-/// window's Data1) and loads the current and next diagrams into two picture
-/// data sources (Data3, Data4). What the window shows in answer comes out as signals.
+/// commands and the announce button. It works on the steps of the chosen
+/// pattern and loads the current and next diagrams into two picture data
+/// sources. What the window shows in answer comes out as signals.
 class CallingEngine : public QObject
 {
     Q_OBJECT
@@ -24,41 +22,42 @@ class CallingEngine : public QObject
 public:
     /// The speak flags every request carries: asynchronous, cutting off
     /// earlier speech, text with markup.
-    static constexpr unsigned SpeakFlags = 11;
+    static constexpr unsigned SpeakFlags = VoiceEngine::Async | VoiceEngine::PurgeBeforeSpeak | VoiceEngine::IsXml;
 
-    CallingEngine(AppState &state, DataSource &steps, DataSource &currentPicture, DataSource &nextPicture,
+    CallingEngine(AppState &state, DataSource &steps, DataSource &currentDiagram, DataSource &nextDiagram,
                   QObject *parent = nullptr);
 
     /// The voice to speak with (not owned); nullptr: calling goes on silently.
     void setVoice(VoiceEngine *voice) { m_voice = voice; }
 
     /// True while calling runs.
-    Flag onOff() const { return m_onOff; }
+    bool isCalling() const { return m_isCalling; }
     /// Seconds since calling started.
-    qint16 totSec() const { return m_totSec; }
+    qint16 elapsedSeconds() const { return m_elapsedSeconds; }
 
     /// One second of calling.
     void tick();
-    /// The Start/Stop menu command: refuses, with a message, while the pattern
-    /// choice is the prompt or "All Patterns"; otherwise StartStopCalling.
-    void startStopCommand(const QString &patternChoice, int speedSliderValue, QWidget *boxParent = nullptr);
+    /// The Start/Stop menu command: refuses (patternChoiceMissing) while the
+    /// pattern choice is the prompt or "All Patterns"; otherwise startStopCalling().
+    void startStopCommand(const QString &patternChoice, int speedSliderValue);
     /// Stops calling when it runs; otherwise computes the schedule at
     /// `speedSliderValue` and starts from the first step.
-    void StartStopCalling(int speedSliderValue);
+    void startStopCalling(int speedSliderValue);
     /// The Reset menu command: stops calling and goes back to the first step.
     void reset();
     /// The announce button: speaks the current step's text and stops calling.
     void announceCurrent();
     /// The window unloads: calling stops.
-    void stopCalling() { m_onOff = False; }
+    void stopCalling() { m_isCalling = false; }
 
 signals:
+    /// Start/Stop was asked for without a pattern chosen; the window says so
+    /// and goes to the "Select Pattern" tab.
+    void patternChoiceMissing();
     /// Make the "Pattern Maneuvers" tab visible and select it.
     void maneuversTabShown();
     /// Hide the "Pattern Maneuvers" tab.
     void maneuversTabHidden();
-    /// Select the "Select Pattern" tab (after the pattern-choice message).
-    void selectPatternTabRequested();
     /// The status bar's first panel shows `text`.
     void statusTextChanged(const QString &text);
     /// Restore the window from minimised or maximised (the pattern has ended).
@@ -71,11 +70,11 @@ private:
 
     AppState &m_state;
     DataSource &m_steps;
-    DataSource &m_current;
-    DataSource &m_next;
+    DataSource &m_currentDiagram;
+    DataSource &m_nextDiagram;
     VoiceEngine *m_voice = nullptr;
-    Flag m_onOff = False;
-    qint16 m_totSec = 0;
+    bool m_isCalling = false;
+    qint16 m_elapsedSeconds = 0;
 };
 
 } // namespace vantoro

@@ -2,11 +2,11 @@
 
 #include "callingschedule.h"
 #include "datasource.h"
-#include "messagebox.h"
 #include "patternqueries.h"
 #include "patternselection.h"
 #include "valueforms.h"
-#include "voiceengine.h"
+
+#include <limits>
 
 namespace vantoro {
 
@@ -16,9 +16,9 @@ const QString PictureNum = QStringLiteral("Picture_Num");
 const QString VarStartSec = QStringLiteral("Var_Start_Sec");
 } // namespace
 
-CallingEngine::CallingEngine(AppState &state, DataSource &steps, DataSource &currentPicture,
-                             DataSource &nextPicture, QObject *parent)
-    : QObject(parent), m_state(state), m_steps(steps), m_current(currentPicture), m_next(nextPicture)
+CallingEngine::CallingEngine(AppState &state, DataSource &steps, DataSource &currentDiagram,
+                             DataSource &nextDiagram, QObject *parent)
+    : QObject(parent), m_state(state), m_steps(steps), m_currentDiagram(currentDiagram), m_nextDiagram(nextDiagram)
 {
 }
 
@@ -49,11 +49,13 @@ void CallingEngine::speak(const QString &text)
 
 void CallingEngine::tick()
 {
-    if (!m_onOff)
+    if (!m_isCalling)
         return;
-    if (m_totSec == 32767)
-        m_totSec = 0;
-    ++m_totSec;
+    // The count of seconds is 16 bits wide, as the schedule's seconds are;
+    // it starts again rather than overflow.
+    if (m_elapsedSeconds == std::numeric_limits<qint16>::max())
+        m_elapsedSeconds = 0;
+    ++m_elapsedSeconds;
 
     // Only the exact second announces a step; a second that has passed never
     // comes again. A row that cannot be read at all goes on as if it were due.
@@ -63,15 +65,15 @@ void CallingEngine::tick()
         if (due.isNull())
             return;
         if (const auto n = schedule::numberOf(due)) {
-            if (*n != double(m_totSec))
+            if (*n != double(m_elapsedSeconds))
                 return;
         }
     }
 
     QString text = spokenText();
     const qint16 currentPicture = pictureNumber();
-    m_current.setRecordSource(queries::onePicture(currentPicture));
-    m_current.refresh();
+    m_currentDiagram.setRecordSource(queries::onePicture(currentPicture));
+    m_currentDiagram.refresh();
 
     if (m_state.ShowAresti)
         emit maneuversTabShown();
@@ -79,8 +81,8 @@ void CallingEngine::tick()
     m_steps.moveNext();
     const bool hasNext = !m_steps.atEnd();
     const qint16 nextPicture = hasNext ? pictureNumber() : 0;
-    m_next.setRecordSource(queries::onePicture(nextPicture));
-    m_next.refresh();
+    m_nextDiagram.setRecordSource(queries::onePicture(nextPicture));
+    m_nextDiagram.refresh();
 
     if (m_state.FollowedBy && hasNext)
         text += QStringLiteral(" Followed by ") + spokenText();
@@ -90,39 +92,37 @@ void CallingEngine::tick()
 
     if (m_steps.atEnd()) {
         m_steps.moveFirst();
-        m_onOff = False;
+        m_isCalling = false;
         emit windowRestoreRequested();
         emit maneuversTabHidden();
     }
 }
 
-void CallingEngine::startStopCommand(const QString &patternChoice, int speedSliderValue, QWidget *boxParent)
+void CallingEngine::startStopCommand(const QString &patternChoice, int speedSliderValue)
 {
     if (patternChoice == selection::Prompt || patternChoice == selection::AllPatterns) {
-        msgbox::show(boxParent, QStringLiteral("You Must Select a pattern in the Drop Down Box First."),
-                     QStringLiteral("Select Pattern"), msgbox::Icon::Information);
-        emit selectPatternTabRequested();
+        emit patternChoiceMissing();
         return;
     }
-    StartStopCalling(speedSliderValue);
+    startStopCalling(speedSliderValue);
 }
 
-void CallingEngine::StartStopCalling(int speedSliderValue)
+void CallingEngine::startStopCalling(int speedSliderValue)
 {
-    if (m_onOff) {
-        m_onOff = False;
+    if (m_isCalling) {
+        m_isCalling = false;
         m_steps.moveFirst();
         emit maneuversTabHidden();
         return;
     }
     schedule::computeSchedule(m_steps, speedSliderValue);
-    m_onOff = True;
-    m_totSec = 0;
+    m_isCalling = true;
+    m_elapsedSeconds = 0;
 }
 
 void CallingEngine::reset()
 {
-    m_onOff = False;
+    m_isCalling = false;
     m_steps.moveFirst();
     emit maneuversTabHidden();
 }
@@ -130,7 +130,7 @@ void CallingEngine::reset()
 void CallingEngine::announceCurrent()
 {
     speak(spokenText());
-    m_onOff = False;
+    m_isCalling = false;
 }
 
 } // namespace vantoro

@@ -1,5 +1,5 @@
 #include "settingsfile.h"
-#include "testsupport.h"
+#include "tempprogramfolder.h"
 
 #include <QFile>
 #include <QtTest>

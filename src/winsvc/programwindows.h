@@ -5,7 +5,7 @@ class QWidget;
 namespace vantoro {
 
 /// How the program's windows reach each other. The application implements it
-/// (src/app/main.cpp); each window gets it at construction, so no window
+/// (src/app/application.cpp); each window gets it at construction, so no window
 /// library has to link another window's library, and tests can hand in fakes.
 class ProgramWindows
 {
@@ -28,6 +28,19 @@ public:
     virtual void showSponsorWindow() = 0;
     /// Closes the sponsor window when it is open.
     virtual void closeSponsorWindow() = 0;
+};
+
+/// No other windows: each window is missing and each request is ignored. For
+/// tools and benchmarks that show one window alone, and a base for fakes.
+class NoProgramWindows : public ProgramWindows
+{
+public:
+    QWidget *timerWindow() const override { return nullptr; }
+    QWidget *patternWindow() const override { return nullptr; }
+    void showPatternWindow() override {}
+    void closePatternWindow() override {}
+    void showSponsorWindow() override {}
+    void closeSponsorWindow() override {}
 };
 
 } // namespace vantoro

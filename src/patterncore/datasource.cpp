@@ -73,6 +73,18 @@ DataSource::~DataSource()
     releaseConnection();
 }
 
+namespace {
+// SQLite's primary result codes (the low byte of an extended code), as sqlite3.h numbers them.
+enum SqliteResult : int {
+    SqliteBusy = 5,
+    SqliteLocked = 6,
+    SqliteReadOnly = 8,
+    SqliteCantOpen = 14,
+    SqliteNotADatabase = 26,
+};
+int primaryResult(int nativeCode) { return nativeCode & 0xff; }
+} // namespace
+
 bool DataSource::fail(Code code, const QString &detail) const
 {
     m_error = make(code, detail);
@@ -83,15 +95,15 @@ bool DataSource::failFromSql(const QString &sqlError, int nativeCode)
 {
     static const QRegularExpression noTable(QStringLiteral("no such table: ([^\\s]+)"));
     static const QRegularExpression noColumn(QStringLiteral("no such column: ([^\\s]+)"));
-    switch (nativeCode & 0xff) {
-    case 26: // SQLITE_NOTADB
+    switch (primaryResult(nativeCode)) {
+    case SqliteNotADatabase:
         return fail(NotADatabase, QDir::toNativeSeparators(m_databaseName));
-    case 5: // SQLITE_BUSY
-    case 6: // SQLITE_LOCKED
+    case SqliteBusy:
+    case SqliteLocked:
         return fail(DatabaseBusy);
-    case 8: // SQLITE_READONLY
+    case SqliteReadOnly:
         return fail(DatabaseReadOnly);
-    case 14: // SQLITE_CANTOPEN
+    case SqliteCantOpen:
         return fail(DatabaseCannotOpen, QDir::toNativeSeparators(m_databaseName));
     default:
         break;
@@ -107,8 +119,8 @@ bool DataSource::failWrite(const QSqlError &error)
 {
     // A locked or read-only file is named as such; anything else is a failed save.
     const int native = error.nativeErrorCode().toInt();
-    const int primary = native & 0xff;
-    if (primary == 5 || primary == 6 || primary == 8)
+    const int primary = primaryResult(native);
+    if (primary == SqliteBusy || primary == SqliteLocked || primary == SqliteReadOnly)
         return failFromSql(error.databaseText(), native);
     return fail(UpdateFailed, error.databaseText());
 }

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-/// The record sources of the pattern caller's data sources, as the program
-/// has always used them (SQLite reads the bracketed names).
+/// The record sources of the pattern caller's data sources. The bracketed
+/// names are those of databases made for other engines; SQLite reads them.
 namespace vantoro::queries {
 
 inline const QString DistinctNames =

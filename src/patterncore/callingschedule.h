@@ -13,6 +13,11 @@ class DataSource;
 /// setting (Var_Start_Sec). Both are written into the step rows.
 namespace schedule {
 
+/// The speed slider's range: -100 % doubles every second of the schedule,
+/// 95 % calls it twenty times as fast.
+constexpr int SlowestSpeed = -100;
+constexpr int FastestSpeed = 95;
+
 /// The speed factor of slider value `v`: 1 - v/100, computed in double and
 /// held as the nearest 32-bit float (2 at -100, 1 at 0, about 0.05 at 95).
 float speedFactor(int v);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QColor>
+
+namespace vantoro {
+
+/// The pale blue of every window of the program: window backgrounds, panels,
+/// picture boxes and grids.
+inline QColor windowColour() { return QColor(192, 192, 255); }
+
+} // namespace vantoro

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QIcon>
+
+namespace vantoro {
+
+/// The caller window's icon: a loop with an arrow head, the figure the
+/// program calls most.
+QIcon patternWindowIcon();
+
+} // namespace vantoro

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "appstate.h"
+#include "patternerrors.h"
+#include "voiceengine.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+namespace vantoro {
+
+class CallingEngine;
+class DataSource;
+
+/// The pattern caller without its window: the steps of the chosen pattern,
+/// the picture library, the two diagrams shown while calling, the calling
+/// engine with its one-second tick, and the voice. The window lays out its
+/// controls over these and shows what they report.
+class PatternCaller : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// Receives each failure of a step that goes on regardless.
+    using Report = std::function<void(const patternerror::Failure &)>;
+
+    explicit PatternCaller(AppState &state, QObject *parent = nullptr);
+    ~PatternCaller() override;
+
+    /// The steps of the chosen pattern (every step before a choice).
+    DataSource &steps() const { return *m_steps; }
+    /// The picture library: every diagram picture with its number.
+    DataSource &pictureList() const { return *m_pictureList; }
+    /// The diagram of the step being called, and of the step after it.
+    DataSource &currentDiagram() const { return *m_currentDiagram; }
+    DataSource &nextDiagram() const { return *m_nextDiagram; }
+    CallingEngine &engine() const { return *m_engine; }
+    /// The one-second calling tick.
+    QTimer *tickTimer() const { return m_tickTimer; }
+    /// The voice, nullptr when there is no speech engine.
+    VoiceEngine *voice() const { return m_voice.get(); }
+
+    /// Opens the pattern database `path`: reads the pattern names, then opens
+    /// every step and the picture library. A failing step is reported and the
+    /// next one runs. Returns the names to list after "All Patterns".
+    QStringList open(const QString &path, const Report &report);
+    /// Stops calling and closes every data source.
+    void close();
+
+    /// Creates a new voice with `factory` (replacing the one before) and
+    /// returns the voices to offer; empty without a speech engine.
+    QStringList startVoice(const VoiceFactory &factory);
+    /// Of the offered voices, the one to start with.
+    static int startingVoice(const QStringList &offered);
+    void selectVoice(int index);
+    void setOutputFormat(int formatType);
+
+    /// Opens the steps of `choice` ("All Patterns" or a pattern's name).
+    /// False when that failed; the steps loaded before then stay.
+    bool choosePattern(const QString &choice);
+    /// The speed slider moved to `sliderValue`: remembers it and rescales the
+    /// schedule.
+    void setSpeed(int sliderValue);
+
+private:
+    AppState &m_state;
+    DataSource *m_steps;
+    DataSource *m_pictureList;
+    DataSource *m_currentDiagram;
+    DataSource *m_nextDiagram;
+    CallingEngine *m_engine;
+    QTimer *m_tickTimer;
+    std::unique_ptr<VoiceEngine> m_voice;
+};
+
+} // namespace vantoro

@@ -1,0 +1,84 @@
+#include "patternsettings.h"
+
+#include "valueforms.h"
+
+#include <QStringList>
+
+namespace vantoro::patternsettings {
+
+using namespace patternerror;
+using namespace valueforms;
+
+ReadLine parse(const QString &line)
+{
+    ReadLine read;
+    Fields &f = read.fields;
+    const QStringList texts = line.split(QLatin1Char(','));
+    auto report = [&](Code code, const QString &detail) { read.failures.append(make(code, detail)); };
+
+    // Field n (1-based) converted by `convert`; a missing field or one that
+    // does not convert is reported with `notConverted`.
+    auto field = [&](int n, auto convert, Code notConverted) -> decltype(convert(QString())) {
+        if (n > texts.size()) {
+            report(SettingsFieldMissing, QString::number(n));
+            return std::nullopt;
+        }
+        auto value = convert(texts.at(n - 1));
+        if (!value)
+            report(notConverted, QString::number(n));
+        return value;
+    };
+    auto number = [&](int n, auto convert) { return field(n, convert, SettingsFieldNotNumber); };
+    auto truth = [&](int n) { return field(n, truthValue, SettingsFieldNotTruthValue); };
+    auto size = [&](int n) -> std::optional<int> {
+        const auto v = number(n, strictSingle);
+        if (!v)
+            return std::nullopt;
+        const auto whole = toInt32(double(*v));
+        if (!whole || *whole < 0) {
+            report(SettingsValueOutOfRange, QString::number(double(*v)));
+            return std::nullopt;
+        }
+        return whole;
+    };
+
+    f.top = number(1, leadingInt32);
+    f.left = number(2, leadingInt32);
+    f.width = size(3);
+    f.height = size(4);
+    f.translucent = truth(5);
+    f.onTop = truth(6);
+    f.speedPercent = number(7, strictInt16);
+    f.showAresti = truth(8);
+    f.followedBy = truth(9);
+    f.alpha = number(10, strictInt16);
+    if (f.alpha && *f.alpha > MaximumAlpha)
+        report(SettingsValueOutOfRange, QString::number(*f.alpha));
+    return read;
+}
+
+void applyOptions(const Fields &f, AppState &s)
+{
+    auto set = [](auto &target, const auto &value) {
+        if (value)
+            target = *value;
+    };
+    set(s.PatternTranslucent, f.translucent);
+    set(s.PatternOnTop, f.onTop);
+    set(s.SpeedPercent, f.speedPercent);
+    set(s.ShowAresti, f.showAresti);
+    set(s.FollowedBy, f.followedBy);
+    if (f.alpha)
+        s.PatternAlpha = qMax(*f.alpha, MinimumAlpha);
+}
+
+QString format(const Values &v)
+{
+    const QStringList fields{displayNumber(v.top),    displayNumber(v.left),   displayNumber(v.width),
+                             displayNumber(v.height), flagWord(v.translucent), flagWord(v.onTop),
+                             integer(v.speedPercent), flagWord(v.showAresti),  flagWord(v.followedBy),
+                             integer(v.alpha)};
+    return fields.join(QLatin1Char(','));
+}
+
+} // namespace vantoro::patternsettings

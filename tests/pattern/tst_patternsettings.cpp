@@ -1,0 +1,80 @@
+#include "patternsettings.h"
+
+#include <QtTest>
+
+using namespace vantoro;
+using namespace vantoro::patternerror;
+
+class TestPatternSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // What was written is read back the same, and the options land in the state.
+    void writeThenRead_roundTrip()
+    {
+        patternsettings::Values v;
+        v.top = 855;
+        v.left = -165;
+        v.width = 9000;
+        v.height = 5000;
+        v.translucent = True;
+        v.speedPercent = -20;
+        v.showAresti = True;
+        v.alpha = 180;
+        const QString line = patternsettings::format(v);
+        QCOMPARE(line, QString(" 855,-165, 9000, 5000,True,False,-20,True,False,180"));
+
+        const patternsettings::ReadLine read = patternsettings::parse(line);
+        QVERIFY(read.failures.isEmpty());
+        QCOMPARE(read.fields.top, std::optional<qint32>(855));
+        QCOMPARE(read.fields.left, std::optional<qint32>(-165));
+        QCOMPARE(read.fields.width, std::optional<int>(9000));
+        QCOMPARE(read.fields.height, std::optional<int>(5000));
+        AppState state;
+        state.FollowedBy = True;
+        patternsettings::applyOptions(read.fields, state);
+        QCOMPARE(state.PatternTranslucent, True);
+        QCOMPARE(state.PatternOnTop, False);
+        QCOMPARE(state.SpeedPercent, qint16(-20));
+        QCOMPARE(state.ShowAresti, True);
+        QCOMPARE(state.FollowedBy, False);
+        QCOMPARE(state.PatternAlpha, qint16(180));
+    }
+
+    // Failures come in field order; fields that failed leave their setting alone.
+    void badFields_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("alpha");
+        QTest::newRow("short line") << " 1, 2, 3" << QStringList(7, "1103") << 77;
+        QTest::newRow("text where numbers and truth values belong")
+            << " 0, 0, wide, 5000,maybe,1,fast,yes,TRUE,12x" << QStringList{"1104", "1105", "1104", "1105", "1104"}
+            << 77;
+        QTest::newRow("negative and fractional-overflow sizes")
+            << " 0, 0, -9000, 1e30,False,False,0,False,False,60" << QStringList{"1106", "1106"} << 60;
+        QTest::newRow("opacity above the slider")
+            << " 0, 0, 9000, 5000,False,False,0,False,False,300" << QStringList{"1106"} << 300;
+        QTest::newRow("opacity below the slider is raised")
+            << " 0, 0, 9000, 5000,False,False,0,False,False,20" << QStringList{} << 50;
+    }
+    void badFields()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, messages);
+        QFETCH(int, alpha);
+        const patternsettings::ReadLine read = patternsettings::parse(line);
+        QStringList numbers;
+        for (const Failure &f : read.failures)
+            numbers << f.message().section(QLatin1Char(' '), 0, 0);
+        QCOMPARE(numbers, messages);
+        AppState state;
+        state.PatternAlpha = 77;
+        patternsettings::applyOptions(read.fields, state);
+        QCOMPARE(int(state.PatternAlpha), alpha);
+    }
+};
+
+QTEST_MAIN(TestPatternSettings)
+#include "tst_patternsettings.moc"
