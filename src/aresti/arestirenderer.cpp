@@ -84,7 +84,9 @@ QPointF preferredSide(const QPointF &side)
 void addMark(QVector<Shape> &shapes, QVector<Label> &labels, const Mark &mark, const QPointF &p)
 {
     const QPointF d = screen(mark.direction);
-    const QPointF n = screen(mark.side);
+    // A roll the other way is drawn leaning the other way, its label on the
+    // other side of the path.
+    const QPointF n = screen(mark.side) * (mark.opposite ? -1.0 : 1.0);
     QPainterPath path;
     switch (mark.kind) {
     case Mark::Kind::Start:
@@ -125,9 +127,17 @@ void addMark(QVector<Shape> &shapes, QVector<Label> &labels, const Mark &mark, c
         if (!mark.label.isEmpty())
             labels.append({mark.label, p + d * 10 + n * 6, n, d});
         return;
+    case Mark::Kind::KnifeEdge:
+        // A short bar across the curve, "KE" beside it.
+        path.moveTo(p + n * 5);
+        path.lineTo(p - n * 5);
+        shapes.append({path, Shape::Paint::Mark});
+        break;
+    case Mark::Kind::Unknown:
+        break;
     }
     if (!mark.label.isEmpty())
-        labels.append({mark.label, p, preferredSide(n), d});
+        labels.append({mark.label, p, mark.opposite ? -preferredSide(n) : preferredSide(n), d});
 }
 
 /// What a label must not cover: the outline of every shape painted so far.

@@ -49,7 +49,9 @@ struct Mark {
         Roll,     ///< a full roll (arc across the path)
         PartRoll, ///< part of a roll (straight tick across the path)
         Snap,     ///< a snap roll (filled triangle on the path)
-        Spin      ///< a spin (filled triangle on the down line)
+        Spin,     ///< a spin (filled triangle on the down line)
+        KnifeEdge, ///< knife-edge flight along a curve ("KE" beside it)
+        Unknown   ///< a line whose rolls are still to be confirmed ("?")
     };
     Kind kind = Kind::Start;
     QPointF position;
@@ -58,9 +60,12 @@ struct Mark {
     /// Unit vector across the path, on the left of the direction of flight
     /// when the figure is not mirrored.
     QPointF side;
-    /// Text beside the mark: the fraction of a roll ("1/2", "4x4") or the
-    /// turns of a spin; empty for none.
+    /// Text beside the mark: the fraction of a roll ("½", "2/4pt"), of a
+    /// snap, or the turns of a spin; empty for none.
     QString label;
+    /// A roll or snap turning the other way from the one before it on the
+    /// same line: drawn on the other side of the path.
+    bool opposite = false;
 };
 
 /// A figure ready to be rendered: its path, its marks and where it ends.

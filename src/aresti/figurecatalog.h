@@ -5,12 +5,25 @@
 
 namespace vantoro::aresti {
 
-/// One figure of the starter patterns: its name and how to draw it.
+/// One figure of the starter patterns as flown: its name, how to draw it and
+/// what it flies.
 struct Figure {
+    /// How the figure leaves compared with how it came in.
+    enum class Exit {
+        Same,     ///< the way it came in (a centre figure)
+        Reversed, ///< the other way (a turnaround, or a centre figure that turns)
+        Climbing, ///< take-off: climbing away from the runway
+        Landed    ///< landing: rolling out on the runway
+    };
     /// The name, as the picture's description in the database.
     QString name;
     /// The figure as a token string for FigureScript.
     QString tokens;
+    Exit exit = Exit::Same;
+    /// Rolls (rolling-circle rolls included), snap rolls and spins flown.
+    int rolls = 0;
+    int snaps = 0;
+    int spins = 0;
     /// Drawn flown from right to left.
     bool mirrored = false;
 };

@@ -12,6 +12,15 @@ namespace vantoro::aresti {
 namespace {
 constexpr double LoopRadius = 1.0;
 constexpr double CornerRadius = 0.35;
+// The largest numbers a figure may use. A figure is a few units across;
+// beyond these a script is wrong, and unchecked they would overflow or
+// take for ever to draw.
+constexpr double MaxLength = 50.0;
+constexpr double MaxRadius = 20.0;
+constexpr int MaxDegrees = 720;
+constexpr int MaxRollParts = 16;
+constexpr double MaxSpinTurns = 10.0;
+constexpr int MaxCircleRolls = 16;
 
 std::optional<double> number(const QString &text)
 {
@@ -33,6 +42,44 @@ bool setError(QString *error, const QString &text)
         *error = text;
     return false;
 }
+
+/// "n/d" of a turn written as a pilot reads it: ½, ¾, 1½, 2/3 ...
+QString fraction(int n, int d)
+{
+    static const struct {
+        int n, d;
+        const char16_t *text;
+    } Known[] = {{1, 2, u"\u00bd"}, {1, 4, u"\u00bc"}, {3, 4, u"\u00be"}, {1, 8, u"\u215b"}};
+    for (const auto &k : Known) {
+        if (n * k.d == k.n * d)
+            return QString::fromUtf16(k.text);
+    }
+    if (n % d == 0)
+        return QString::number(n / d);
+    if (2 * n % d == 0)
+        return QString::number(n / d) + QString::fromUtf16(u"\u00bd");
+    if (4 * n % d == 0 && n > d)
+        return QString::number(n / d) + QString::fromUtf16((4 * n / d) % 4 == 1 ? u"\u00bc" : u"\u00be");
+    return QStringLiteral("%1/%2").arg(n).arg(d);
+}
+
+/// Reads the n and d of "n/d" or "nxd" parts, each 1..MaxRollParts.
+bool parts(const QString &n, const QString &d, int *num, int *den, QString *why)
+{
+    const auto a = whole(n);
+    const auto b = whole(d);
+    if (!a || !b || *a < 1 || *b < 1 || *a > MaxRollParts || *b > MaxRollParts) {
+        *why = QStringLiteral("the parts of a roll are whole numbers from 1 to %1").arg(MaxRollParts);
+        return false;
+    }
+    *num = *a;
+    *den = *b;
+    if ((4 * *num) % *den != 0) {
+        *why = QStringLiteral("a roll is flown in whole quarters");
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
@@ -48,7 +95,7 @@ bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
             inverted = true;
         } else if (t.startsWith(QLatin1Char('A'))) {
             const auto deg = whole(t.mid(1));
-            if (!deg || *deg % 45 != 0)
+            if (!deg || *deg % 45 != 0 || std::abs(*deg) > 360)
                 return setError(error, QStringLiteral("%1: a heading is a multiple of 45 degrees").arg(t));
             heading = *deg;
         } else {
@@ -56,8 +103,9 @@ bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
         }
     }
 
-    static const QRegularExpression curveToken(QStringLiteral("^([PN])(\\d+)(?::([0-9.]+))?$"));
-    static const QRegularExpression rollToken(QStringLiteral("^R(?:(\\d+)([/x])(\\d+))?$"));
+    static const QRegularExpression curveToken(QStringLiteral("^([PNKJ])(\\d+)(?::([0-9.eE+-]+))?$"));
+    static const QRegularExpression rollToken(QStringLiteral("^(-?)R(?:(\\d+)([/x])(\\d+))?$"));
+    static const QRegularExpression snapToken(QStringLiteral("^(-?)S(?:(\\d+)/(\\d+))?$"));
 
     Turtle turtle(heading, inverted);
     for (int i = first; i < list.size(); ++i) {
@@ -65,49 +113,66 @@ bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
         bool ok = false;
         QString why;
         if (QRegularExpressionMatch m = curveToken.match(t); m.hasMatch()) {
-            const int deg = m.captured(2).toInt();
-            std::optional<double> radius = deg >= 180 ? LoopRadius : CornerRadius;
+            const auto deg = whole(m.captured(2));
+            std::optional<double> radius = deg && *deg >= 180 ? LoopRadius : CornerRadius;
             if (m.hasCaptured(3))
                 radius = number(m.captured(3));
-            if (!radius)
-                why = QStringLiteral("bad radius");
+            const QString kind = m.captured(1);
+            if (!deg || *deg <= 0 || *deg > MaxDegrees)
+                why = QStringLiteral("a curve turns through 45 to %1 degrees").arg(MaxDegrees);
+            else if (!radius || !(*radius > 0) || *radius > MaxRadius)
+                why = QStringLiteral("a radius is more than 0 and at most %1").arg(MaxRadius);
+            else if (kind == QLatin1String("P"))
+                ok = turtle.pull(*deg, *radius);
+            else if (kind == QLatin1String("N"))
+                ok = turtle.push(*deg, *radius);
             else
-                ok = m.captured(1) == QLatin1String("P") ? turtle.pull(deg, *radius)
-                                                         : turtle.push(deg, *radius);
+                ok = turtle.knifeEdgeCurve(*deg, *radius, kind == QLatin1String("K"));
         } else if (m = rollToken.match(t); m.hasMatch()) {
-            if (!m.hasCaptured(1)) {
-                ok = turtle.roll(4, QString());
+            const bool opposite = !m.captured(1).isEmpty();
+            if (!m.hasCaptured(2)) {
+                ok = turtle.roll(4, QString(), opposite);
             } else {
-                const int n = m.captured(1).toInt();
-                const int d = m.captured(3).toInt();
-                // n/d of a turn, or n points of a d-point roll: n/d of a turn too.
-                if (d <= 0 || (4 * n) % d != 0)
-                    why = QStringLiteral("a roll is flown in whole quarters");
-                else
-                    ok = turtle.roll(4 * n / d, t.mid(1).replace(QLatin1Char('x'), QChar(0x00d7)));
+                int n = 0, d = 0;
+                if (parts(m.captured(2), m.captured(4), &n, &d, &why)) {
+                    // n/d of a turn, or n points of a d-point roll: n/d of a turn too.
+                    const QString label = m.captured(3) == QLatin1String("x")
+                                              ? (n == d ? QStringLiteral("%1pt").arg(d)
+                                                        : QStringLiteral("%1/%2pt").arg(n).arg(d))
+                                              : fraction(n, d);
+                    ok = turtle.roll(4 * n / d, label, opposite);
+                }
             }
+        } else if (m = snapToken.match(t); m.hasMatch()) {
+            const bool opposite = !m.captured(1).isEmpty();
+            int n = 1, d = 1;
+            // A whole snap, like a whole roll, needs no number beside it.
+            if (!m.hasCaptured(2) || parts(m.captured(2), m.captured(3), &n, &d, &why))
+                ok = turtle.snap(4 * n / d, n == d ? QString() : fraction(n, d), opposite);
         } else if (t.startsWith(QLatin1String("Sp"))) {
             const auto turns = number(t.mid(2));
-            if (!turns || std::abs(*turns * 2 - std::round(*turns * 2)) > 1e-9)
+            if (!turns || *turns <= 0 || *turns > MaxSpinTurns)
+                why = QStringLiteral("a spin turns more than 0 and at most %1 times").arg(MaxSpinTurns);
+            else if (std::abs(*turns * 2 - std::round(*turns * 2)) > 1e-9)
                 why = QStringLiteral("a spin is flown in whole or half turns");
             else
                 ok = turtle.spin(int(std::round(*turns * 2)));
-        } else if (t == QLatin1String("S")) {
-            ok = turtle.snap();
         } else if (t == QLatin1String("H")) {
             ok = turtle.stallTurn();
         } else if (t == QLatin1String("T")) {
             ok = turtle.flatTurn();
+        } else if (t == QLatin1String("Q")) {
+            ok = turtle.unconfirmed();
         } else if (t.startsWith(QLatin1Char('O'))) {
             const auto rolls = whole(t.mid(1));
-            if (!rolls)
-                why = QStringLiteral("a rolling circle needs its number of rolls");
+            if (!rolls || *rolls < 0 || *rolls > MaxCircleRolls)
+                why = QStringLiteral("a rolling circle has 0 to %1 rolls").arg(MaxCircleRolls);
             else
                 ok = turtle.rollingCircle(*rolls);
         } else if (t.startsWith(QLatin1Char('L')) || t.startsWith(QLatin1Char('G'))) {
             const auto len = number(t.mid(1));
-            if (!len)
-                why = QStringLiteral("bad length");
+            if (!len || !(*len > 0) || *len > MaxLength)
+                why = QStringLiteral("a length is more than 0 and at most %1").arg(MaxLength);
             else
                 ok = t.startsWith(QLatin1Char('L')) ? turtle.line(*len) : turtle.ground(*len);
         } else {

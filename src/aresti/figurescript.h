@@ -17,13 +17,20 @@ namespace vantoro::aresti {
 ///   P<deg>[:<r>]  pull through deg degrees (multiple of 45)
 ///   N<deg>[:<r>]  push through deg degrees
 ///                 radius r defaults to 1 for half loops and more, 0.35 for corners
+///   K<deg>[:<r>]  knife-edge curve turning left (counter-clockwise), after a
+///   J<deg>[:<r>]  quarter roll; J turns right
 ///   R             full roll        R<n>/<d>  part of a roll (R1/2, R1/4, R3/4)
 ///   R<n>x<d>      point roll: n points of a d-point roll (R4x4, R2x2, R2x4)
-///   S             snap roll
+///   -R...         the same roll turning the other way (against plain R)
+///   S, S<n>/<d>   snap roll, whole or part (S3/4, S3/2); -S the other way
 ///   Sp<turns>     spin from level flight, in whole or half turns (Sp2, Sp1.5)
 ///   H             stall turn at the top of a vertical climb
 ///   T             flat 180 degree turn
 ///   O<rolls>      flat full circle with that many rolls along it
+///   Q             "?" on the line: its rolls are still to be confirmed
+/// Lengths are at most 50, radii at most 20, curves at most 720 degrees,
+/// roll parts at most 16, spins at most 10 turns, circles at most 16 rolls;
+/// a number outside its range is an error naming its token.
 class FigureScript
 {
 public:

@@ -127,7 +127,7 @@ void Turtle::straight(double length, Stroke::Style style)
     path.lineTo(m_state.position);
 }
 
-void Turtle::addMark(Mark::Kind kind, const QPointF &at, const QString &label)
+void Turtle::addMark(Mark::Kind kind, const QPointF &at, const QString &label, bool opposite)
 {
     Mark m;
     m.kind = kind;
@@ -135,7 +135,18 @@ void Turtle::addMark(Mark::Kind kind, const QPointF &at, const QString &label)
     m.direction = direction();
     m.side = leftNormal();
     m.label = label;
+    m.opposite = opposite;
     m_drawing.marks.append(m);
+}
+
+void Turtle::turnQuarters(int quarters)
+{
+    // Rolls the other way count backwards: three quarters one way and three
+    // back leave the aircraft as it was.
+    const int total = ((m_state.pendingQuarters + quarters) % 4 + 4) % 4;
+    m_state.pendingQuarters = total % 2;
+    if (total / 2 == 1)
+        turnCanopy();
 }
 
 bool Turtle::line(double length)
@@ -202,24 +213,49 @@ bool Turtle::push(int degrees, double radius)
     return curve(degrees, radius, !m_state.canopyLeft, Stroke::Style::Dashed);
 }
 
-bool Turtle::roll(int quarters, const QString &label)
+bool Turtle::roll(int quarters, const QString &label, bool opposite)
 {
     if (quarters <= 0)
         return fail(QStringLiteral("a roll turns through at least a quarter"));
     straight(MarkLength / 2, lineStyle());
-    addMark(quarters % 4 == 0 ? Mark::Kind::Roll : Mark::Kind::PartRoll, m_state.position, label);
-    const int total = m_state.pendingQuarters + quarters;
-    m_state.pendingQuarters = total % 2;
-    if ((total / 2) % 2 == 1)
-        turnCanopy();
+    addMark(quarters % 4 == 0 ? Mark::Kind::Roll : Mark::Kind::PartRoll, m_state.position, label, opposite);
+    turnQuarters(opposite ? -quarters : quarters);
     straight(MarkLength / 2, lineStyle());
     return true;
 }
 
-bool Turtle::snap()
+bool Turtle::snap(int quarters, const QString &label, bool opposite)
+{
+    if (quarters <= 0)
+        return fail(QStringLiteral("a snap roll turns through at least a quarter"));
+    straight(MarkLength / 2, lineStyle());
+    addMark(Mark::Kind::Snap, m_state.position, label, opposite);
+    turnQuarters(opposite ? -quarters : quarters);
+    straight(MarkLength / 2, lineStyle());
+    return true;
+}
+
+bool Turtle::knifeEdgeCurve(int degrees, double radius, bool turnLeft)
+{
+    if (m_state.pendingQuarters == 0)
+        return fail(QStringLiteral("a knife-edge curve needs a quarter roll before it"));
+    // Drawn as the curve it makes seen from the side, with "KE" at its middle.
+    // The aircraft stays in knife-edge flight.
+    m_state.pendingQuarters = 0;
+    const int first = degrees % 90 == 0 ? degrees / 2 : degrees;
+    bool ok = curve(first, radius, turnLeft, Stroke::Style::Solid);
+    if (ok)
+        addMark(Mark::Kind::KnifeEdge, m_state.position, QStringLiteral("KE"));
+    if (ok && first != degrees)
+        ok = curve(degrees - first, radius, turnLeft, Stroke::Style::Solid);
+    m_state.pendingQuarters = 1;
+    return ok;
+}
+
+bool Turtle::unconfirmed()
 {
     straight(MarkLength / 2, lineStyle());
-    addMark(Mark::Kind::Snap, m_state.position);
+    addMark(Mark::Kind::Unknown, m_state.position, QStringLiteral("?"));
     straight(MarkLength / 2, lineStyle());
     return true;
 }
@@ -256,12 +292,15 @@ bool Turtle::stallTurn()
 {
     if (m_state.heading != 90)
         return fail(QStringLiteral("a stall turn needs a vertical climb"));
-    if (m_state.pendingQuarters != 0)
-        return fail(QStringLiteral("a stall turn cannot start in knife-edge flight"));
     // The hook bends away from the canopy, so that the down line does not
     // cross the way in. The yaw leaves the canopy facing the same way, which
-    // is the other side of the new direction of flight.
-    if (!curve(180, HookRadius, !m_state.canopyLeft, lineStyle()))
+    // is the other side of the new direction of flight. A stall turn flown
+    // in knife-edge stays in knife-edge.
+    const int quarters = m_state.pendingQuarters;
+    m_state.pendingQuarters = 0;
+    const bool ok = curve(180, HookRadius, !m_state.canopyLeft, lineStyle());
+    m_state.pendingQuarters = quarters;
+    if (!ok)
         return false;
     m_state.canopyLeft = !m_state.canopyLeft;
     updateAttitude();

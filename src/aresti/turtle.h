@@ -28,10 +28,16 @@ public:
     bool push(int degrees, double radius);
     /// A roll of `quarters` quarter turns flown on a short stretch of line,
     /// with its mark: the arc of a whole roll when `quarters` makes whole
-    /// turns, a tick across the path otherwise. `label` is written beside it.
-    bool roll(int quarters, const QString &label);
-    /// A snap roll (one full turn) on a short stretch of line.
-    bool snap();
+    /// turns, a tick across the path otherwise. `label` is written beside it;
+    /// an `opposite` roll turns the other way and is marked on the other side.
+    bool roll(int quarters, const QString &label, bool opposite = false);
+    /// A snap roll of `quarters` quarter turns on a short stretch of line.
+    bool snap(int quarters = 4, const QString &label = QString(), bool opposite = false);
+    /// A curve flown in knife-edge flight (after a quarter roll), turning to
+    /// the left (counter-clockwise in the picture) or to the right.
+    bool knifeEdgeCurve(int degrees, double radius, bool turnLeft);
+    /// A "?" on the line where the rolls are still to be confirmed.
+    bool unconfirmed();
     /// Stalls from level flight into a spin of `halfTurns` half turns; the
     /// flight goes on straight down.
     bool spin(int halfTurns);
@@ -59,7 +65,9 @@ private:
     bool requireLevel(const QString &what);
     bool curve(int degrees, double radius, bool turnLeft, Stroke::Style style);
     void straight(double length, Stroke::Style style);
-    void addMark(Mark::Kind kind, const QPointF &at, const QString &label = QString());
+    void addMark(Mark::Kind kind, const QPointF &at, const QString &label = QString(),
+                 bool opposite = false);
+    void turnQuarters(int quarters);
     QPainterPath &pathFromHere(Stroke::Style style);
     Stroke::Style lineStyle() const;
     void updateAttitude();

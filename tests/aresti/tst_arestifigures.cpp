@@ -34,80 +34,6 @@ QRect inkBounds(const QImage &image)
     return box;
 }
 
-/// Expected end of every starter figure: heading and attitude.
-struct Ending {
-    const char *name;
-    int heading;
-    bool upright;
-};
-
-const Ending Endings[] = {
-    {"Takeoff", 45, true},
-    {"Straight Flight Out", 0, true},
-    {"Straight Flight Back", 180, true},
-    {"Half Reverse Cuban Eight", 180, true},
-    {"Immelmann Turn", 180, true},
-    {"45 Degree Down Line", 0, true},
-    {"Box Exit and Re-entry", 180, true},
-    {"One Horizontal Roll", 0, true},
-    {"Stall Turn", 180, true},
-    {"45 Degree Up Line", 0, true},
-    {"Split S", 180, true},
-    {"Double Immelmann", 0, true},
-    {"Two Inside Loops", 0, true},
-    {"Two Point Roll", 0, true},
-    {"Half Cuban Eight", 180, true},
-    {"Triangular Loop", 0, true},
-    {"Landing", 0, true},
-    {"Inverted Triangle", 0, true},
-    {"Inverted Half Square", 180, true},
-    {"Two Horizontal Rolls", 0, true},
-    {"Square on Corner", 0, true},
-    {"Humpty Bump", 0, true},
-    {"Half Square on Corner", 180, false},
-    {"Cuban Eight", 0, true},
-    {"Figure 6", 180, true},
-    {"Vertical Downline", 0, true},
-    {"Top Hat", 0, true},
-    {"Figure Z", 0, true},
-    {"Triangle with Roll", 0, true},
-    {"Half Square with Roll", 180, true},
-    {"Square Loop on Corner with Rolls", 0, true},
-    {"Figure 9", 0, true},
-    {"Four Point Roll", 0, true},
-    {"Humpty with Half Roll", 180, true},
-    {"Roll Loop Roll", 0, true},
-    {"Half Cloverleaf", 0, true},
-    {"Reverse Figure Et", 0, true},
-    {"Two Turn Spin", 0, true},
-    {"Figure Z with Roll", 0, true},
-    {"Comet", 0, true},
-    {"Figure S", 0, true},
-    {"Triangle with Quarter Rolls", 0, true},
-    {"Figure 9 with Roll", 0, true},
-    {"Roll Combination", 0, true},
-    {"Humpty with Half Rolls", 0, true},
-    {"Loop with Integrated Rolls", 0, true},
-    {"Half Square on Corner with Rolls", 180, false},
-    {"Half Cloverleaf with Rolls", 0, true},
-    {"Reverse Figure Et with Rolls", 0, true},
-    {"Figure Z with Snap", 0, true},
-    {"Comet with Rolls", 0, true},
-    {"Figure S with Roll", 0, true},
-    {"Triangle", 0, true},
-    {"Half Square", 180, true},
-    {"Figure P", 180, true},
-    {"Loop", 0, true},
-    {"Cloverleaf", 0, true},
-    {"Figure Et", 0, true},
-    {"Spin", 0, true},
-    {"Half Loop", 180, false},
-    {"Rolling Circle", 0, true},
-    {"Shark Fin", 180, true},
-    {"Square Octagonal Loop", 0, true},
-    {"Half Eight Sided Loop", 180, false},
-    {"Avalanche", 0, true},
-};
 } // namespace
 
 class TestArestiFigures : public QObject
@@ -138,6 +64,12 @@ private slots:
         QTest::newRow("four point roll") << "R4x4" << QPointF(0.5, 0) << 0 << true;
         QTest::newRow("three quarters and a quarter") << "R3/4 R1/4" << QPointF(1, 0) << 0 << true;
         QTest::newRow("snap") << "S" << QPointF(0.5, 0) << 0 << true;
+        QTest::newRow("three quarter snap and a quarter roll") << "S3/4 R1/4" << QPointF(1, 0) << 0 << true;
+        QTest::newRow("one and a half snaps") << "S3/2" << QPointF(0.5, 0) << 0 << false;
+        QTest::newRow("three quarters and three back") << "R3x4 -R3x4" << QPointF(1, 0) << 0 << true;
+        QTest::newRow("roll and half roll opposite") << "R -R1/2" << QPointF(1, 0) << 0 << false;
+        QTest::newRow("knife-edge half loop") << "P90:1 R1/4 K180:0.5 R1/4" << QPointF(0, 1) << 270 << false;
+        QTest::newRow("stall turn in knife-edge") << "P90:1 R1/4 H R1/4" << QPointF(1.3, 1) << 270 << true;
         QTest::newRow("immelmann") << "P180 R1/2" << QPointF(-0.5, 2) << 180 << true;
         QTest::newRow("half roll on the way up turns the loop")
             << "P90:1 R1/2 P90:1" << QPointF(2, 2.5) << 0 << false;
@@ -231,6 +163,26 @@ private slots:
                                                << "A90";
         QTest::newRow("heading not on the grid") << "A10 L1"
                                                  << "A10";
+        QTest::newRow("knife-edge curve without a quarter roll") << "K90"
+                                                                 << "K90";
+        // Numbers out of range: each is refused with its token named, rather
+        // than drawing nothing, overflowing or never ending.
+        QTest::newRow("huge line") << "L1e128 P90"
+                                   << "L1e128";
+        QTest::newRow("huge ground run") << "G1e17"
+                                         << "G1e17";
+        QTest::newRow("roll overflowing") << "R536870912/1"
+                                          << "R536870912/1";
+        QTest::newRow("huge spin") << "Sp1e10"
+                                   << "Sp1e10";
+        QTest::newRow("huge rolling circle") << "O2000000000"
+                                             << "O2000000000";
+        QTest::newRow("huge radius") << "P90:1e300"
+                                     << "P90:1e300";
+        QTest::newRow("huge curve") << "P99999999990"
+                                    << "P99999999990";
+        QTest::newRow("huge snap") << "S99/1"
+                                   << "S99/1";
     }
 
     void badFigures()
@@ -246,19 +198,16 @@ private slots:
     void starterFigures_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("heading");
-        QTest::addColumn<bool>("upright");
-        for (const Ending &e : Endings)
-            QTest::newRow(e.name) << QString::fromUtf8(e.name) << e.heading << e.upright;
+        for (const Figure &f : FigureCatalog::figures())
+            QTest::newRow(qPrintable(f.name)) << f.name;
     }
 
-    // Each figure draws, ends the way it is flown, and makes a picture with
-    // the figure centred and nothing cut off.
+    // Each figure draws and makes a picture with the figure centred and
+    // nothing cut off. (How each ends and what it flies is checked against
+    // the schedules in tst_starterdb.)
     void starterFigures()
     {
         QFETCH(QString, name);
-        QFETCH(int, heading);
-        QFETCH(bool, upright);
         const Figure *figure = FigureCatalog::find(name);
         QVERIFY(figure);
         Drawing d;
@@ -266,8 +215,6 @@ private slots:
         QVERIFY2(FigureScript::draw(figure->tokens, &d, &error), qPrintable(error));
         if (figure->mirrored)
             d = d.mirrored();
-        QCOMPARE(d.end.heading, heading);
-        QCOMPARE(d.end.upright, upright);
 
         const QByteArray png = ArestiRenderer::png(d);
         QVERIFY(png.startsWith("\x89PNG"));
@@ -282,16 +229,6 @@ private slots:
                  qPrintable(QStringLiteral("not centred down: %1..%2").arg(ink.top()).arg(ink.bottom())));
         // Big enough to read: the figure fills most of the box one way.
         QVERIFY(ink.width() >= image.width() * 0.6 || ink.height() >= image.height() * 0.6);
-    }
-
-    void everyFigureIsExpected()
-    {
-        QStringList expected;
-        for (const Ending &e : Endings)
-            expected << QString::fromUtf8(e.name);
-        for (const Figure &f : FigureCatalog::figures())
-            QVERIFY2(expected.contains(f.name), qPrintable(f.name));
-        QCOMPARE(FigureCatalog::figures().size(), int(std::size(Endings)));
         QVERIFY(!FigureCatalog::find(QStringLiteral("No Such Figure")));
     }
 

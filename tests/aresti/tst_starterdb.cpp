@@ -1,3 +1,6 @@
+#include "drawing.h"
+#include "figurecatalog.h"
+#include "figurescript.h"
 #include "testsupport.h"
 
 #include <QImage>
@@ -6,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+
+namespace aresti = vantoro::aresti;
 
 namespace {
 const QString StarterDb = QStringLiteral(VANTORO_STARTER_DB);
@@ -87,78 +92,88 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("SELECT ID, Description, Picture FROM [Picture_List] ORDER BY [ID]")));
     }
 
-    void patterns_data()
+    // Every shipped schedule: its figures, a flight time its class takes,
+    // every picture found, and each picture drawn as the figure is flown:
+    // ending the way the figure leaves, with the rolls, snaps and spins it
+    // flies.
+    void schedules_data()
     {
         QTest::addColumn<QString>("pattern");
-        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("figures");
+        QTest::addColumn<int>("shortest"); // seconds
+        QTest::addColumn<int>("longest");
 
-        QTest::newRow("AMA Sportsman") << "AMA Sportsman"
-                                       << "Takeoff; Straight Flight Out; Half Reverse Cuban Eight; Straight "
-                                          "Flight Back; Immelmann Turn; "
-                                          "45 Degree Down Line; Box Exit and Re-entry; One Horizontal Roll; "
-                                          "Stall Turn; 45 Degree Up Line; "
-                                          "Split S; Double Immelmann; Box Exit and Re-entry; Two Inside "
-                                          "Loops; Half Reverse Cuban Eight; "
-                                          "Two Point Roll; Half Cuban Eight; Triangular Loop; Landing";
-        QTest::newRow("AMA Intermediate 2024")
-            << "AMA Intermediate 2024"
-            << "Inverted Triangle; Inverted Half Square; Two Horizontal Rolls; Half Cuban; Square on Corner; "
-               "Stall Turn; Double Immelmann; Humpty Bump; Two Loops; Half Square on Corner; Cuban Eight; "
-               "Figure 6; Vertical Downline; Top Hat; Figure Z; Split S; 45 Degree Upline";
-        QTest::newRow("AMA Advanced 2024")
-            << "AMA Advanced 2024"
-            << "Triangle with Roll; Half Square with Roll; Square Loop on Corner with Rolls; Figure 9; "
-               "Four Point Roll; Stall Turn; Double Immelmann; Humpty with Half Roll; Roll Loop Roll; "
-               "Half Square on Corner; Half Cloverleaf; Reverse Figure Et; Two Turn Spin; Top Hat; "
-               "Figure Z with Roll; Comet; Figure S";
-        QTest::newRow("AMA Masters 2024")
-            << "AMA Masters 2024"
-            << "Triangle with Quarter Rolls; Half Square with Roll; Square Loop on Corner with Rolls; "
-               "Figure 9 with Roll; Roll Combination; Stall Turn; Double Immelmann; Humpty with Half Rolls; "
-               "Loop with Integrated Rolls; Half Square on Corner with Rolls; Half Cloverleaf with Rolls; "
-               "Reverse Figure Et with Rolls; Two Turn Spin; Top Hat; Figure Z with Snap; Comet with Rolls; "
-               "Figure S with Roll";
-        QTest::newRow("F3A P-25") << "F3A P-25"
-                                  << "Triangle; Half Square; Square on Corner; Figure P; Roll Combination; "
-                                     "Stall Turn; Double Immelmann; Humpty; Loop; Half Square on Corner; "
-                                     "Cloverleaf; Figure Et; Spin; Top Hat; Figure Z; Comet; Figure S";
-        QTest::newRow("F3A F-25")
-            << "F3A F-25"
-            << "Square on Corner; Figure P; Roll Combination; Half Loop; Humpty; Spins; "
-               "Rolling Circle; Shark Fin; Square Octagonal Loop; Humpty; Triangular Loop; "
-               "Half Eight Sided Loop; 45 Degree Downline; Half Square Loop; Avalanche; "
-               "Split S; Stall Turn";
-        QTest::newRow("Pilot's Warm-up") << "Pilot's Warm-up"
-                                         << "Loop; Roll; Stall turn; Landing";
+        QTest::newRow("Sportsman") << "AMA Sportsman (2024-25)" << 19 << 300 << 360;
+        QTest::newRow("Intermediate") << "AMA Intermediate (2024-25)" << 17 << 360 << 420;
+        QTest::newRow("Advanced") << "AMA Advanced (2024-25)" << 17 << 390 << 450;
+        QTest::newRow("Masters") << "AMA Masters (2024-25)" << 17 << 420 << 480;
+        QTest::newRow("P-25") << "F3A P-25 (2024-25)" << 17 << 420 << 480;
+        QTest::newRow("F-25") << "F3A F-25 (2024-25)" << 17 << 420 << 480;
+        QTest::newRow("P-27") << "F3A P-27 (2026-27)" << 17 << 420 << 480;
+        QTest::newRow("A-27") << "F3A A-27 (2026-27)" << 17 << 390 << 450;
     }
 
-    // Each pattern holds its manoeuvres in order, found by its name as a
-    // bound parameter (apostrophe and all), with sensible durations and the
-    // schedule at normal speed filled in.
-    void patterns()
+    void schedules()
     {
         QFETCH(QString, pattern);
-        QFETCH(QString, steps);
+        QFETCH(int, figures);
+        QFETCH(int, shortest);
+        QFETCH(int, longest);
         Connection c(m_db);
         QSqlQuery q = c.query();
-        QVERIFY(q.prepare(QStringLiteral("SELECT Step, Duration, Text_Spoken, Start_Sec, Var_Start_Sec FROM "
-                                         "[Pattern_List] WHERE [Pattern] = ? ORDER BY [Pattern],[Step]")));
+        QVERIFY(q.prepare(QStringLiteral("SELECT Step, Duration, Text_Spoken, Picture_Num, Start_Sec, Var_Start_Sec "
+                                         "FROM [Pattern_List] WHERE [Pattern] = ? ORDER BY [Pattern],[Step]")));
         q.addBindValue(pattern);
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-        QStringList spoken;
         int step = 0;
         double due = 1;
         while (q.next()) {
             QCOMPARE(q.value(0).toInt(), ++step);
-            const double duration = q.value(1).toDouble();
-            if (pattern != QLatin1String("Pilot's Warm-up"))
-                QVERIFY2(duration >= 8 && duration <= 25, qPrintable(q.value(2).toString()));
-            QCOMPARE(q.value(3).toDouble(), due);
+            const QString call = q.value(2).toString();
+            QVERIFY(!call.isEmpty());
             QCOMPARE(q.value(4).toDouble(), due);
-            due += duration;
-            spoken << q.value(2).toString();
+            QCOMPARE(q.value(5).toDouble(), due);
+            due += q.value(1).toDouble();
+
+            QSqlQuery picture = c.query();
+            QVERIFY(picture.exec(QStringLiteral("SELECT Description FROM [Picture_List] WHERE [ID]= ") +
+                                 QString::number(q.value(3).toInt())));
+            QVERIFY2(picture.next(), qPrintable(call));
+            const QString name = picture.value(0).toString();
+            const aresti::Figure *figure = aresti::FigureCatalog::find(name);
+            QVERIFY2(figure, qPrintable(name));
+            aresti::Drawing d;
+            QString error;
+            QVERIFY2(aresti::FigureScript::draw(figure->tokens, &d, &error), qPrintable(name + ": " + error));
+            const QString where = QStringLiteral("%1 %2 (%3)").arg(pattern).arg(step).arg(name);
+            switch (figure->exit) {
+            case aresti::Figure::Exit::Same:
+                QVERIFY2(d.end.heading == d.start.heading, qPrintable(where + ": should leave the way it came"));
+                break;
+            case aresti::Figure::Exit::Reversed:
+                QVERIFY2(d.end.heading == aresti::mirroredHeading(d.start.heading),
+                         qPrintable(where + ": should turn round"));
+                break;
+            case aresti::Figure::Exit::Climbing:
+                QVERIFY2(d.end.heading == 45, qPrintable(where));
+                break;
+            case aresti::Figure::Exit::Landed:
+                QVERIFY2(d.end.heading == 0, qPrintable(where));
+                break;
+            }
+            int rolls = 0, snaps = 0, spins = 0;
+            for (const aresti::Mark &m : d.marks) {
+                rolls += m.kind == aresti::Mark::Kind::Roll || m.kind == aresti::Mark::Kind::PartRoll;
+                snaps += m.kind == aresti::Mark::Kind::Snap;
+                spins += m.kind == aresti::Mark::Kind::Spin;
+            }
+            QVERIFY2(rolls == figure->rolls, qPrintable(where + ": rolls"));
+            QVERIFY2(snaps == figure->snaps, qPrintable(where + ": snaps"));
+            QVERIFY2(spins == figure->spins, qPrintable(where + ": spins"));
         }
-        QCOMPARE(spoken, steps.split(QStringLiteral("; ")));
+        QCOMPARE(step, figures);
+        const double total = due - 1;
+        QVERIFY2(total >= shortest && total <= longest, qPrintable(QString::number(total)));
     }
 
     void patternNames()
@@ -169,8 +184,9 @@ private slots:
         QStringList names;
         while (q.next())
             names << q.value(0).toString();
-        QCOMPARE(names, QStringList({"AMA Advanced 2024", "AMA Intermediate 2024", "AMA Masters 2024",
-                                     "AMA Sportsman", "F3A F-25", "F3A P-25", "Pilot's Warm-up"}));
+        QCOMPARE(names, QStringList({"AMA Advanced (2024-25)", "AMA Intermediate (2024-25)", "AMA Masters (2024-25)",
+                                     "AMA Sportsman (2024-25)", "F3A A-27 (2026-27)", "F3A F-25 (2024-25)",
+                                     "F3A P-25 (2024-25)", "F3A P-27 (2026-27)", "Pilot's Warm-up"}));
     }
 
     void warmUpDurations()
@@ -210,7 +226,7 @@ private slots:
             QVERIFY2(!one.next(), "one row per picture number");
             ++checked;
         }
-        QVERIFY(checked >= 60);
+        QVERIFY(checked >= 100);
 
         // No picture row is left without its picture.
         QSqlQuery empty = c.query();

@@ -92,9 +92,9 @@ int main(int argc, char *argv[])
     pattern->resize(720, 420);
     pattern->show();
     auto *combo = pattern->findChild<QComboBox *>(QStringLiteral("Combo1"));
-    const int p25 = combo ? combo->findText(QStringLiteral("F3A P-25")) : -1;
-    if (combo && p25 >= 0) {
-        combo->setCurrentIndex(p25);
+    const int schedule = combo ? combo->findText(QStringLiteral("F3A P-27 (2026-27)")) : -1;
+    if (combo && schedule >= 0) {
+        combo->setCurrentIndex(schedule);
         pattern->caller().choosePattern(combo->currentText()); // as the user's choice from the list
     }
     ok = save(pattern, out, QStringLiteral("pattern-select.png")) && ok;
