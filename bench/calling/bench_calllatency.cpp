@@ -10,6 +10,7 @@
 #include "datasource.h"
 #include "espeakvoice.h"
 #include "patternselection.h"
+#include "monotonicticker.h"
 #include "patterncaller.h"
 #include "patternwindow.h"
 #include "pcmoutput.h"

@@ -6,6 +6,7 @@
 #include "callingengine.h"
 #include "datasource.h"
 #include "patternselection.h"
+#include "monotonicticker.h"
 #include "patterncaller.h"
 #include "patternwindow.h"
 #include "programfolder.h"

@@ -3,10 +3,10 @@
 #include "callingengine.h"
 #include "callingschedule.h"
 #include "datasource.h"
+#include "monotonicticker.h"
 #include "patternqueries.h"
 #include "patternselection.h"
 
-#include <QTimer>
 
 namespace vantoro {
 
@@ -18,12 +18,10 @@ PatternCaller::PatternCaller(AppState &state, QObject *parent)
       m_currentDiagram(new DataSource(QStringLiteral("Data3"), this)),
       m_nextDiagram(new DataSource(QStringLiteral("Data4"), this)),
       m_engine(new CallingEngine(state, *m_steps, *m_currentDiagram, *m_nextDiagram, this)),
-      m_tickTimer(new QTimer(this))
+      m_tickTimer(new MonotonicTicker(1000, this))
 {
     m_tickTimer->setObjectName(QStringLiteral("Timer1"));
-    m_tickTimer->setTimerType(Qt::PreciseTimer);
-    m_tickTimer->setInterval(1000);
-    connect(m_tickTimer, &QTimer::timeout, m_engine, &CallingEngine::tick);
+    connect(m_tickTimer, &MonotonicTicker::tick, m_engine, &CallingEngine::tick);
     m_tickTimer->start();
 }
 

@@ -9,12 +9,11 @@
 #include <functional>
 #include <memory>
 
-class QTimer;
-
 namespace vantoro {
 
 class CallingEngine;
 class DataSource;
+class MonotonicTicker;
 
 /// The pattern caller without its window: the steps of the chosen pattern,
 /// the picture library, the two diagrams shown while calling, the calling
@@ -39,8 +38,9 @@ public:
     DataSource &currentDiagram() const { return *m_currentDiagram; }
     DataSource &nextDiagram() const { return *m_nextDiagram; }
     CallingEngine &engine() const { return *m_engine; }
-    /// The one-second calling tick.
-    QTimer *tickTimer() const { return m_tickTimer; }
+    /// The one-second calling tick, anchored to the monotonic clock so that
+    /// calls do not drift over a schedule.
+    MonotonicTicker *tickTimer() const { return m_tickTimer; }
     /// The voice, nullptr when there is no speech engine.
     VoiceEngine *voice() const { return m_voice.get(); }
 
@@ -73,7 +73,7 @@ private:
     DataSource *m_currentDiagram;
     DataSource *m_nextDiagram;
     CallingEngine *m_engine;
-    QTimer *m_tickTimer;
+    MonotonicTicker *m_tickTimer;
     std::unique_ptr<VoiceEngine> m_voice;
 };
 

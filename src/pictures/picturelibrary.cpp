@@ -3,6 +3,7 @@
 #include "datasource.h"
 #include "filechooser.h"
 #include "messagebox.h"
+#include "monotonicticker.h"
 #include "patternerrors.h"
 #include "programfolder.h"
 
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QBuffer>
-#include <QTimer>
 
 namespace vantoro {
 

@@ -4,12 +4,12 @@
 #include <QString>
 #include <functional>
 
-class QTimer;
 class QWidget;
 
 namespace vantoro {
 
 class DataSource;
+class MonotonicTicker;
 
 /// Stores diagram pictures from image files into the current row of the
 /// picture list ("Aresti Diagrams" tab), replaces them, or removes them.
@@ -22,7 +22,7 @@ public:
         DataSource *pictureList = nullptr;           ///< the picture list's data source
         std::function<void()> commitGridEdit;        ///< finishes a pending edit in the picture grid
         std::function<void(const QByteArray &)> showPicture; ///< shows bytes in the picture box (empty clears)
-        QTimer *callingTimer = nullptr;              ///< the window's calling tick
+        MonotonicTicker *callingTimer = nullptr;     ///< the window's calling tick
     };
 
     explicit PictureLibrary(Parts parts, QObject *parent = nullptr);

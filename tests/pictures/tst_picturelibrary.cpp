@@ -1,5 +1,6 @@
 #include "datasource.h"
 #include "filechooser.h"
+#include "monotonicticker.h"
 #include "picturelibrary.h"
 #include "testsupport.h"
 
@@ -33,7 +34,7 @@ struct Rig {
     test::MessageBoxRecorder boxes;
     QString dbPath = dir.file("Pattern List.MDB");
     DataSource pictureList{QStringLiteral("Data2")};
-    QTimer callingTimer;
+    MonotonicTicker callingTimer{1000};
     QStringList dialogPresets;
     QString nextChoice; // empty: cancel
     QList<QByteArray> shown;
@@ -62,7 +63,7 @@ struct Rig {
         pictureList.setDatabaseName(dbPath);
         pictureList.setRecordSource("SELECT * FROM [Picture_List] ORDER BY [ID]");
         pictureList.refresh();
-        callingTimer.start(1000);
+        callingTimer.start();
         filechooser::setHandler([this](const filechooser::Request &r) {
             dialogPresets << r.fileName;
             return nextChoice.isEmpty() ? r.fileName : nextChoice;

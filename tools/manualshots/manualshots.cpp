@@ -4,6 +4,7 @@
 #include "appstate.h"
 #include "callingengine.h"
 #include "espeakvoice.h"
+#include "monotonicticker.h"
 #include "patterncaller.h"
 #include "patternwindow.h"
 #include "programfolder.h"

@@ -19,6 +19,8 @@ public:
     void start();
     void stop();
     bool isActive() const { return m_active; }
+    /// The time between ticks.
+    int periodMs() const { return m_period; }
     /// Ticks delivered since start().
     qint64 ticks() const { return m_delivered; }
 
