@@ -107,6 +107,8 @@ SettingsDialog::SettingsDialog(AppState &state, QWidget *timerWindow, QWidget *p
     });
     connect(translucentOption, &QCheckBox::toggled, this, &SettingsDialog::onTranslucentClicked);
     connect(opacitySlider, &QScrollBar::valueChanged, this, &SettingsDialog::onSliderChanged);
+    connect(startMinutes, &QLineEdit::textEdited, this, [this] { m_minutesEdited = true; });
+    connect(startSeconds, &QLineEdit::textEdited, this, [this] { m_secondsEdited = true; });
     startMinutes->installEventFilter(this);
     startSeconds->installEventFilter(this);
 
@@ -185,23 +187,32 @@ void SettingsDialog::commitSeconds()
 bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == startMinutes || watched == startSeconds) {
-        bool commit = event->type() == QEvent::FocusOut;
+        const bool minutes = watched == startMinutes;
+        bool &edited = minutes ? m_minutesEdited : m_secondsEdited;
+        bool commit = false;
+        bool enter = false;
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
-            commit = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab;
+            enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+            commit = enter;
+        } else if (event->type() == QEvent::FocusOut) {
+            // Only the user's move to another control of the dialog commits;
+            // the dialog closing or another program taking the focus does not.
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            commit = isVisible() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                                     reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason);
         }
-        if (commit) {
-            if (watched == startMinutes)
+        // A box whose text the user did not edit changes nothing.
+        if (commit && edited) {
+            edited = false;
+            if (minutes)
                 commitMinutes();
             else
                 commitSeconds();
         }
         // Enter must not reach the dialog's default-button handling.
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                return true;
-        }
+        if (enter)
+            return true;
     }
     return QDialog::eventFilter(watched, event);
 }

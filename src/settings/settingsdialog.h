@@ -30,7 +30,7 @@ public:
     QLineEdit *startMinutes = nullptr;
     QLineEdit *startSeconds = nullptr;
 
-    /// Commits a start-time box as Enter does.
+    /// Commits a start-time box's text, as Enter does after an edit.
     void commitMinutes();
     void commitSeconds();
 
@@ -50,6 +50,9 @@ private:
 
     AppState &m_state;
     QWidget *m_timerWindow;
+    /// The user has typed into the box since it was last committed.
+    bool m_minutesEdited = false;
+    bool m_secondsEdited = false;
 };
 
 } // namespace vantoro

@@ -106,9 +106,11 @@ private slots:
         s.StartMins = 7;
         QWidget timer;
         SettingsDialog d(s, &timer);
-        d.startMinutes->setText(minutes);
+        d.startMinutes->selectAll();
+        QTest::keyClicks(d.startMinutes, minutes);
         QTest::keyClick(d.startMinutes, Qt::Key_Return);
-        d.startSeconds->setText(seconds);
+        d.startSeconds->selectAll();
+        QTest::keyClicks(d.startSeconds, seconds);
         QTest::keyClick(d.startSeconds, Qt::Key_Return);
         QCOMPARE(s.StartMins, startMins);
         QCOMPARE(s.StartSecs, startSecs);
@@ -116,21 +118,62 @@ private slots:
         QCOMPARE(d.startMinutes->text(), minutes); // the box is not rewritten
     }
 
-    void leavingTheBox_commitsLikeEnter()
+    // A start-time box commits when the user leaves it for another control
+    // or presses Enter, and only after an edit: closing the dialog, or
+    // another program taking the focus, leaves a running count alone.
+    void leavingTheBox_data()
     {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("startMins");
+        QTest::newRow("typed, Tab") << "4" << "tab" << 4;
+        QTest::newRow("typed, click into seconds") << "4" << "click" << 4;
+        QTest::newRow("typed, Enter") << "4" << "enter" << 4;
+        QTest::newRow("typed, dialog closed") << "4" << "close" << 5;
+        QTest::newRow("typed, other window active") << "4" << "deactivate" << 5;
+        QTest::newRow("untouched, Tab") << "" << "tab" << 5;
+        QTest::newRow("untouched, Enter") << "" << "enter" << 5;
+        QTest::newRow("untouched, dialog closed") << "" << "close" << 5;
+    }
+    void leavingTheBox()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, how);
+        QFETCH(int, startMins);
         AppState s;
+        s.CountUpMode = True;
+        s.StartMins = 5;
+        s.TimerSecs = 7; // a count running at 0:07
         QWidget timer;
-        SettingsDialog d(s, &timer);
-        d.show();
-        QVERIFY(QTest::qWaitForWindowActive(&d));
-        d.startMinutes->setFocus();
-        QTest::keyClicks(d.startMinutes, "4");
-        d.startSeconds->setFocus(); // focus moves away: commit
-        QCOMPARE(s.StartMins, 4);
-        QCOMPARE(s.TimerSecs, 240);
-        QTest::keyClicks(d.startSeconds, "30");
-        QTest::keyClick(d.startSeconds, Qt::Key_Tab);
-        QCOMPARE(s.StartSecs, 30);
+        QWidget other;
+        auto *d = new SettingsDialog(s, &timer);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QTest::mouseClick(d->startMinutes, Qt::LeftButton);
+        QVERIFY(d->startMinutes->hasFocus());
+        if (!typed.isEmpty()) {
+            d->startMinutes->selectAll();
+            QTest::keyClicks(d->startMinutes, typed);
+        }
+        if (how == "tab")
+            QTest::keyClick(d->startMinutes, Qt::Key_Tab);
+        else if (how == "click")
+            QTest::mouseClick(d->startSeconds, Qt::LeftButton);
+        else if (how == "enter")
+            QTest::keyClick(d->startMinutes, Qt::Key_Return);
+        else if (how == "deactivate") {
+            other.show();
+            other.activateWindow();
+            QTRY_VERIFY(!d->isActiveWindow());
+        }
+        if (how == "close" || how == "deactivate") {
+            d->close();
+            delete d;
+            d = nullptr;
+        }
+        QCOMPARE(s.StartMins, startMins);
+        QCOMPARE(s.TimerSecs, startMins == 5 ? 7 : startMins * 60);
+        delete d;
     }
 
     void alwaysOnTop_appliesToTimerWindow()
