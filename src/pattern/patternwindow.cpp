@@ -145,6 +145,10 @@ PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFact
     statusBar()->setSizeGripEnabled(true);
 
     resize(px(8895), px(4170) + menuBar()->sizeHint().height());
+    // However small a stored size, the menu bar, a row of the tabs and the
+    // status bar with the call stay in view.
+    setMinimumSize(menuBar()->sizeHint().width(),
+                   menuBar()->sizeHint().height() + px(600) + statusBar()->height());
 
     CallingEngine *engine = &m_caller->engine();
     connect(engine, &CallingEngine::maneuversTabShown, this, [this] {
@@ -447,14 +451,12 @@ void PatternWindow::applySettingsLine(const QString &line)
 
 void PatternWindow::restorePlace(const patternsettings::Fields &f)
 {
-    if (f.top)
-        placement::setOuterTop(this, placement::onScreenTop(this, *f.top));
-    if (f.left)
-        placement::setOuterLeft(this, placement::onScreenLeft(this, *f.left));
-    if (f.width)
-        placement::setOuterSize(this, *f.width, placement::outerHeight(this));
-    if (f.height)
-        placement::setOuterSize(this, placement::outerWidth(this), *f.height);
+    placement::StoredPlace stored;
+    stored.top = f.top;
+    stored.left = f.left;
+    stored.width = f.width;
+    stored.height = f.height;
+    placement::restore(this, stored);
 }
 
 void PatternWindow::fillPatternList(const QStringList &names)

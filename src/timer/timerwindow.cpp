@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>
 
@@ -70,8 +71,10 @@ TimerWindow::TimerWindow(AppState &state, ProgramWindows &windows, TimerEngine::
     m_resetAction->setObjectName(QStringLiteral("mnuReset"));
     m_helpAction->setObjectName(QStringLiteral("mnuHelp"));
 
-    // The inner area starts at 3015 x 960 twips below the menu bar.
+    // The inner area starts at 3015 x 960 twips below the menu bar. However
+    // small a stored size, the menu bar stays whole.
     resize(twips::toPixels(3015), twips::toPixels(960) + bar->sizeHint().height());
+    setMinimumWidth(qMin(bar->sizeHint().width(), width()));
 
     connect(&m_ticker, &MonotonicTicker::tick, this, &TimerWindow::onTick);
     m_ticker.start();
@@ -86,19 +89,20 @@ void TimerWindow::load()
     const auto read = settingsfile::readFirstLine(ProgramFolder::file(timersettings::fileName()));
     if (read.status == settingsfile::ReadStatus::Ok && !read.line.isEmpty()) {
         const TimerSettingsFields f = timersettings::parse(read.line);
-        if (f.top)
-            placement::setOuterTop(this, placement::onScreenTop(this, *f.top));
-        if (f.left)
-            placement::setOuterLeft(this, placement::onScreenLeft(this, *f.left));
-        if (f.width || f.height) {
-            // A stored size far outside any screen is held where it still
-            // converts to a whole number of twips.
-            static constexpr float Farthest = 1e9f;
-            auto twips = [](float v) { return int(qBound(-Farthest, v, Farthest)); };
-            const int w = f.width ? twips(*f.width) : placement::outerWidth(this);
-            const int h = f.height ? twips(*f.height) : placement::outerHeight(this);
-            placement::setOuterSize(this, w, h);
-        }
+        // A stored size far outside any screen is held where it still
+        // converts to a whole number of twips.
+        static constexpr float Farthest = 1e9f;
+        auto size = [](const std::optional<float> &v) -> std::optional<int> {
+            if (!v)
+                return std::nullopt;
+            return int(qBound(-Farthest, *v, Farthest));
+        };
+        placement::StoredPlace stored;
+        stored.top = f.top;
+        stored.left = f.left;
+        stored.width = size(f.width);
+        stored.height = size(f.height);
+        placement::restore(this, stored);
         QCoreApplication::processEvents();
         timersettings::applyOptions(f, m_state);
         if (m_state.TimerTranslucent)
@@ -125,6 +129,7 @@ void TimerWindow::fit()
     if (band.fontSize > 0)
         font.setPointSize(band.fontSize);
     m_display->setFont(font);
+    m_bandFontSize = font.pointSize();
     m_display->resize(m_display->width(), band.labelHeight);
     QCoreApplication::processEvents();
     fitLabelWidth();
@@ -135,11 +140,21 @@ void TimerWindow::fit()
 void TimerWindow::fitLabelWidth()
 {
     // The label is wider than its text and the text sits at its right edge;
-    // the label never reaches past the window, so the text's end stays in view.
-    const int measured = displayLabelWidth(m_display->text(), m_display->font().pointSize());
-    const int room = centralWidget()->width() - m_display->x();
+    // the label never reaches past the window. A text too wide for the
+    // window at the band's size is shown smaller, so none of it is cut off.
+    const QString text = m_display->text();
+    // The display's room: the window's inner width (the central widget's
+    // own size is set only when the window is laid out).
+    const int room = width() - m_display->x();
+    QFont font = m_display->font();
+    int size = m_bandFontSize > 0 ? m_bandFontSize : font.pointSize();
+    font.setPointSize(size);
+    while (size > 1 && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPointSize(--size);
+    m_display->setFont(font);
+    const int measured = qMax(displayLabelWidth(text, size), QFontMetrics(font).horizontalAdvance(text));
     m_display->resize(qMax(1, qMin(measured, room)), m_display->height());
-    m_fittedTextLength = m_display->text().size();
+    m_fittedTextLength = text.size();
 }
 
 void TimerWindow::onTick()

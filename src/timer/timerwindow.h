@@ -76,6 +76,7 @@ private:
     QAction *m_helpAction = nullptr;
     bool m_unloaded = false;
     bool m_fitting = false;
+    int m_bandFontSize = 0;   ///< the display's font size for the window's height
     int m_fittedHeight = -1; ///< outer height the display was last fitted to
     int m_fittedTextLength = 0; ///< length of the text the label width was measured from
 };

@@ -6,6 +6,7 @@
 #include "patternfixture.h"
 #include "patternqueries.h"
 #include "patternselection.h"
+#include "monotonicticker.h"
 #include "patternwindow.h"
 #include "picturebox.h"
 #include "recordgrid.h"
@@ -42,9 +43,9 @@ const QString Settings = QStringLiteral("RC Pattern Settings.txt");
 int px(qint64 t) { return twips::toPixels(int(t)); }
 
 /// One tick of the calling timer, through its own connection.
-void fireTimer(QTimer *timer)
+void fireTimer(MonotonicTicker *ticker)
 {
-    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QVERIFY(QMetaObject::invokeMethod(ticker, "tick"));
 }
 
 /// Clicks the entry `action` of the window's menu bar, or of a menu on it.
@@ -210,7 +211,7 @@ private slots:
         QCOMPARE(w->caller().pictureList().rowCount(), 4);
         QVERIFY(!f.picture("Picture1")->image().isNull());
         QCOMPARE(w->caller().currentDiagram().databaseName(), f.db->path());
-        QVERIFY(w->caller().tickTimer()->interval() == 1000);
+        QCOMPARE(w->caller().tickTimer()->periodMs(), 1000);
         // The inner area (below the menu bar) is 8895 x 4170 twips.
         QCOMPARE(w->width() * 15, 8895);
         QCOMPARE((w->height() - w->menuBar()->sizeHint().height()) * 15, 4170);
@@ -350,20 +351,43 @@ private slots:
         Fixture f;
         f.makeDatabase();
         const QSize screen = placement::screenSize();
-        // A top edge far below the screen is pulled up; a negative left edge stays.
+        // A top edge far below the screen is pulled up; a negative left edge comes onto the screen.
         f.dir.write(Settings, QStringLiteral(" %1,-500, 9300, 5100,False,False,0,False,False,60\r\n")
                                   .arg(screen.height() + 3000)
                                   .toLatin1());
         PatternWindow *w = f.open();
         QVERIFY(f.boxes.boxes.isEmpty());
-        QCOMPARE(placement::outerLeft(w), -495); // whole pixels
+        QCOMPARE(placement::outerLeft(w), 0);
         QVERIFY(placement::outerTop(w) <= screen.height() - 10);
         QVERIFY(placement::outerTop(w) > screen.height() - 10 - 6000);
         QCOMPARE(placement::outerWidth(w), 9300);
         QCOMPARE(placement::outerHeight(w), 5100);
         f.closeWindow();
         QCOMPARE(QString::fromLatin1(f.dir.read(Settings)).split(',').mid(1, 3),
-                 QStringList({"-495", " 9300", " 5100"}));
+                 QStringList({" 0", " 9300", " 5100"}));
+    }
+
+    // However small a stored size, the menu bar and the status bar stay in view.
+    void tinyStoredSize_data()
+    {
+        QTest::addColumn<QByteArray>("size");
+        QTest::newRow("zero") << QByteArray("0, 0");
+        QTest::newRow("30 twips") << QByteArray("30, 30");
+    }
+    void tinyStoredSize()
+    {
+        QFETCH(QByteArray, size);
+        Fixture f;
+        f.makeDatabase();
+        f.dir.write(Settings, " 600, 600, " + size + ",False,False,0,False,False,60\r\n");
+        PatternWindow *w = f.open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(f.boxes.boxes.isEmpty());
+        QVERIFY(w->width() >= w->menuBar()->sizeHint().width());
+        QVERIFY(w->statusBar()->isVisible());
+        QVERIFY(w->statusBar()->geometry().bottom() < w->height());
+        QVERIFY(w->statusBar()->y() > w->menuBar()->height());
     }
 
     void databaseProblems_leaveAUsableWindow_data()

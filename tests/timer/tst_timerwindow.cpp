@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenuBar>
 #include <QtTest>
 
 using namespace vantoro;
@@ -83,8 +84,68 @@ private slots:
         Program p;
         const int initialHeight = placement::outerHeight(&p.window);
         p.window.load();
-        QVERIFY(qAbs(placement::outerTop(&p.window) - (screen.height() - initialHeight - 10)) < 15);
-        QCOMPARE(placement::outerLeft(&p.window), -495); // -500 applied unchanged, to the pixel
+        // The window ends on the screen, to the pixel.
+        QVERIFY(placement::outerTop(&p.window) + placement::outerHeight(&p.window) <= screen.height());
+        QVERIFY(placement::outerTop(&p.window) > screen.height() - initialHeight - 6000);
+        QCOMPARE(placement::outerLeft(&p.window), 0); // the whole window stays on the screen
+    }
+
+    // However small or negative a stored size, the window shows its menu
+    // bar and its display.
+    void tinyStoredSize_data()
+    {
+        QTest::addColumn<QByteArray>("size");
+        QTest::newRow("zero") << QByteArray("0, 0");
+        QTest::newRow("30 twips") << QByteArray("30, 30");
+        QTest::newRow("negative") << QByteArray("-3000, -900");
+    }
+    void tinyStoredSize()
+    {
+        QFETCH(QByteArray, size);
+        test::TempProgramFolder dir;
+        dir.write("Vantoro Settings.txt", " 600, 600, " + size + ",True,False,False,0,False,False,0,0,50,1,False\r\n");
+        Program p;
+        p.window.load();
+        p.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p.window));
+        QMenuBar *bar = p.window.menuBar();
+        QVERIFY(p.window.width() >= bar->sizeHint().width());
+        QVERIFY(placement::outerHeight(&p.window) >= MinimumWindowHeight);
+        QVERIFY(p.window.display()->isVisible());
+        QVERIFY(p.window.display()->height() > 0);
+    }
+
+    // The whole text shows at every height, however wide it is.
+    void widestTexts_showWhole_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("secs");
+        QTest::addColumn<bool>("clock");
+        for (int height : {1600, 2200, 3200}) {
+            const QByteArray h = QByteArray::number(height);
+            QTest::newRow(h + " count-up 599:59") << height << 35999 << false;
+            QTest::newRow(h + " overtime -99:59") << height << -5999 << false;
+            QTest::newRow(h + " 12:34") << height << 754 << false;
+            QTest::newRow(h + " time of day") << height << 0 << true;
+        }
+    }
+    void widestTexts_showWhole()
+    {
+        QFETCH(int, height);
+        QFETCH(int, secs);
+        QFETCH(bool, clock);
+        test::TempProgramFolder dir;
+        Program p;
+        p.window.load();
+        p.state.ShowClockMode = toFlag(clock);
+        p.state.TimerSecs = secs;
+        placement::setOuterSize(&p.window, 3015, height);
+        p.window.fit();
+        p.window.tickNow();
+        QLabel *display = p.window.display();
+        const int textWidth = QFontMetrics(display->font()).horizontalAdvance(display->text());
+        QVERIFY2(textWidth <= display->width(), qPrintable(display->text()));
+        QVERIFY(display->geometry().right() < p.window.width());
     }
 
     void clockModeFile_startsWithCountUpAndClock()
@@ -146,7 +207,8 @@ private slots:
         QFETCH(int, labelHeight);
         test::TempProgramFolder dir;
         Program p;
-        placement::setOuterSize(&p.window, 3015, height);
+        // Wide enough for the band's size; a narrower window shows the text smaller.
+        placement::setOuterSize(&p.window, 15000, height);
         p.window.fit();
         QCOMPARE(p.window.display()->font().pointSize(), fontSize);
         QCOMPARE(p.window.display()->height(), labelHeight);
