@@ -2,8 +2,10 @@
 #include "testsupport.h"
 #include "timerwindow.h"
 #include "windoweffects.h"
+#include "windowplacement.h"
 
 #include <QProcess>
+#include <QScreen>
 #include <QWindow>
 #include <QtTest>
 
@@ -110,6 +112,27 @@ private slots:
         // An active timer window is at least 1600 twips high, and the frame is counted.
         timer.activateWindow();
         QTRY_VERIFY(timer.frameGeometry().height() * 15 >= 1600);
+    }
+
+    // However late the window manager frames the window, the stored outer
+    // size is what it gets, and a place far down the screen keeps the whole
+    // window, frame and all, on the screen.
+    void slowStart_keepsStoredOuterSizeAndScreen()
+    {
+        test::TempProgramFolder dir;
+        dir.write("Vantoro Settings.txt", " 99999, 1500, 3045, 1605,True,False,False,0,False,False,0,0,50,1,False\r\n");
+        AppState state;
+        test::FakeWindows windows;
+        TimerWindow timer(state, windows, [] {});
+        timer.load();
+        QTest::qWait(3500); // a slow start: a loaded machine, or a message box at start-up
+        timer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&timer));
+        QTRY_VERIFY(timer.frameGeometry().height() > timer.height()); // framed
+        QTRY_COMPARE(placement::outerWidth(&timer), 3045);
+        QTRY_COMPARE(placement::outerHeight(&timer), 1605);
+        const QRect screen = timer.screen()->geometry();
+        QTRY_VERIFY(timer.frameGeometry().bottom() <= screen.bottom());
     }
 };
 
