@@ -118,6 +118,7 @@ void CallingEngine::startStopCalling(int speedSliderValue)
     schedule::computeSchedule(m_steps, speedSliderValue);
     m_isCalling = true;
     m_elapsedSeconds = 0;
+    emit callingStarted();
 }
 
 void CallingEngine::reset()

@@ -54,6 +54,8 @@ signals:
     /// Start/Stop was asked for without a pattern chosen; the window says so
     /// and goes to the "Select Pattern" tab.
     void patternChoiceMissing();
+    /// Calling has started: its seconds count from now.
+    void callingStarted();
     /// Make the "Pattern Maneuvers" tab visible and select it.
     void maneuversTabShown();
     /// Hide the "Pattern Maneuvers" tab.

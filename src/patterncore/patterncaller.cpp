@@ -22,6 +22,13 @@ PatternCaller::PatternCaller(AppState &state, QObject *parent)
 {
     m_tickTimer->setObjectName(QStringLiteral("Timer1"));
     connect(m_tickTimer, &MonotonicTicker::tick, m_engine, &CallingEngine::tick);
+    // The seconds of a schedule count from its start: the tick starts again
+    // then, so ticks that fell due before (while the window was busy) are not
+    // counted, and the first call comes one second after Start.
+    connect(m_engine, &CallingEngine::callingStarted, this, [this] {
+        if (m_tickTimer->isActive())
+            m_tickTimer->start();
+    });
     m_tickTimer->start();
 }
 

@@ -8,6 +8,18 @@
 
 using namespace vantoro;
 
+namespace {
+// What reaches the sink reaches the recorder this much later.
+constexpr int MonitorDelayMs = 300;
+
+// Waits until `output` has played everything queued, then until the monitor has it too.
+void waitUntilHeard(const PcmOutput &output)
+{
+    QVERIFY(output.waitForDrained(2000));
+    QTest::qWait(MonitorDelayMs);
+}
+} // namespace
+
 // Plays into the null sink of the test sound server and records its monitor.
 class TestAudioSound : public QObject
 {
@@ -35,11 +47,12 @@ void TestAudioSound::initTestCase()
 
 void TestAudioSound::beepIsHeard()
 {
-    Beeper beeper;
+    auto output = std::make_shared<PcmOutput>(Beeper::format());
+    Beeper beeper(output);
     test::MonitorRecorder recorder;
     QVERIFY(recorder.start());
     beeper.beep();
-    QTest::qWait(1000);
+    waitUntilHeard(*output);
     const QByteArray pcm = recorder.stop();
     const test::SoundActivity activity = test::analyseSound(pcm, recorder.Rate, recorder.Channels);
     QCOMPARE(activity.bursts, 1);
@@ -52,17 +65,18 @@ void TestAudioSound::beepIsHeard()
 void TestAudioSound::beepsInARowAreEachHeard()
 {
     // Three at once (a later beep while one plays) and the timer's end beeps, half a second apart.
-    Beeper beeper;
+    auto output = std::make_shared<PcmOutput>(Beeper::format());
+    Beeper beeper(output);
     test::MonitorRecorder recorder;
     QVERIFY(recorder.start());
     for (int i = 0; i < 3; ++i)
         beeper.beep();
-    QTest::qWait(1000);
+    QVERIFY(output->waitForDrained(2000));
     for (int i = 0; i < 3; ++i) {
         beeper.beep();
-        QTest::qWait(500);
+        QTest::qWait(500); // the end beeps' pace
     }
-    QTest::qWait(500);
+    waitUntilHeard(*output);
     const test::SoundActivity activity =
         test::analyseSound(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
     QCOMPARE(activity.bursts, 6);
@@ -111,10 +125,10 @@ void TestAudioSound::purgeCutsOffQueuedSound()
     test::MonitorRecorder recorder;
     QVERIFY(recorder.start());
     output.enqueue(longTone);
-    QTest::qWait(1000);
+    QTest::qWait(1000); // a second of it plays
     output.purge();
     QCOMPARE(output.queuedBytes(), 0);
-    QTest::qWait(1500);
+    waitUntilHeard(output);
     const test::SoundActivity activity =
         test::analyseSound(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
     QVERIFY2(activity.span() > 0.5 && activity.span() < 1.4, qPrintable(QString::number(activity.span())));
@@ -129,9 +143,9 @@ void TestAudioSound::shortSoundIsPlayedOut()
     test::MonitorRecorder recorder;
     QVERIFY(recorder.start());
     output.enqueue(tone, false);
-    QTest::qWait(100);
+    QTest::qWait(100); // the end is marked later, as speech marks it
     output.enqueue(QByteArray(), true);
-    QTest::qWait(700);
+    waitUntilHeard(output);
     const test::SoundActivity activity =
         test::analyseSound(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
     QCOMPARE(activity.bursts, 1);
@@ -153,7 +167,8 @@ void TestAudioSound::beepAfterSilenceIsOnTime()
     // programs play with long buffers; it must sound when asked for. The first
     // beep is the reference.
     QFETCH(int, silenceMs);
-    Beeper beeper;
+    auto output = std::make_shared<PcmOutput>(Beeper::format());
+    Beeper beeper(output);
     test::MonitorRecorder recorder(test::MonitorRecorder::LongBuffers);
     QVERIFY(recorder.start());
     QElapsedTimer clock;
@@ -162,7 +177,7 @@ void TestAudioSound::beepAfterSilenceIsOnTime()
     QTest::qWait(silenceMs);
     const double secondCall = clock.nsecsElapsed() / 1e9;
     beeper.beep();
-    QTest::qWait(2500);
+    waitUntilHeard(*output);
     const QByteArray pcm = recorder.stop();
     const QList<double> onsets = test::soundOnsets(pcm, recorder.Rate, recorder.Channels);
     QVERIFY2(onsets.size() == 2,

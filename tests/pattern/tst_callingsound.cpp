@@ -45,14 +45,18 @@ private slots:
         QVERIFY(recorder.start());
         caller.engine().startStopCommand("P", 0);
         QTRY_VERIFY_WITH_TIMEOUT(!caller.engine().isCalling(), int((Steps + 2) * Spacing * 1000));
-        QTest::qWait(1500); // the last word is heard out
+        // A moment of silence queued after the last call returns once that has been heard.
+        caller.voice()->speak(QStringLiteral("<silence msec=\"10\"/>"), VoiceEngine::IsXml);
+        QTest::qWait(300); // and the recorder has it
         const QList<double> onsets =
             soundOnsets(recorder.stop(), MonitorRecorder::Rate, MonitorRecorder::Channels);
         QVERIFY2(onsets.size() == Steps, qPrintable("calls heard at " + secondsText(onsets)));
-        // Every call starts within 20 ms of its second, counted from the first.
+        // Every call starts within 20 ms of its second, counted from the
+        // first; the onsets are found in windows of 10 ms, which adds one.
+        constexpr double Allowed = 0.020 + 0.010;
         for (int i = 1; i < Steps; ++i) {
             const double late = onsets[i] - onsets[0] - i * Spacing;
-            QVERIFY2(qAbs(late) <= 0.020,
+            QVERIFY2(qAbs(late) <= Allowed,
                      qPrintable(QStringLiteral("call %1 is %2 ms off its second; heard at %3")
                                     .arg(i + 1)
                                     .arg(qRound(late * 1000))

@@ -11,6 +11,20 @@ using namespace vantoro;
 using test::CallerFlags;
 using test::longText;
 
+namespace {
+// What reaches the sink reaches the recorder this much later.
+constexpr int MonitorDelayMs = 300;
+
+// Waits until everything the voice was asked to say has been heard: a moment
+// of silence queued after it (spoken synchronously, without cutting anything
+// off) returns only then.
+void waitUntilHeard(EspeakVoice &voice)
+{
+    voice.speak(QStringLiteral("<silence msec=\"10\"/>"), VoiceEngine::IsXml);
+    QTest::qWait(MonitorDelayMs);
+}
+} // namespace
+
 // Speaks into the null sink of the test sound server and records its monitor.
 class TestSpeechSound : public QObject
 {
@@ -102,7 +116,7 @@ void TestSpeechSound::checkHeardAsMade(EspeakVoice &voice)
     test::MonitorRecorder recorder;
     QVERIFY(recorder.start());
     voice.speak(text, CallerFlags);
-    QTest::qWait(int(expected.span() * 1000) + 1500);
+    waitUntilHeard(voice);
     const test::SoundActivity heard =
         test::analyseSound(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
     QVERIFY2(qAbs(heard.span() - expected.span()) < 0.15,
@@ -122,7 +136,7 @@ void TestSpeechSound::newTextCutsOffTheOld()
     voice.speak(longText(20), CallerFlags); // about a minute
     QTest::qWait(1000);
     voice.speak(QStringLiteral("Stop"), CallerFlags);
-    QTest::qWait(2000);
+    waitUntilHeard(voice);
     const test::SoundActivity heard =
         test::analyseSound(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
     // About one second of the long text, then the new word.
@@ -141,7 +155,7 @@ void TestSpeechSound::queuedTextsFollowEachOther()
     QVERIFY(recorder.start());
     voice.speak(QStringLiteral("Loop"), queued);
     voice.speak(QStringLiteral("Roll"), queued);
-    QTest::qWait(int((loop + roll) * 1000) + 1500);
+    waitUntilHeard(voice);
     const test::SoundActivity heard =
         test::analyseSound(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
     QVERIFY2(heard.bursts >= 2, qPrintable(QString::number(heard.bursts)));
@@ -204,7 +218,7 @@ void TestSpeechSound::speechAfterSilenceIsOnTime()
     QTest::qWait(silenceMs);
     const double secondCall = clock.nsecsElapsed() / 1e9;
     voice.speak(QStringLiteral("Roll"), CallerFlags);
-    QTest::qWait(2500);
+    waitUntilHeard(voice);
     const QList<double> onsets =
         test::soundOnsets(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
     QVERIFY2(onsets.size() == 2,
