@@ -13,12 +13,39 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#ifdef Q_OS_WIN
+#include <io.h>
+#define dup _dup
+#define dup2 _dup2
+#define fdopen _fdopen
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
 
 namespace {
+FILE *s_toProgram = stdout;
+
+/// Keeps standard output for the conversation alone: whatever the web engine
+/// or a library prints there goes to standard error instead.
+void keepOutputForTheProgram()
+{
+    const int copy = dup(fileno(stdout));
+    FILE *out = copy >= 0 ? fdopen(copy, "wb") : nullptr;
+    if (!out)
+        return;
+    std::fflush(stdout);
+    if (dup2(fileno(stderr), fileno(stdout)) < 0) {
+        std::fclose(out);
+        return;
+    }
+    s_toProgram = out;
+}
+
 void writeLine(const QByteArray &line)
 {
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fflush(stdout);
+    std::fwrite(line.constData(), 1, size_t(line.size()), s_toProgram);
+    std::fflush(s_toProgram);
 }
 
 /// The program's icon, as the program finds it.
@@ -37,6 +64,7 @@ QIcon programIcon()
 
 int main(int argc, char *argv[])
 {
+    keepOutputForTheProgram();
     vantoro::prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantoro"));

@@ -331,6 +331,8 @@ private slots:
     {
         QFETCH(int, stored);
         QFETCH(int, shown);
+        // The sponsor program talks nothing but its lines, whatever the web engine prints.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("counts as closed")));
         SponsorHost host(m_state, m_windows, QStringLiteral(SPONSOR_PROGRAM));
         m_state.AdNumber = qint16(stored);
         host.show();
@@ -347,6 +349,7 @@ private slots:
     void program_windowClosesByItself_unloadSteps()
     {
         SponsorHost::setCloseInterval(1500);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("counts as closed")));
         m_state.TimerOnTop = True;
         m_state.PatternOnTop = True;
         m_state.PatternFormOpen = True;
