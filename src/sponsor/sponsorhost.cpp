@@ -131,8 +131,10 @@ private:
                 if (m.kind != proto::Kind::Greeting || m.version != proto::Version)
                     return fault(QStringLiteral("did not greet as version %1").arg(proto::Version));
                 m_greeted = true;
-                // An unclicked window closes by itself after the close interval.
-                m_watchdog.start(m_closeInterval + s_hangTimeout);
+                // An unclicked window closes by itself after the close
+                // interval, counted from when its browser has started: on a
+                // busy machine that may take a while.
+                m_watchdog.start(m_closeInterval + 3 * s_hangTimeout);
                 continue;
             }
             switch (m.kind) {

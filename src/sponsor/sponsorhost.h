@@ -63,8 +63,9 @@ public:
     /// The close interval, 15000 ms. Tests may shorten it for windows opened afterwards.
     static int closeInterval();
     static void setCloseInterval(int milliseconds);
-    /// How long a sponsor process may take to greet, and beyond the close
-    /// interval to close an unclicked window, before it counts as hung.
+    /// How long a sponsor process may take to greet (10 s) before it counts
+    /// as hung; an unclicked window that is still open three times as long
+    /// after the close interval counts as hung as well.
     static int hangTimeout();
     static void setHangTimeout(int milliseconds);
 

@@ -339,8 +339,8 @@ private slots:
         QCOMPARE(m_state.SplashOpen, False);
         QVERIFY(onTop(m_timer));
         QTRY_COMPARE_WITH_TIMEOUT(m_host->runningProcesses(), 0, 8000);
-        QCOMPARE(warnings.lines.size(), 1);
-        QVERIFY2(warnings.lines.first().contains(logged), qPrintable(warnings.lines.first()));
+        QVERIFY2(warnings.lines.size() == 1 && warnings.lines.first().contains(logged),
+                 qPrintable(warnings.lines.join(QLatin1String(" | "))));
         QVERIFY(boxes.boxes.isEmpty());
 
         // Nothing sticks: the next opening starts afresh with the next page.

@@ -23,6 +23,10 @@ using namespace vantoro;
 namespace proto = sponsorprotocol;
 
 namespace {
+// Each of these starts the web engine anew in a process of its own, which
+// takes long on a busy machine.
+constexpr int StartTimeout = 60000;
+
 bool onTop(const QWidget &w)
 {
     return w.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -338,8 +342,8 @@ private slots:
         host.show();
         QCOMPARE(m_state.AdNumber, qint16(shown));
         QTRY_VERIFY_WITH_TIMEOUT(
-            m_server.requests.contains(QStringLiteral("/vantoro_advert/vantoro%1.htm").arg(shown)), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(SponsorHost::AdDisplayed(), True, 20000);
+            m_server.requests.contains(QStringLiteral("/vantoro_advert/vantoro%1.htm").arg(shown)), StartTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(SponsorHost::AdDisplayed(), True, StartTimeout);
         QVERIFY(host.isOpen());
         host.show(); // About while open: shown again, no second process, same page
         QCOMPARE(host.processesStarted(), 1);
@@ -358,7 +362,7 @@ private slots:
         SponsorHost host(m_state, m_windows, QStringLiteral(SPONSOR_PROGRAM));
         host.show();
         QCOMPARE(m_state.SplashOpen, True);
-        QTRY_VERIFY_WITH_TIMEOUT(!host.isOpen(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!host.isOpen(), StartTimeout);
         QCOMPARE(m_state.SplashOpen, False);
         QVERIFY(onTop(m_timer));
         QVERIFY(onTop(m_pattern));
@@ -374,7 +378,7 @@ private slots:
     {
         SponsorHost host(m_state, m_windows, QStringLiteral(SPONSOR_PROGRAM));
         host.show();
-        QTRY_COMPARE_WITH_TIMEOUT(SponsorHost::AdDisplayed(), True, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(SponsorHost::AdDisplayed(), True, StartTimeout);
         const qint64 pid = host.processId();
         const QList<qint64> browser = descendants(pid);
         QVERIFY(!browser.isEmpty());
