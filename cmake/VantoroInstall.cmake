@@ -1,6 +1,7 @@
 # Installs Vantoro like a desktop program and packages it as a .deb.
 #
 #   <prefix>/bin/vantoro
+#   <prefix>/libexec/vantoro/vantoro-sponsor   the sponsor window's program
 #   <prefix>/share/vantoro/      starter database, user manual, sponsor pages
 #   <prefix>/share/applications/vantoro.desktop
 #   <prefix>/share/icons/hicolor/<n>x<n>/apps/vantoro.png
@@ -17,6 +18,15 @@ include(GNUInstallDirs)
 set(VANTORO_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/vantoro")
 file(RELATIVE_PATH VANTORO_INSTALLED_DATA_FROM_BIN "${CMAKE_INSTALL_FULL_BINDIR}"
      "${CMAKE_INSTALL_FULL_DATADIR}/vantoro")
+# Helper programs that only the program starts: in libexec where there is
+# one, beside the program on Windows.
+if(WIN32)
+  set(VANTORO_INSTALL_HELPERDIR "${CMAKE_INSTALL_BINDIR}")
+else()
+  set(VANTORO_INSTALL_HELPERDIR "${CMAKE_INSTALL_LIBEXECDIR}/vantoro")
+endif()
+file(RELATIVE_PATH VANTORO_INSTALLED_HELPER_FROM_BIN "${CMAKE_INSTALL_FULL_BINDIR}"
+     "${CMAKE_INSTALL_PREFIX}/${VANTORO_INSTALL_HELPERDIR}/vantoro-sponsor${CMAKE_EXECUTABLE_SUFFIX}")
 
 function(vantoro_install_rules)
   if(NOT TARGET vantoro)
@@ -26,6 +36,9 @@ function(vantoro_install_rules)
   install(TARGETS vantoro
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     BUNDLE DESTINATION .)
+  if(TARGET vantoro-sponsor)
+    install(TARGETS vantoro-sponsor RUNTIME DESTINATION ${VANTORO_INSTALL_HELPERDIR})
+  endif()
 
   # Files the build writes beside the executable, from the targets that make them.
   if(TARGET vantoro_starterdb)

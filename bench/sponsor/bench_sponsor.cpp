@@ -1,19 +1,18 @@
-// How long the sponsor window takes to show its page, and how much memory
-// the program holds with it open and after it has closed.
+// How long the sponsor window (its own process) takes to show its page, and
+// how much memory the program and its sponsor process hold with the window
+// open and after it has closed.
 //   bench_sponsor [rounds]     (needs a display, or QT_QPA_PLATFORM=offscreen)
 // The pages come from the "vantoro_advert" folder of the build's program
 // folder unless VANTORO_SPONSOR_URL says otherwise.
 
 #include "programwindows.h"
 #include "sponsorhost.h"
-#include "webengineprep.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QUrl>
-#include <QWebEngineView>
 #include <cstdio>
 
 using namespace vantoro;
@@ -68,26 +67,21 @@ int main(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsSet("VANTORO_SPONSOR_URL"))
         qputenv("VANTORO_SPONSOR_URL", QUrl::fromLocalFile(QStringLiteral(VANTORO_BIN_DIR)).toEncoded());
-    prepareWebEngine();
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
     AppState state;
     NoProgramWindows windows;
-    SponsorHost host(state, windows);
+    SponsorHost host(state, windows, QStringLiteral(VANTORO_SPONSOR_PROGRAM));
 
     std::printf("memory before any sponsor window: %.0f MiB\n", treeMiB());
     for (int round = 1; round <= rounds; ++round) {
         QElapsedTimer clock;
         clock.start();
+        SponsorHost::setAdDisplayed(False); // to see this round's page load
         host.show();
-        bool loaded = false;
-        bool ok = false;
-        QObject::connect(host.window()->browser(), &QWebEngineView::loadFinished, [&](bool success) {
-            loaded = true;
-            ok = success;
-        });
-        while (!loaded && clock.elapsed() < 30000)
+        while (!SponsorHost::AdDisplayed() && host.isOpen() && clock.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const bool ok = SponsorHost::AdDisplayed();
         const qint64 shown = clock.elapsed();
         waitMs(500);
         const double open = treeMiB();

@@ -13,12 +13,21 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTimer>
 
 namespace vantoro {
 
 struct Application::Parts {
     explicit Parts(Application &app) : sponsor(app.m_state, app) {}
-    Beeper beeper;
+    // Made once the timer window is up: connecting to the sound server is
+    // not worth a later first window.
+    std::unique_ptr<Beeper> beeper;
+    Beeper &beep()
+    {
+        if (!beeper)
+            beeper = std::make_unique<Beeper>();
+        return *beeper;
+    }
     SponsorHost sponsor;
     QPointer<TimerWindow> timer;
     QPointer<PatternWindow> pattern;
@@ -30,7 +39,7 @@ Application::~Application() { delete m_parts->timer; }
 
 void Application::start()
 {
-    auto *timer = new TimerWindow(m_state, *this, [this] { m_parts->beeper.beep(); });
+    auto *timer = new TimerWindow(m_state, *this, [this] { m_parts->beep().beep(); });
     m_parts->timer = timer;
     QObject::connect(timer, &TimerWindow::unloaded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(timer, &TimerWindow::helpRequested, timer, [timer] { showHelp(timer); });
@@ -40,6 +49,9 @@ void Application::start()
     // The program was just started by the user: its window becomes the active one.
     timer->raise();
     timer->activateWindow();
+    // The audio output connects paused, ready for the first beep, well before
+    // a count can reach its first minute.
+    QTimer::singleShot(1000, timer, [this] { m_parts->beep(); });
 }
 
 QWidget *Application::timerWindow() const { return m_parts->timer; }

@@ -1,5 +1,4 @@
 #include "application.h"
-#include "webengineprep.h"
 
 #include <QApplication>
 #include <QDir>
@@ -8,7 +7,6 @@
 
 int main(int argc, char *argv[])
 {
-    vantoro::prepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantoro"));
     QApplication::setOrganizationName(QStringLiteral("Vantoro"));

@@ -1,36 +1,89 @@
 #pragma once
 
-#include "sponsorwindow.h"
+#include "appstate.h"
 
 #include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <memory>
+
+class QObject;
 
 namespace vantoro {
 
 class ProgramWindows;
-struct AppState;
+class SponsorProcess;
 
-/// Keeps the one sponsor window of the program: opens a new one (with the
-/// next page) when none is open, or only shows the open one again. The
-/// application's ProgramWindows uses it for showSponsorWindow() and
-/// closeSponsorWindow().
+/// Keeps the one sponsor window of the program. The window itself lives in
+/// a process of its own (`vantoro-sponsor`, the only program that loads the
+/// web engine); the host keeps its state and rules: it advances the page
+/// number and opens a new window when none is open, or only shows the open
+/// one again, and when the window has gone, however it went, it runs the
+/// unload steps that give the other windows their stay-on-top state back.
+///
+/// A sponsor process that is missing, crashes, hangs or talks nonsense counts
+/// as a closed window: one line in the log, never a message box.
 class SponsorHost
 {
 public:
-    /// `state` and `windows` must outlive the host.
-    SponsorHost(AppState &state, ProgramWindows &windows);
+    /// `state` and `windows` must outlive the host. `program` (with
+    /// `arguments`) is the sponsor process to start.
+    SponsorHost(AppState &state, ProgramWindows &windows, const QString &program = helperProgram(),
+                const QStringList &arguments = {});
     ~SponsorHost();
+    SponsorHost(const SponsorHost &) = delete;
+    SponsorHost &operator=(const SponsorHost &) = delete;
 
-    /// Opens the window (load steps, next page) or shows the open one again.
+    /// The load steps (page number advanced, SplashOpen set) and a new sponsor
+    /// process with the next page; or, while the window is open, only shows it again.
     void show();
-    /// Closes the window when it is open (running its unload steps).
+    /// Runs the unload steps at once and asks the sponsor process to close;
+    /// it is ended when it has not gone 2 seconds later.
     void close();
-    /// The open window, or nullptr.
-    SponsorWindow *window() const;
+    /// True from show() until the window has gone.
+    bool isOpen() const;
+
+    /// frmClick of the open window: the user clicked it, or into a loaded page.
+    Flag frmClick() const;
+    /// The address of the page of the window opened last.
+    QUrl pageAddress() const { return m_pageAddress; }
+    /// The process id of the open window's process, 0 while none runs yet.
+    qint64 processId() const;
+    /// How many sponsor processes were started so far.
+    int processesStarted() const { return m_started; }
+    /// How many sponsor processes still run (a closed window's process may
+    /// take a moment to end).
+    int runningProcesses() const;
+
+    /// AdDisplayed: a page has loaded in some sponsor window during this run.
+    static Flag AdDisplayed();
+    /// Tests: sets AdDisplayed (a new run starts with it false).
+    static void setAdDisplayed(Flag value);
+    /// The close interval, 15000 ms. Tests may shorten it for windows opened afterwards.
+    static int closeInterval();
+    static void setCloseInterval(int milliseconds);
+    /// How long a sponsor process may take to greet (10 s) before it counts
+    /// as hung; an unclicked window that is still open three times as long
+    /// after the close interval counts as hung as well.
+    static int hangTimeout();
+    static void setHangTimeout(int milliseconds);
+
+    /// The sponsor program: beside the executable (a build or a portable
+    /// copy), else where an installation puts it (<prefix>/libexec/vantoro).
+    static QString helperProgram();
 
 private:
+    void unload();
+
     AppState &m_state;
     ProgramWindows &m_windows;
-    QPointer<SponsorWindow> m_window;
+    QString m_program;
+    QStringList m_arguments;
+    std::unique_ptr<QObject> m_processes; ///< parent of every process still running
+    QPointer<SponsorProcess> m_open;
+    QUrl m_pageAddress;
+    int m_started = 0;
 };
 
 } // namespace vantoro

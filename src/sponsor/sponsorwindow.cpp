@@ -1,7 +1,5 @@
 #include "sponsorwindow.h"
 
-#include "programwindows.h"
-#include "sponsoraddress.h"
 #include "twips.h"
 #include "windowcolour.h"
 #include "windoweffects.h"
@@ -16,35 +14,14 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-#include <limits>
 
 namespace vantoro {
 
 namespace {
-int s_closeInterval = 15000;
-Flag s_adDisplayed = False;
 using twips::toPixels;
 } // namespace
 
-Flag SponsorWindow::AdDisplayed()
-{
-    return s_adDisplayed;
-}
-void SponsorWindow::setAdDisplayed(Flag value)
-{
-    s_adDisplayed = value;
-}
-int SponsorWindow::closeInterval()
-{
-    return s_closeInterval;
-}
-void SponsorWindow::setCloseInterval(int milliseconds)
-{
-    s_closeInterval = milliseconds;
-}
-
-SponsorWindow::SponsorWindow(AppState &state, ProgramWindows &windows, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_state(state), m_windows(windows)
+SponsorWindow::SponsorWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmVantoroSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -71,14 +48,15 @@ SponsorWindow::SponsorWindow(AppState &state, ProgramWindows &windows, QWidget *
     m_browser->setPage(page);
     m_browser->setGeometry(toPixels(240), toPixels(240), toPixels(6255), toPixels(2895));
     connect(m_browser, &QWebEngineView::loadFinished, this, [this](bool ok) {
-        if (ok)
-            s_adDisplayed = True;
         watchBrowserFocus(); // the view may have made a new focus proxy
+        if (ok) {
+            m_adDisplayed = True;
+            emit pageLoaded();
+        }
     });
 
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
-    m_timer1->setInterval(s_closeInterval);
     connect(m_timer1, &QTimer::timeout, this, &SponsorWindow::timerTick);
 }
 
@@ -90,19 +68,15 @@ SponsorWindow::~SponsorWindow()
     delete m_profile;
 }
 
-void SponsorWindow::load()
+void SponsorWindow::load(const QUrl &page, int closeMilliseconds, bool pageShownBefore)
 {
     if (m_loaded)
         return;
     m_loaded = true;
-    m_state.AdCount = 10;
-    if (m_state.AdNumber < std::numeric_limits<qint16>::max())
-        ++m_state.AdNumber;
-    if (m_state.AdNumber > m_state.AdCount)
-        m_state.AdNumber = 1;
     m_frmClick = False;
-    m_state.SplashOpen = True;
-    m_pageAddress = SponsorAddress::page(SponsorAddress::site(), m_state.AdNumber);
+    m_adDisplayed = toFlag(pageShownBefore);
+    m_timer1->setInterval(closeMilliseconds);
+    m_pageAddress = page;
     m_browser->setUrl(m_pageAddress);
     watchBrowserFocus(); // the view's focus proxy exists from the first setUrl on
     m_text1->setFocus();
@@ -143,14 +117,8 @@ void SponsorWindow::closeEvent(QCloseEvent *event)
     if (m_loaded && !m_unloaded) {
         m_unloaded = true;
         m_timer1->stop();
-        // This window is going away, so it needs no release from the top band;
-        // the others get their own stay-on-top state back.
-        QWidget *pattern = m_windows.patternWindow();
-        if (m_state.PatternFormOpen && pattern)
-            SetTopMostWindow(pattern, m_state.PatternOnTop);
-        if (QWidget *timer = m_windows.timerWindow())
-            SetTopMostWindow(timer, m_state.TimerOnTop);
-        m_state.SplashOpen = False;
+        // The program gives the other windows their own stay-on-top state back.
+        emit closed();
     }
     event->accept();
 }
@@ -178,7 +146,7 @@ void SponsorWindow::placeBrowser()
 void SponsorWindow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        m_frmClick = True;
+        setClicked();
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -198,9 +166,17 @@ bool SponsorWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // A click into the page gives the focus to the view's proxy; it shows
     // interest only once a page has been displayed.
-    if (watched == m_watchedProxy && event->type() == QEvent::FocusIn && s_adDisplayed)
-        m_frmClick = True;
+    if (watched == m_watchedProxy && event->type() == QEvent::FocusIn && m_adDisplayed)
+        setClicked();
     return QWidget::eventFilter(watched, event);
+}
+
+void SponsorWindow::setClicked()
+{
+    if (m_frmClick)
+        return;
+    m_frmClick = True;
+    emit clicked();
 }
 
 } // namespace vantoro

@@ -28,6 +28,10 @@ cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null
 # What the installation holds.
 DATA=$PREFIX/share/vantoro
 [ -x "$PREFIX/bin/vantoro" ] || fail "no program in bin/"
+HELPER=$PREFIX/libexec/vantoro/vantoro-sponsor
+[ -x "$HELPER" ] || fail "no sponsor window program in libexec/vantoro"
+[ ! -e "$PREFIX/bin/vantoro-sponsor" ] || fail "the sponsor window program is in bin/, among the user's commands"
+if ldd "$PREFIX/bin/vantoro" | grep -qi webengine; then fail "the program links the web engine"; fi
 shipped=("Pattern List.MDB")
 if [ -f "$BUILD/bin/Vantoro User Manual.pdf" ]; then shipped+=("Vantoro User Manual.pdf"); fi
 if [ -d "$BUILD/bin/vantoro_advert" ]; then shipped+=("vantoro_advert"); fi
@@ -54,10 +58,12 @@ command=$(sed -n 's/^Exec=//p' "$desktop" | sed 's/ *%[a-zA-Z]//g')
 
 # Prints the first visible window of the program whose title matches, waiting
 # up to 20 s. (Polls: a search may trip over a menu that closes meanwhile.)
+# With "any" as second argument, the window may belong to any program.
 find_window() {
-  local id
+  local id owner=(--pid "$pid")
+  if [ "${2:-}" = any ]; then owner=(); fi
   for _ in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --all --pid "$pid" --name "$1" 2>/dev/null | head -n 1) || true
+    id=$(xdotool search --onlyvisible --all "${owner[@]}" --name "$1" 2>/dev/null | head -n 1) || true
     if [ -n "$id" ]; then
       echo "$id"
       return 0
@@ -88,10 +94,16 @@ close_program() {
   wait "$pid" || status=$?
   pid=""
   [ "$status" -eq 0 ] || fail "the program ended with status $status"
+  if grep -q "sponsor window.*counts as closed" "$WORK/program.log"; then fail "the sponsor window failed"; fi
 }
 
-# First start: open the pattern caller from the File menu, then close.
+# First start: the sponsor window comes from the installed sponsor program;
+# then open the pattern caller from the File menu, and close.
 start_program
+sponsor=$(find_window 'Please Visit Our Sponsors$' any) || fail "the sponsor window did not appear"
+sponsor_pid=$(xdotool getwindowpid "$sponsor")
+[ "$(readlink -f "/proc/$sponsor_pid/exe")" = "$(readlink -f "$HELPER")" ] ||
+  fail "the sponsor window is not shown by $HELPER"
 xdotool windowactivate --sync "$timer"
 xdotool key --clearmodifiers alt+f
 sleep 0.5

@@ -47,6 +47,11 @@ private:
     {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            // A later connection may get the same address: forget this one.
+            connect(socket, &QObject::destroyed, this, [this, socket] {
+                m_buffers.remove(socket);
+                m_paths.remove(socket);
+            });
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
         }
     }

@@ -1,12 +1,15 @@
+#include "fakewindows.h"
 #include "loopbackserver.h"
-#include "programwindows.h"
+#include "sponsorhelper.h"
 #include "sponsorhost.h"
+#include "sponsorprotocol.h"
 #include "sponsorwindow.h"
 #include "testsupport.h"
 #include "twips.h"
 #include "webengineprep.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -17,33 +20,52 @@
 #endif
 
 using namespace vantoro;
+namespace proto = sponsorprotocol;
 
 namespace {
-/// Real timer and pattern windows, reached the way the program reaches them.
-class FakeWindows : public ProgramWindows
-{
-public:
-    QWidget timer;
-    QWidget pattern;
-    bool patternLoaded = true;
-
-    QWidget *timerWindow() const override { return const_cast<QWidget *>(&timer); }
-    QWidget *patternWindow() const override
-    {
-        return patternLoaded ? const_cast<QWidget *>(&pattern) : nullptr;
-    }
-    void showPatternWindow() override {}
-    void closePatternWindow() override {}
-    void showSponsorWindow() override {}
-    void closeSponsorWindow() override {}
-};
+// Each of these starts the web engine anew in a process of its own, which
+// takes long on a busy machine.
+constexpr int StartTimeout = 60000;
 
 bool onTop(const QWidget &w)
 {
     return w.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
+
+#ifdef Q_OS_LINUX
+/// The process ids below `pid` (its children, theirs, and so on).
+QList<qint64> descendants(qint64 pid)
+{
+    QHash<qint64, qint64> parentOf;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 p = entry.toLongLong(&ok);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!ok || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // "pid (name) state ppid ...": the name may hold blanks.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            parentOf.insert(p, fields[1].toLongLong());
+    }
+    QList<qint64> found;
+    for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it) {
+        for (qint64 p = it.value(); p > 1; p = parentOf.value(p, 0)) {
+            if (p == pid) {
+                found << it.key();
+                break;
+            }
+        }
+    }
+    return found;
+}
+#endif
 } // namespace
 
+/// The sponsor window as its own process shows it (the window and the
+/// process's side of the conversation, tested in this process), and the whole
+/// of it: the program's side starting the real sponsor program.
 class TestSponsorWindow : public QObject
 {
     Q_OBJECT
@@ -51,15 +73,20 @@ class TestSponsorWindow : public QObject
 private:
     test::TempProgramFolder m_folder;
     test::LoopbackServer m_server;
+    test::FakeWindows m_windows;
+    QWidget m_timer;
+    QWidget m_pattern;
     AppState m_state;
-    FakeWindows m_windows;
-    std::unique_ptr<SponsorHost> m_host;
+    QPointer<SponsorWindow> m_window;
 
-    SponsorWindow *openSponsor()
+    QUrl page(int number) const { return QUrl(m_server.site() + QStringLiteral("/vantoro_advert/vantoro%1.htm").arg(number)); }
+
+    SponsorWindow *openWindow(int closeMilliseconds = 15000, bool pageShownBefore = false, int number = 1)
     {
-        m_host->show();
-        SponsorWindow *w = m_host->window();
-        return w && QTest::qWaitForWindowExposed(w) ? w : nullptr;
+        m_window = new SponsorWindow;
+        m_window->load(page(number), closeMilliseconds, pageShownBefore);
+        m_window->present();
+        return QTest::qWaitForWindowExposed(m_window) ? m_window.data() : nullptr;
     }
 
     /// Lets the window manager make `w` active, as a real click would.
@@ -69,17 +96,29 @@ private:
         return QTest::qWaitForWindowActive(w, 5000);
     }
 
+    /// Clicks into the page of `w` as the user does.
+    static bool clickIntoPage(SponsorWindow *w)
+    {
+        QWidget *proxy = w->browser()->focusProxy();
+        if (!proxy || !activate(w))
+            return false;
+        QTest::mouseClick(proxy, Qt::LeftButton, {}, QPoint(40, 40));
+        return QTest::qWaitFor([proxy] { return proxy->hasFocus(); });
+    }
+
 private slots:
     void initTestCase()
     {
         qputenv("VANTORO_SPONSOR_URL", m_server.site().toLatin1());
-        m_windows.timer.setWindowTitle(QStringLiteral("timer"));
-        m_windows.pattern.setWindowTitle(QStringLiteral("pattern"));
-        m_windows.timer.setGeometry(40, 40, 200, 80);
-        m_windows.pattern.setGeometry(300, 40, 300, 200);
-        m_windows.timer.show();
-        m_windows.pattern.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m_windows.pattern));
+        m_windows.timer = &m_timer;
+        m_windows.pattern = &m_pattern;
+        m_timer.setWindowTitle(QStringLiteral("timer"));
+        m_pattern.setWindowTitle(QStringLiteral("pattern"));
+        m_timer.setGeometry(40, 40, 200, 80);
+        m_pattern.setGeometry(300, 40, 300, 200);
+        m_timer.show();
+        m_pattern.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_pattern));
     }
 
     void init()
@@ -87,185 +126,123 @@ private slots:
         m_state = AppState();
         m_server.requests.clear();
         m_server.hold = false;
-        m_windows.patternLoaded = true;
-        SponsorWindow::setAdDisplayed(False);
-        SponsorWindow::setCloseInterval(15000);
-        m_host = std::make_unique<SponsorHost>(m_state, m_windows);
+        SponsorHost::setAdDisplayed(False);
+        SponsorHost::setCloseInterval(15000);
     }
 
     void cleanup()
     {
         m_server.release();
-        m_host->close();
-        m_host.reset();
+        if (m_window)
+            m_window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void pageForStoredNumber_data()
+    // The window.
+
+    void window_looksAsItShould()
     {
-        QTest::addColumn<int>("stored");
-        QTest::addColumn<int>("shown");
-        QTest::newRow("nothing stored") << 0 << 1;
-        QTest::newRow("4 gives 5") << 4 << 5;
-        QTest::newRow("10 wraps") << 10 << 1;
-        QTest::newRow("largest cannot grow, wraps") << 32767 << 1;
-        QTest::newRow("negative used as it comes") << -3 << -2;
-    }
-    void pageForStoredNumber()
-    {
-        QFETCH(int, stored);
-        QFETCH(int, shown);
-        m_state.AdNumber = qint16(stored);
-        SponsorWindow *w = openSponsor();
+        SponsorWindow *w = openWindow();
         QVERIFY(w);
-        QCOMPARE(m_state.AdCount, qint16(10));
-        QCOMPARE(m_state.AdNumber, qint16(shown));
-        QCOMPARE(m_state.SplashOpen, True);
-        const QString page = QStringLiteral("/vantoro_advert/vantoro%1.htm").arg(shown);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains(page), 20000);
         QCOMPARE(w->windowTitle(), QStringLiteral("Vantoro / Pattern Call - Please Visit Our Sponsors"));
+        QCOMPARE(w->objectName(), QStringLiteral("frmVantoroSplash"));
+        QCOMPARE(w->size(), QSize(630, 419)); // 9450 x 6285 twips
         QVERIFY(onTop(*w));
+        QCOMPARE(w->palette().color(QPalette::Window), QColor(192, 192, 255));
         auto *timer1 = w->findChild<QTimer *>(QStringLiteral("Timer1"));
         QVERIFY(timer1 && timer1->isActive());
         QCOMPARE(timer1->interval(), 15000);
-        if (shown > 0)
-            QTRY_COMPARE_WITH_TIMEOUT(SponsorWindow::AdDisplayed(), True, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains(QStringLiteral("/vantoro_advert/vantoro1.htm")), 20000);
+        QSignalSpy loaded(w, &SponsorWindow::pageLoaded);
+        QTRY_COMPARE_WITH_TIMEOUT(w->adDisplayed(), True, 20000);
+        QTRY_COMPARE(loaded.size(), 1);
     }
 
-    void closesByItself_restoresOnTop_data()
+    void window_closesByItselfUnlessClicked_data()
     {
-        QTest::addColumn<bool>("timerOnTop");
-        QTest::addColumn<bool>("patternOnTop");
-        QTest::addColumn<bool>("patternFormOpen");
-        QTest::addColumn<bool>("patternLoaded");
-        QTest::addColumn<bool>("patternAfter"); // the pattern window's hint, which starts cleared
-        QTest::newRow("both on top") << true << true << true << true << true;
-        QTest::newRow("neither on top") << false << false << true << true << false;
-        QTest::newRow("caller left with Exit") << true << true << false << true << false;
-        QTest::newRow("caller closed with its close button") << false << true << true << false << false;
+        QTest::addColumn<bool>("click");
+        QTest::newRow("no click") << false;
+        QTest::newRow("click on its surface") << true;
     }
-    void closesByItself_restoresOnTop()
+    void window_closesByItselfUnlessClicked()
     {
-        QFETCH(bool, timerOnTop);
-        QFETCH(bool, patternOnTop);
-        QFETCH(bool, patternFormOpen);
-        QFETCH(bool, patternLoaded);
-        QFETCH(bool, patternAfter);
-        m_state.TimerOnTop = toFlag(timerOnTop);
-        m_state.PatternOnTop = toFlag(patternOnTop);
-        m_state.PatternFormOpen = toFlag(patternFormOpen);
-        m_windows.patternLoaded = patternLoaded;
-        // Start from the opposite of what the timer asks for, so that the
-        // close visibly puts it back.
-        m_windows.timer.setWindowFlag(Qt::WindowStaysOnTopHint, !timerOnTop);
-        m_windows.pattern.setWindowFlag(Qt::WindowStaysOnTopHint, false);
-
-        SponsorWindow::setCloseInterval(1500);
+        QFETCH(bool, click);
         QElapsedTimer clock;
         clock.start();
-        QPointer<SponsorWindow> w = openSponsor();
+        SponsorWindow *w = openWindow(1500);
         QVERIFY(w);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_host->window(), 10000);
-        QVERIFY(clock.elapsed() >= 1400);
-        QCOMPARE(m_state.SplashOpen, False);
-        QCOMPARE(onTop(m_windows.timer), timerOnTop);
-        QCOMPARE(onTop(m_windows.pattern), patternAfter);
-        QTRY_VERIFY(!w); // deleted with its browser
-        m_windows.timer.setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        m_windows.timer.show();
-        m_windows.pattern.show();
+        QSignalSpy closed(w, &SponsorWindow::closed);
+        QSignalSpy clicked(w, &SponsorWindow::clicked);
+        if (click) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5)); // the margin around the page
+            QCOMPARE(w->frmClick(), True);
+            QCOMPARE(clicked.size(), 1);
+            QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+            QCOMPARE(clicked.size(), 1); // reported once
+            QTest::qWait(4000);
+            QVERIFY(m_window && m_window->isVisible());
+            QCOMPARE(closed.size(), 0);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!m_window, 10000); // deleted with its browser
+            QVERIFY(clock.elapsed() >= 1400);
+            QCOMPARE(closed.size(), 1);
+            QCOMPARE(clicked.size(), 0);
+        }
     }
 
-    void clickOnWindow_keepsItOpen()
-    {
-        SponsorWindow::setCloseInterval(1500);
-        SponsorWindow *w = openSponsor();
-        QVERIFY(w);
-        QCOMPARE(w->frmClick(), False);
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5)); // the margin around the page
-        QCOMPARE(w->frmClick(), True);
-        QTest::qWait(4000);
-        QCOMPARE(m_host->window(), w);
-        QCOMPARE(m_state.SplashOpen, True);
-    }
-
-    void clickIntoPage_countsOnlyOnceLoaded()
+    void window_clickIntoPage_countsOnlyOnceAPageHasLoaded()
     {
         // First opening in the run: the page is still loading when the user
         // clicks into it, which shows no interest.
-        SponsorWindow::setCloseInterval(4000);
         m_server.hold = true;
-        SponsorWindow *w = openSponsor();
+        SponsorWindow *w = openWindow(4000);
         QVERIFY(w);
         QTRY_VERIFY_WITH_TIMEOUT(!m_server.requests.isEmpty(), 20000);
-        QWidget *proxy = w->browser()->focusProxy();
-        QVERIFY(proxy);
-        QVERIFY(activate(w));
-        QTest::mouseClick(proxy, Qt::LeftButton, {}, QPoint(40, 40));
-        QTRY_VERIFY(proxy->hasFocus());
-        QCOMPARE(SponsorWindow::AdDisplayed(), False);
+        QVERIFY(clickIntoPage(w));
+        QCOMPARE(w->adDisplayed(), False);
         QCOMPARE(w->frmClick(), False);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_host->window(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window, 10000);
 
-        // Once a page has been shown, a click into the page keeps the next window open.
+        // Once its page has loaded, a click into it counts.
         m_server.release();
-        w = openSponsor();
+        w = openWindow(4000);
         QVERIFY(w);
-        QTRY_COMPARE_WITH_TIMEOUT(SponsorWindow::AdDisplayed(), True, 20000);
-        proxy = w->browser()->focusProxy();
-        QVERIFY(activate(w));
-        QTest::mouseClick(proxy, Qt::LeftButton, {}, QPoint(40, 40));
+        QTRY_COMPARE_WITH_TIMEOUT(w->adDisplayed(), True, 20000);
+        QVERIFY(clickIntoPage(w));
+        QTRY_COMPARE(w->frmClick(), True);
+        w->close();
+
+        // A later opening in the run: a page was shown before, so a click
+        // counts while this page still loads.
+        m_server.hold = true;
+        m_server.requests.clear();
+        w = openWindow(4000, true);
+        QVERIFY(w);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server.requests.isEmpty(), 20000);
+        QVERIFY(clickIntoPage(w));
         QTRY_COMPARE(w->frmClick(), True);
         QTest::qWait(5000);
-        QCOMPARE(m_host->window(), w);
+        QVERIFY(m_window);
     }
 
-    void showAgainWhileOpen_keepsPage_reopenAdvances()
-    {
-        m_state.AdNumber = 2;
-        SponsorWindow *w = openSponsor();
-        QVERIFY(w);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains(QStringLiteral("/vantoro_advert/vantoro3.htm")),
-                                 20000);
-        m_host->show(); // About while the window is open
-        QCOMPARE(m_host->window(), w);
-        QCOMPARE(m_state.AdNumber, qint16(3));
-        QCOMPARE(m_server.requests.count(QStringLiteral("/vantoro_advert/vantoro3.htm")), 1);
-
-        m_host->close();
-        QCOMPARE(m_state.SplashOpen, False);
-        QVERIFY(!m_host->window());
-        w = openSponsor(); // About after it closed
-        QVERIFY(w);
-        QCOMPARE(m_state.AdNumber, qint16(4));
-        QCOMPARE(m_state.SplashOpen, True);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains(QStringLiteral("/vantoro_advert/vantoro4.htm")),
-                                 20000);
-    }
-
-    void appears_withoutTakingFocus()
+    void window_appearsWithoutTakingFocus_centred_browserFollowsSize()
     {
         QWidget simulator;
         simulator.setWindowTitle(QStringLiteral("simulator"));
         simulator.setGeometry(100, 500, 300, 200);
         simulator.show();
         QVERIFY(activate(&simulator));
-        SponsorWindow *w = openSponsor();
+        SponsorWindow *w = openWindow();
         QVERIFY(w);
-        QTest::qWait(1500);
+        QTRY_COMPARE_WITH_TIMEOUT(w->adDisplayed(), True, 20000);
+        QTest::qWait(1000);
         QCOMPARE(QApplication::activeWindow(), &simulator);
         QVERIFY(!w->isActiveWindow());
-    }
 
-    void browserFollowsWindowSize()
-    {
-        SponsorWindow *w = openSponsor();
-        QVERIFY(w);
         const QRect screen = w->screen()->availableGeometry();
         const QRect frame = w->frameGeometry();
-        QVERIFY(qAbs(frame.center().x() - screen.center().x()) <= 30); // centred when shown
+        QVERIFY(qAbs(frame.center().x() - screen.center().x()) <= 30);
         QVERIFY(qAbs(frame.center().y() - screen.center().y()) <= 30);
-
         // Twips: browser width = outer width - 500, height = inner height - 400.
         w->resize(500, 300);
         QTRY_COMPARE(w->height(), 300);
@@ -277,18 +254,138 @@ private slots:
         QCOMPARE(w->browser()->height(), twips::toPixels(300 * 15 - 400));
     }
 
-#ifdef Q_OS_UNIX
-    void closing_freesTheBrowserProcess()
+    // The sponsor process's side of the conversation.
+
+    void helper_conversation()
     {
-        SponsorWindow *w = openSponsor();
+        QByteArrayList sent;
+        SponsorHelper helper([&sent](const QByteArray &line) { sent << line; });
+        QSignalSpy finished(&helper, &SponsorHelper::finished);
+        helper.start();
+        QCOMPARE(sent, QByteArrayList{proto::greeting()});
+        helper.receive(proto::greeting());
+        helper.receive(proto::open(15000, false, page(3)));
+        QPointer<SponsorWindow> w = helper.window();
         QVERIFY(w);
-        QTRY_COMPARE_WITH_TIMEOUT(SponsorWindow::AdDisplayed(), True, 20000);
-        const qint64 pid = w->browser()->page()->renderProcessPid();
-        QVERIFY(pid > 0);
-        QCOMPARE(::kill(pid_t(pid), 0), 0);
-        m_host->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(pid), 0) != 0 && errno == ESRCH, 15000);
+        QCOMPARE(w->pageAddress(), page(3));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTRY_VERIFY_WITH_TIMEOUT(sent.contains(proto::line(proto::Kind::Loaded)), 20000);
+        helper.receive(proto::line(proto::Kind::Raise));
+        QCOMPARE(helper.window(), w.data());
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(sent.count(proto::line(proto::Kind::Clicked)), 1);
+        QCOMPARE(finished.size(), 0);
+
+        helper.receive(proto::line(proto::Kind::Close));
+        QCOMPARE(sent.last(), proto::line(proto::Kind::Closed));
+        QTRY_COMPARE(finished.size(), 1); // once the window and its browser are gone
+        QVERIFY(!w);
+        QCOMPARE(finished.first().first().toInt(), 0);
+    }
+
+    void helper_closesOnNonsenseOrWhenTheProgramGoes_data()
+    {
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::addColumn<bool>("inputEnds");
+        QTest::addColumn<bool>("windowOpened");
+        QTest::addColumn<int>("exitCode");
+        const QByteArray open = proto::open(15000, false, QUrl(QStringLiteral("http://127.0.0.1:9/x")));
+        QTest::newRow("program ends before open") << QByteArrayList{proto::greeting()} << true << false << 0;
+        QTest::newRow("program ends while open") << QByteArrayList{proto::greeting(), open} << true << true << 0;
+        QTest::newRow("no greeting") << QByteArrayList{open} << false << false << 1;
+        QTest::newRow("another version") << QByteArrayList{"vantoro-sponsor 2\n", open} << false << false << 1;
+        QTest::newRow("unsafe address") << QByteArrayList{proto::greeting(), "open 15000 0 javascript:alert(1)\n"}
+                                        << false << false << 1;
+        QTest::newRow("garbage while open")
+            << QByteArrayList{proto::greeting(), open, "\x01\x02 nonsense\n"} << false << true << 1;
+        QTest::newRow("second open") << QByteArrayList{proto::greeting(), open, open} << false << true << 1;
+    }
+    void helper_closesOnNonsenseOrWhenTheProgramGoes()
+    {
+        QFETCH(QByteArrayList, lines);
+        QFETCH(bool, inputEnds);
+        QFETCH(bool, windowOpened);
+        QFETCH(int, exitCode);
+        QByteArrayList sent;
+        SponsorHelper helper([&sent](const QByteArray &line) { sent << line; });
+        QSignalSpy finished(&helper, &SponsorHelper::finished);
+        if (exitCode != 0)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^vantoro-sponsor: .*closing$")));
+        helper.start();
+        for (const QByteArray &line : lines)
+            helper.receive(line);
+        if (inputEnds)
+            helper.inputEnded();
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), exitCode);
+        QCOMPARE(sent.contains(proto::line(proto::Kind::Closed)), windowOpened);
+        QVERIFY(!helper.window());
+    }
+
+    // The program and the real sponsor program together.
+
+    void program_showsNextPage_reportsLoad_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("4 gives 5") << 4 << 5;
+        QTest::newRow("10 wraps") << 10 << 1;
+    }
+    void program_showsNextPage_reportsLoad()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, shown);
+        // The sponsor program talks nothing but its lines, whatever the web engine prints.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("counts as closed")));
+        SponsorHost host(m_state, m_windows, QStringLiteral(SPONSOR_PROGRAM));
+        m_state.AdNumber = qint16(stored);
+        host.show();
+        QCOMPARE(m_state.AdNumber, qint16(shown));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_server.requests.contains(QStringLiteral("/vantoro_advert/vantoro%1.htm").arg(shown)), StartTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(SponsorHost::AdDisplayed(), True, StartTimeout);
+        QVERIFY(host.isOpen());
+        host.show(); // About while open: shown again, no second process, same page
+        QCOMPARE(host.processesStarted(), 1);
+        QCOMPARE(m_server.requests.size(), 1);
+    }
+
+    void program_windowClosesByItself_unloadSteps()
+    {
+        SponsorHost::setCloseInterval(1500);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("counts as closed")));
+        m_state.TimerOnTop = True;
+        m_state.PatternOnTop = True;
+        m_state.PatternFormOpen = True;
+        m_timer.setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        m_pattern.setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        SponsorHost host(m_state, m_windows, QStringLiteral(SPONSOR_PROGRAM));
+        host.show();
+        QCOMPARE(m_state.SplashOpen, True);
+        QTRY_VERIFY_WITH_TIMEOUT(!host.isOpen(), StartTimeout);
+        QCOMPARE(m_state.SplashOpen, False);
+        QVERIFY(onTop(m_timer));
+        QVERIFY(onTop(m_pattern));
+        QTRY_COMPARE_WITH_TIMEOUT(host.runningProcesses(), 0, 5000);
+        m_timer.setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        m_pattern.setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        m_timer.show();
+        m_pattern.show();
+    }
+
+#ifdef Q_OS_LINUX
+    void program_closing_freesTheBrowserProcesses()
+    {
+        SponsorHost host(m_state, m_windows, QStringLiteral(SPONSOR_PROGRAM));
+        host.show();
+        QTRY_COMPARE_WITH_TIMEOUT(SponsorHost::AdDisplayed(), True, StartTimeout);
+        const qint64 pid = host.processId();
+        const QList<qint64> browser = descendants(pid);
+        QVERIFY(!browser.isEmpty());
+        host.close();
+        QTRY_COMPARE_WITH_TIMEOUT(host.runningProcesses(), 0, 5000);
+        for (qint64 p : browser)
+            QTRY_VERIFY_WITH_TIMEOUT(::kill(pid_t(p), 0) != 0 && errno == ESRCH, 15000);
     }
 #endif
 };

@@ -1,0 +1,100 @@
+// vantoro-sponsor: the sponsor window in a process of its own, so that the
+// program itself never loads the web engine. The program starts it and talks
+// to it over its standard input and output (see sponsorprotocol.h).
+
+#include "sponsorhelper.h"
+#include "webengineprep.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+#ifdef Q_OS_WIN
+#include <io.h>
+#define dup _dup
+#define dup2 _dup2
+#define fdopen _fdopen
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+FILE *s_toProgram = stdout;
+
+/// Keeps standard output for the conversation alone: whatever the web engine
+/// or a library prints there goes to standard error instead.
+void keepOutputForTheProgram()
+{
+    const int copy = dup(fileno(stdout));
+    FILE *out = copy >= 0 ? fdopen(copy, "wb") : nullptr;
+    if (!out)
+        return;
+    std::fflush(stdout);
+    if (dup2(fileno(stderr), fileno(stdout)) < 0) {
+        std::fclose(out);
+        return;
+    }
+    s_toProgram = out;
+}
+
+void writeLine(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), s_toProgram);
+    std::fflush(s_toProgram);
+}
+
+/// The program's icon, as the program finds it.
+QIcon programIcon()
+{
+    QIcon icon = QIcon::fromTheme(QStringLiteral("vantoro"));
+    if (icon.isNull()) {
+        const QString built = QDir(QCoreApplication::applicationDirPath())
+                                  .filePath(QStringLiteral("../icons/hicolor/256x256/apps/vantoro.png"));
+        if (QFileInfo::exists(built))
+            icon = QIcon(built);
+    }
+    return icon;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    keepOutputForTheProgram();
+    vantoro::prepareWebEngine();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantoro"));
+    QApplication::setOrganizationName(QStringLiteral("Vantoro"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("vantoro"));
+    QApplication::setWindowIcon(programIcon());
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Never deleted: lines the reader hands over after the conversation has
+    // ended find it still there, and the helper gone.
+    auto *relay = new QObject;
+    auto *helper = new vantoro::SponsorHelper(writeLine);
+    QPointer<vantoro::SponsorHelper> alive = helper;
+    QObject::connect(helper, &vantoro::SponsorHelper::finished, &app, [](int code) { QCoreApplication::exit(code); });
+
+    // Standard input is read by a thread of its own: a blocking read works
+    // on every platform, where a socket notifier does not watch pipes on all.
+    std::thread([relay, alive] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            QByteArray bytes(line.data(), qsizetype(line.size()));
+            QMetaObject::invokeMethod(
+                relay, [alive, bytes] { if (alive) alive->receive(bytes); }, Qt::QueuedConnection);
+        }
+        QMetaObject::invokeMethod(
+            relay, [alive] { if (alive) alive->inputEnded(); }, Qt::QueuedConnection);
+    }).detach();
+
+    helper->start();
+    const int code = QApplication::exec();
+    delete helper;
+    return code;
+}
