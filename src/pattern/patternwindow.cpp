@@ -162,9 +162,8 @@ PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFact
     connect(engine, &CallingEngine::windowRestoreRequested, this, &PatternWindow::restoreWindowState);
     // Said once per start or speed change; the next announcement replaces it.
     connect(m_caller, &PatternCaller::scheduleNotSaved, this, [this](const Failure &why) {
-        m_statusText->setText(
-            QStringLiteral("The new schedule could not be saved; calling follows it all the same. ") +
-            why.message());
+        m_statusText->setText(QStringLiteral("Schedule not saved, calling follows it: ") + why.description);
+        m_statusText->setToolTip(why.message());
     });
 }
 

@@ -568,12 +568,12 @@ private slots:
             // The slider's new speed is followed although it cannot be saved.
             f.child<QScrollBar>("HScroll1")->setValue(-100);
             QCOMPARE(f.child<QLabel>("Label1")->text(), QString("-100%"));
-            QVERIFY2(status->text().startsWith("The new schedule could not be saved"), qPrintable(status->text()));
+            QVERIFY2(status->text().startsWith("Schedule not saved, calling follows it: "), qPrintable(status->text()));
             QVERIFY(status->text().contains("locked by another program"));
             status->clear();
             f.click("mnuStartStop");
             QVERIFY(w->caller().engine().isCalling());
-            QVERIFY(status->text().startsWith("The new schedule could not be saved"));
+            QVERIFY(status->text().startsWith("Schedule not saved, calling follows it: "));
             QVERIFY(f.boxes.boxes.isEmpty());
             fireTimer(w->caller().tickTimer());
             QVERIFY(f.voiceLog->spoken.isEmpty()); // due at second 2, not 1
