@@ -9,6 +9,7 @@
 #include "callingengine.h"
 #include "datasource.h"
 #include "messagebox.h"
+#include "monotonicticker.h"
 #include "patterncaller.h"
 #include "patternwindow.h"
 #include "picturebox.h"
