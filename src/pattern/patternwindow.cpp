@@ -160,6 +160,11 @@ PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFact
     connect(engine, &CallingEngine::patternChoiceMissing, this, &PatternWindow::showPatternChoiceMissing);
     connect(engine, &CallingEngine::statusTextChanged, m_statusText, &QLabel::setText);
     connect(engine, &CallingEngine::windowRestoreRequested, this, &PatternWindow::restoreWindowState);
+    // Said once per start or speed change; the next announcement replaces it.
+    connect(m_caller, &PatternCaller::scheduleNotSaved, this, [this](const Failure &why) {
+        m_statusText->setText(QStringLiteral("Schedule not saved, calling follows it: ") + why.description);
+        m_statusText->setToolTip(why.message());
+    });
 }
 
 PatternWindow::~PatternWindow()
@@ -377,7 +382,7 @@ void PatternWindow::report(const Failure &failure)
 bool PatternWindow::assignSlider(QScrollBar *slider, int value)
 {
     if (value < slider->minimum() || value > slider->maximum()) {
-        report(patternerror::make(patternerror::SettingsValueOutOfRange, QString::number(value)));
+        report(patternerror::make(patternerror::SpeedOutOfRange, QString::number(value)));
         return false;
     }
     slider->setValue(value);
@@ -429,6 +434,7 @@ void PatternWindow::load()
     m_showDiagramsOption->setChecked(m_state.ShowAresti != 0);
     SetTopMostWindow(this, m_state.PatternOnTop);
     assignSlider(m_speedSlider, m_state.SpeedPercent);
+    m_caller->finishLoad();
 }
 
 void PatternWindow::applySettingsLine(const QString &line)
@@ -629,7 +635,22 @@ void PatternWindow::onTopClicked(bool checked)
 
 void PatternWindow::startStopClicked()
 {
-    m_caller->engine().startStopCommand(m_patternChoice->currentText(), m_speedSlider->value());
+    // The text may name a pattern typed (and completed) without choosing it:
+    // that pattern is chosen first, so that the steps called are the ones named.
+    const QString text = m_patternChoice->currentText();
+    switch (m_caller->startChoice(text)) {
+    case selection::StartChoice::AsLoaded:
+        break;
+    case selection::StartChoice::NoPattern:
+        showPatternChoiceMissing();
+        return;
+    case selection::StartChoice::SelectFirst:
+        m_patternChoice->setCurrentIndex(m_patternChoice->findText(text));
+        if (!patternChosen())
+            return;
+        break;
+    }
+    m_caller->engine().startStopCommand(text, m_speedSlider->value());
 }
 
 void PatternWindow::showPatternChoiceMissing()
@@ -650,9 +671,20 @@ void PatternWindow::speedDragged(int value)
     m_speedLabel->setText(schedule::speedLabel(value));
 }
 
-void PatternWindow::patternChosen()
+bool PatternWindow::patternChosen()
 {
-    m_caller->choosePattern(m_patternChoice->currentText());
+    if (m_caller->choosePattern(m_patternChoice->currentText()))
+        return true;
+    // The steps shown stay those of the loaded choice, and so does the box.
+    report(m_caller->steps().lastError());
+    const int loaded = m_patternChoice->findText(m_caller->loadedChoice());
+    if (m_caller->loadedChoice().isEmpty() || loaded < 0) {
+        m_patternChoice->setCurrentIndex(-1);
+        m_patternChoice->setEditText(selection::Prompt);
+    } else {
+        m_patternChoice->setCurrentIndex(loaded);
+    }
+    return false;
 }
 
 void PatternWindow::restoreWindowState()

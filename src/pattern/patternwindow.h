@@ -99,7 +99,7 @@ private:
     void showPatternChoiceMissing();
     void speedChanged(int value);
     void speedDragged(int value);
-    void patternChosen();
+    bool patternChosen();
     void restoreWindowState();
 
     AppState &m_state;

@@ -2,9 +2,47 @@
 
 #include "datasource.h"
 
+#include <QBuffer>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QImageReader>
 #include <QPainter>
+#include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vantoro {
+
+namespace {
+
+/// The size a picture of `bytes` claims in its header; invalid when it says none.
+QSize claimedSize(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
+}
+
+/// Decodes `bytes`, no larger than `limit` (kept in proportion), in the
+/// format the box paints without converting.
+QImage decode(const QByteArray &bytes, QSize limit)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (size.isValid() && limit.isValid() && (size.width() > limit.width() || size.height() > limit.height()))
+        reader.setScaledSize(size.scaled(limit, Qt::KeepAspectRatio));
+    QImage image = reader.read();
+    if (!image.isNull() && !image.hasAlphaChannel())
+        image = image.convertToFormat(QImage::Format_RGB32);
+    else if (!image.isNull())
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+} // namespace
 
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
@@ -45,11 +83,46 @@ void PictureBox::reload()
             bytes = v.toByteArray();
     }
     // The same picture again (the same row read anew) is not decoded again.
-    if (bytes.isEmpty())
-        m_image = QImage();
-    else if (bytes != m_bytes || m_image.isNull())
-        m_image = QImage::fromData(bytes);
+    const bool same = bytes.size() == m_bytes.size() && bytes == m_bytes;
+    if (same && (!m_image.isNull() || m_decoding))
+        return;
     m_bytes = bytes;
+    m_decoding = 0; // a decode still under way is for another picture
+    if (bytes.isEmpty()) {
+        showImage(QImage());
+        return;
+    }
+    const QSize claimed = claimedSize(bytes);
+    const bool large = bytes.size() > LargeBytes ||
+                       (claimed.isValid() && qint64(claimed.width()) * claimed.height() > LargePixels);
+    if (!large) {
+        showImage(QImage::fromData(bytes));
+        return;
+    }
+    // No larger than the box can show: its own size, or the screen for a box
+    // that takes the picture's size.
+    QSize limit = size() * devicePixelRatioF();
+    if (m_autoSize) {
+        const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+        limit = s ? s->availableSize() * s->devicePixelRatio() : QSize(4096, 4096);
+    }
+    showImage(QImage());
+    const quint64 number = m_decoding = ++m_lastDecode;
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, number] {
+        watcher->deleteLater();
+        if (number != m_decoding)
+            return; // another picture was asked for meanwhile
+        m_decoding = 0;
+        showImage(watcher->result());
+        emit pictureReady();
+    });
+    watcher->setFuture(QtConcurrent::run(decode, bytes, limit));
+}
+
+void PictureBox::showImage(const QImage &image)
+{
+    m_image = image;
     if (m_autoSize && !m_image.isNull())
         resize(m_image.size());
     update();

@@ -11,6 +11,10 @@ class DataSource;
 /// A borderless picture box bound to a field of a data source: it shows the
 /// image whose file bytes the current row holds (BMP, JPEG, GIF, PNG). No
 /// current row, a null field or bytes that are no image leave it empty.
+///
+/// A large picture is decoded on a worker thread, no larger than the box
+/// (or, for an auto-sizing box, the screen) can show; the box is empty until
+/// it is ready, and the window goes on answering meanwhile.
 class PictureBox : public QWidget
 {
     Q_OBJECT
@@ -29,6 +33,17 @@ public:
     QImage image() const { return m_image; }
     /// Reads the bound field of the current row again.
     void reload();
+    /// True while a large picture is being decoded.
+    bool isDecoding() const { return m_decoding != 0; }
+
+    /// Pictures above this many bytes, or this many pixels, are decoded off
+    /// the window's thread.
+    static constexpr qsizetype LargeBytes = 2 * 1024 * 1024;
+    static constexpr qint64 LargePixels = 4'000'000;
+
+signals:
+    /// A picture decoded on the worker thread is shown.
+    void pictureReady();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -38,7 +53,11 @@ private:
     QString m_field;
     bool m_autoSize = false;
     QImage m_image;
-    QByteArray m_bytes; ///< what m_image was decoded from
+    void showImage(const QImage &image);
+
+    QByteArray m_bytes; ///< what m_image was (or is being) decoded from
+    quint64 m_decoding = 0; ///< the number of the decode under way, 0 for none
+    quint64 m_lastDecode = 0;
 };
 
 } // namespace vantoro

@@ -115,7 +115,9 @@ void CallingEngine::startStopCalling(int speedSliderValue)
         emit maneuversTabHidden();
         return;
     }
-    schedule::computeSchedule(m_steps, speedSliderValue);
+    const patternerror::Failure unsaved = schedule::computeSchedule(m_steps, speedSliderValue);
+    if (unsaved.isFailure())
+        emit scheduleNotSaved(unsaved);
     m_isCalling = true;
     m_elapsedSeconds = 0;
     emit callingStarted();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appstate.h"
+#include "patternerrors.h"
 #include "voiceengine.h"
 
 #include <QObject>
@@ -64,6 +65,9 @@ signals:
     void statusTextChanged(const QString &text);
     /// Restore the window from minimised or maximised (the pattern has ended).
     void windowRestoreRequested();
+    /// The schedule computed at a start could not be written to the file
+    /// (`why`); calling follows it all the same.
+    void scheduleNotSaved(const patternerror::Failure &why);
 
 private:
     void speak(const QString &text);

@@ -21,20 +21,26 @@ std::optional<float> asSingle(double d)
     return float(d);
 }
 
-/// Walks every row of `steps` inside one transaction (per-row saves when no
-/// transaction can be opened), then returns to the first row.
-template <typename PerRow> void walkRows(DataSource &steps, PerRow perRow)
+/// Walks every row of `steps` inside one batch, then returns to the first
+/// row. The rows keep what the walk set even when the file does not.
+template <typename PerRow> patternerror::Failure walkRows(DataSource &steps, PerRow perRow)
 {
-    const bool batched = steps.beginBatch();
+    if (!steps.hasRecordSet() || steps.rowCount() == 0) {
+        steps.moveFirst();
+        return {};
+    }
+    steps.beginBatch();
     steps.moveFirst();
     while (!steps.atEnd()) {
         perRow();
         if (!steps.moveNext())
             break;
     }
-    if (batched)
-        steps.commitBatch();
+    patternerror::Failure unsaved;
+    if (!steps.commitBatch())
+        unsaved = steps.lastError();
     steps.moveFirst();
+    return unsaved;
 }
 } // namespace
 
@@ -81,11 +87,11 @@ std::optional<double> numberOf(const QVariant &value)
     }
 }
 
-void computeSchedule(DataSource &steps, int sliderValue)
+patternerror::Failure computeSchedule(DataSource &steps, int sliderValue)
 {
     const float factor = speedFactor(sliderValue);
     float running = 1.0f;
-    walkRows(steps, [&] {
+    return walkRows(steps, [&] {
         if (steps.edit()) {
             steps.setField(StartSec, std::floor(running));
             steps.setField(VarStartSec, scaleStartSecond(running, factor));
@@ -103,11 +109,11 @@ void computeSchedule(DataSource &steps, int sliderValue)
     });
 }
 
-void rescaleSchedule(DataSource &steps, int sliderValue)
+patternerror::Failure rescaleSchedule(DataSource &steps, int sliderValue)
 {
     const float factor = speedFactor(sliderValue);
     float lastRead = 0.0f;
-    walkRows(steps, [&] {
+    return walkRows(steps, [&] {
         bool ok = false;
         const QVariant start = steps.field(StartSec, &ok);
         if (ok) {

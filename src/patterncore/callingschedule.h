@@ -1,5 +1,7 @@
 #pragma once
 
+#include "patternerrors.h"
+
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -29,15 +31,17 @@ QString speedLabel(int v);
 /// A field value as a number; nothing for null or text that is no number.
 std::optional<double> numberOf(const QVariant &value);
 
-/// The start of calling: walks every row of `steps` from the first, writing
-/// Start_Sec and Var_Start_Sec from the running sum of the durations (one
-/// transaction for the whole walk), and leaves the first row current. A null
-/// Duration adds nothing; a row that cannot be saved keeps its values.
-void computeSchedule(DataSource &steps, int sliderValue);
-/// A speed change: rescales Var_Start_Sec of every row from its stored
-/// Start_Sec (a null one takes the value read before it, 0 at first), then
-/// leaves the first row current.
-void rescaleSchedule(DataSource &steps, int sliderValue);
+/// The start of calling: walks every row of `steps` from the first, setting
+/// Start_Sec and Var_Start_Sec from the running sum of the durations, and
+/// leaves the first row current. A null Duration adds nothing. The rows hold
+/// the new schedule whatever becomes of the file: the walk writes it in one
+/// transaction, waiting for another program's lock once at most. Returns why
+/// the file could not take it (no failure when it did).
+patternerror::Failure computeSchedule(DataSource &steps, int sliderValue);
+/// A speed change: rescales Var_Start_Sec of every row from its Start_Sec (a
+/// null one takes the value read before it, 0 at first), then leaves the
+/// first row current. Written and reported as computeSchedule() does.
+patternerror::Failure rescaleSchedule(DataSource &steps, int sliderValue);
 
 } // namespace schedule
 } // namespace vantoro

@@ -81,6 +81,8 @@ enum SqliteResult : int {
     SqliteReadOnly = 8,
     SqliteCantOpen = 14,
     SqliteNotADatabase = 26,
+    // Extended: the file was deleted or moved while open.
+    SqliteReadOnlyDbMoved = SqliteReadOnly | (4 << 8),
 };
 int primaryResult(int nativeCode) { return nativeCode & 0xff; }
 } // namespace
@@ -102,6 +104,9 @@ bool DataSource::failFromSql(const QString &sqlError, int nativeCode)
     case SqliteLocked:
         return fail(DatabaseBusy);
     case SqliteReadOnly:
+        // A file deleted or moved while open is read-only to SQLite; say it is gone.
+        if (nativeCode == SqliteReadOnlyDbMoved || !QFileInfo::exists(m_databaseName))
+            return fail(DatabaseGone, QDir::toNativeSeparators(m_databaseName));
         return fail(DatabaseReadOnly);
     case SqliteCantOpen:
         return fail(DatabaseCannotOpen, QDir::toNativeSeparators(m_databaseName));
@@ -132,6 +137,20 @@ void DataSource::setDatabaseName(const QString &path)
     m_databaseName = path;
 }
 
+void DataSource::setLockWait(int ms)
+{
+    m_lockWait = qMax(0, ms);
+    setBusyTimeout(m_lockWait);
+}
+
+void DataSource::setBusyTimeout(int ms)
+{
+    if (m_openedPath.isEmpty())
+        return;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(qMax(0, ms)));
+}
+
 void DataSource::setRecordSource(const QString &sql, const QVariantList &parameters)
 {
     m_recordSource = sql;
@@ -159,7 +178,7 @@ bool DataSource::openDatabase()
         // mode=rw never creates the file, should it vanish between the check and the open.
         db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
                            QStringLiteral("?mode=rw"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(m_lockWait));
         if (!db.open()) {
             outcome = CannotOpen;
         } else {
@@ -195,15 +214,14 @@ void DataSource::releaseConnection()
         {
             QSqlDatabase db = QSqlDatabase::database(m_connection, false);
             if (db.isOpen()) {
-                if (m_batch)
-                    db.rollback();
+                if (m_batchToFile)
+                    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
                 db.close();
             }
         }
         QSqlDatabase::removeDatabase(m_connection);
     }
-    m_batch = false;
-    m_beforeBatch.clear();
+    m_batchToFile = false;
     m_typesByTable.clear();
     m_openedPath.clear();
 }
@@ -494,31 +512,50 @@ QSqlQuery *DataSource::updateQuery(const FieldValues &sortedValues)
 
 bool DataSource::writeRow(int row, FieldValues values)
 {
+    for (auto &v : values)
+        v.second = normalized(v.second);
+    // A batch keeps its changes in the record set whether or not they reach the file.
+    auto keep = [&] {
+        Row &r = m_rows[row];
+        for (const auto &v : std::as_const(values))
+            r.values[v.first] = v.second;
+    };
+    if (m_batch && !m_batchToFile) {
+        keep();
+        return true;
+    }
     if (m_openedPath.isEmpty())
         return fail(NoRecordSet);
     std::sort(values.begin(), values.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QSqlQuery *q = updateQuery(values);
-    if (!q)
-        return false;
-    for (auto &v : values) {
-        v.second = normalized(v.second);
-        q->addBindValue(v.second);
+    bool ok = q != nullptr;
+    if (q) {
+        for (const auto &v : std::as_const(values))
+            q->addBindValue(v.second);
+        q->addBindValue(m_rows.at(row).rowid);
+        ok = q->exec();
+        if (!ok) {
+            const QSqlError err = q->lastError();
+            q->finish();
+            failWrite(err);
+        }
     }
-    q->addBindValue(m_rows.at(row).rowid);
-    const bool ok = q->exec();
     if (!ok) {
-        const QSqlError err = q->lastError();
-        q->finish();
-        return failWrite(err);
+        if (m_batch) {
+            abandonBatchTransaction(m_error);
+            keep();
+        }
+        return false;
     }
     const int affected = q->numRowsAffected();
     q->finish();
-    if (affected == 0)
+    if (affected == 0) {
+        // Another program deleted the row; a batch still holds its values.
+        if (m_batch)
+            keep();
         return fail(UpdateFailed, tr("the record no longer exists in the database."));
-
-    Row &r = m_rows[row];
-    for (const auto &v : std::as_const(values))
-        r.values[v.first] = v.second;
+    }
+    keep();
     if (!m_batch)
         emit rowChanged(row);
     return true;
@@ -616,40 +653,69 @@ bool DataSource::deleteRow(int row)
 
 bool DataSource::beginBatch()
 {
-    if (m_openedPath.isEmpty() || !m_hasRecordSet)
+    if (!m_hasRecordSet)
         return fail(NoRecordSet);
     if (m_batch)
         return fail(TransactionFailed, tr("a batch is already open."));
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
-        return fail(TransactionFailed, db.lastError().databaseText());
     m_batch = true;
-    m_beforeBatch = m_rows; // shares the rows until one is written
+    m_batchToFile = false;
+    m_batchFailure = Failure();
+    m_batchClock.start();
+    // The connection is gone when a refresh found the file missing.
+    if (m_openedPath.isEmpty() && !openDatabase()) {
+        m_batchFailure = m_error;
+        return false;
+    }
+    // The write lock is taken here, so that the updates after it do not wait.
+    QSqlQuery begin(QSqlDatabase::database(m_connection, false));
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        failWrite(begin.lastError());
+        m_batchFailure = m_error;
+        return false;
+    }
+    m_batchToFile = true;
     return true;
+}
+
+void DataSource::abandonBatchTransaction(const Failure &why)
+{
+    if (m_batchToFile)
+        QSqlQuery(QSqlDatabase::database(m_connection, false)).exec(QStringLiteral("ROLLBACK"));
+    m_batchToFile = false;
+    m_batchFailure = why;
 }
 
 bool DataSource::commitBatch()
 {
     if (!m_batch)
         return fail(TransactionFailed, tr("no batch is open."));
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    for (QSqlQuery *q : std::as_const(m_prepared))
-        q->finish();
-    for (QSqlQuery *q : std::as_const(m_updates))
-        q->finish();
-    bool ok = db.commit();
-    QString why;
-    if (!ok) {
-        why = db.lastError().databaseText();
-        db.rollback();
-        // Nothing of the batch reached the file: the record set forgets it too.
-        m_rows = m_beforeBatch;
+    if (m_batchToFile) {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        for (QSqlQuery *q : std::as_const(m_prepared))
+            q->finish();
+        for (QSqlQuery *q : std::as_const(m_updates))
+            q->finish();
+        // What is left of the batch's one lock wait.
+        setBusyTimeout(int(qMax<qint64>(0, m_lockWait - m_batchClock.elapsed())));
+        QSqlQuery commit(db);
+        if (commit.exec(QStringLiteral("COMMIT"))) {
+            m_batchToFile = false;
+        } else {
+            failWrite(commit.lastError());
+            abandonBatchTransaction(m_error);
+        }
+        setBusyTimeout(m_lockWait);
     }
+    const Failure why = m_batchFailure;
     m_batch = false;
-    m_beforeBatch.clear();
+    m_batchFailure = Failure();
     emit rowsChanged();
     emit currentRowChanged(currentRow());
-    return ok ? true : fail(TransactionFailed, why);
+    if (why.isFailure()) {
+        m_error = why;
+        return false;
+    }
+    return true;
 }
 
 void DataSource::close()

@@ -2,6 +2,7 @@
 
 #include "patternerrors.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
@@ -32,6 +33,10 @@ class DataSource : public QObject
 public:
     using Failure = patternerror::Failure;
 
+    /// How long an operation waits, at most, for another program to release
+    /// its lock on the file before it fails as locked.
+    static constexpr int LockWaitMs = 500;
+
     /// `name` names the data source in its database connection ("Data1").
     explicit DataSource(const QString &name, QObject *parent = nullptr);
     ~DataSource() override;
@@ -41,6 +46,10 @@ public:
     /// Names the database file for the next refresh.
     void setDatabaseName(const QString &path);
     QString databaseName() const { return m_databaseName; }
+    /// The longest wait for another program's lock (LockWaitMs unless set);
+    /// 0 fails at once. Applies to the open connection too.
+    void setLockWait(int ms);
+    int lockWait() const { return m_lockWait; }
     /// The SQL text to open at the next refresh; `parameters` are bound to its
     /// "?" placeholders, so outside text never becomes part of the SQL.
     void setRecordSource(const QString &sql, const QVariantList &parameters = {});
@@ -67,9 +76,15 @@ public:
     void close();
 
     /// Writes every update until commitBatch() in one transaction. Views hear
-    /// of the changed rows and the current row once, at the end.
+    /// of the changed rows and the current row once, at the end. The lock on
+    /// the file is waited for once, at most lockWait() for the whole batch.
+    /// When the file cannot be written (locked, read-only, gone) the batch
+    /// still opens and its updates change the record set alone: false, and
+    /// lastError() says why.
     bool beginBatch();
-    /// Commits the batch; when that fails, nothing of it stays, in the file or in the record set.
+    /// Ends the batch. The record set keeps every update of it; false (and
+    /// lastError()) when they did not all reach the file, which then keeps
+    /// what it held before the batch.
     bool commitBatch();
 
     /// The last failure of an operation above.
@@ -127,6 +142,9 @@ private:
     QSqlQuery *updateQuery(const FieldValues &sortedValues);
     void setCurrent(int index);
     void releaseConnection();
+    void setBusyTimeout(int ms);
+    /// Ends the batch's transaction without writing; its changes stay in the record set.
+    void abandonBatchTransaction(const Failure &why);
 
     QString m_name;
     QString m_connection;
@@ -147,8 +165,11 @@ private:
     bool m_editing = false;
     FieldValues m_editBuffer;
 
+    int m_lockWait = LockWaitMs;
     bool m_batch = false;
-    QVector<Row> m_beforeBatch; ///< the rows as they were when the batch began
+    bool m_batchToFile = false; ///< the batch's transaction is open
+    Failure m_batchFailure;     ///< why the batch does not reach the file
+    QElapsedTimer m_batchClock; ///< the batch's lock wait so far
 
     QHash<QString, QSqlQuery *> m_prepared;
     QHash<quint64, QSqlQuery *> m_updates; ///< by the set of columns they write

@@ -20,6 +20,8 @@ PatternCaller::PatternCaller(AppState &state, QObject *parent)
       m_engine(new CallingEngine(state, *m_steps, *m_currentDiagram, *m_nextDiagram, this)),
       m_tickTimer(new MonotonicTicker(1000, this))
 {
+    connect(m_engine, &CallingEngine::scheduleNotSaved, this, &PatternCaller::scheduleNotSaved);
+
     m_tickTimer->setObjectName(QStringLiteral("Timer1"));
     connect(m_tickTimer, &MonotonicTicker::tick, m_engine, &CallingEngine::tick);
     // The seconds of a schedule count from its start: the tick starts again
@@ -37,23 +39,52 @@ PatternCaller::~PatternCaller()
     m_engine->stopCalling();
 }
 
+void PatternCaller::setLockWait(int ms)
+{
+    m_steps->setLockWait(ms);
+    m_pictureList->setLockWait(ms);
+    // A diagram is read while a step is called: it waits less, so that the
+    // call is not held up.
+    m_currentDiagram->setLockWait(qMin(ms, DiagramLockWaitMs));
+    m_nextDiagram->setLockWait(qMin(ms, DiagramLockWaitMs));
+}
+
 QStringList PatternCaller::open(const QString &path, const Report &report)
 {
+    setLockWait(DataSource::LockWaitMs);
+    // Each step that fails is reported; once one has found the file locked
+    // by another program, the steps after it do not wait for the lock again
+    // until finishLoad().
+    auto refreshed = [&](DataSource &source) {
+        if (source.refresh())
+            return true;
+        const patternerror::Failure failure = source.lastError();
+        report(failure);
+        if (failure.number == patternerror::DatabaseBusy)
+            setLockWait(0);
+        return false;
+    };
     m_steps->setDatabaseName(path);
     m_steps->setRecordSource(queries::DistinctNames);
-    if (!m_steps->refresh())
-        report(m_steps->lastError());
-    const QStringList names = selection::readPatternNames(*m_steps, report);
+    QStringList names;
+    // Without the names' record set there is nothing to list, and nothing more to report.
+    if (refreshed(*m_steps))
+        names = selection::readPatternNames(*m_steps, report);
     m_steps->setRecordSource(queries::AllSteps);
-    if (!m_steps->refresh())
-        report(m_steps->lastError());
+    refreshed(*m_steps);
     m_pictureList->setDatabaseName(path);
     m_pictureList->setRecordSource(queries::PictureLibrary);
-    if (!m_pictureList->refresh())
-        report(m_pictureList->lastError());
+    refreshed(*m_pictureList);
     m_currentDiagram->setDatabaseName(path);
     m_nextDiagram->setDatabaseName(path);
+    m_patternNames = names;
+    m_loadedChoice.clear();
     return names;
+}
+
+void PatternCaller::finishLoad()
+{
+    setLockWait(DataSource::LockWaitMs);
 }
 
 void PatternCaller::close()
@@ -109,13 +140,23 @@ void PatternCaller::setOutputFormat(int formatType)
 
 bool PatternCaller::choosePattern(const QString &choice)
 {
-    return selection::selectPattern(*m_steps, choice);
+    if (!selection::selectPattern(*m_steps, choice))
+        return false;
+    m_loadedChoice = choice;
+    return true;
+}
+
+selection::StartChoice PatternCaller::startChoice(const QString &text) const
+{
+    return selection::startChoice(text, m_loadedChoice, m_patternNames);
 }
 
 void PatternCaller::setSpeed(int sliderValue)
 {
     m_state.SpeedPercent = qint16(sliderValue);
-    schedule::rescaleSchedule(*m_steps, sliderValue);
+    const patternerror::Failure unsaved = schedule::rescaleSchedule(*m_steps, sliderValue);
+    if (unsaved.isFailure())
+        emit scheduleNotSaved(unsaved);
 }
 
 } // namespace vantoro

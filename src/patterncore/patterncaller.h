@@ -2,6 +2,7 @@
 
 #include "appstate.h"
 #include "patternerrors.h"
+#include "patternselection.h"
 #include "voiceengine.h"
 
 #include <QObject>
@@ -44,10 +45,17 @@ public:
     /// The voice, nullptr when there is no speech engine.
     VoiceEngine *voice() const { return m_voice.get(); }
 
+    /// How long a diagram read waits at most for another program's lock.
+    static constexpr int DiagramLockWaitMs = 100;
+
     /// Opens the pattern database `path`: reads the pattern names, then opens
     /// every step and the picture library. A failing step is reported and the
-    /// next one runs. Returns the names to list after "All Patterns".
+    /// next one runs. Returns the names to list after "All Patterns". When the
+    /// file is locked by another program, only the first step waits for it,
+    /// and nothing after it waits until finishLoad().
     QStringList open(const QString &path, const Report &report);
+    /// The window's load is over: waits for a lock are as usual again.
+    void finishLoad();
     /// Stops calling and closes every data source.
     void close();
 
@@ -60,13 +68,25 @@ public:
     void setOutputFormat(int formatType);
 
     /// Opens the steps of `choice` ("All Patterns" or a pattern's name).
-    /// False when that failed; the steps loaded before then stay.
+    /// False when that failed (steps().lastError() says why); the steps
+    /// loaded before then stay.
     bool choosePattern(const QString &choice);
+    /// The choice whose steps are loaded; empty after open(), which loads every step.
+    QString loadedChoice() const { return m_loadedChoice; }
+    /// What Start/Stop makes of the selector's text `text`.
+    selection::StartChoice startChoice(const QString &text) const;
     /// The speed slider moved to `sliderValue`: remembers it and rescales the
     /// schedule.
     void setSpeed(int sliderValue);
 
+signals:
+    /// A new schedule (a start or a speed change) could not be written to the
+    /// file (`why`); calling follows it all the same.
+    void scheduleNotSaved(const patternerror::Failure &why);
+
 private:
+    void setLockWait(int ms);
+
     AppState &m_state;
     DataSource *m_steps;
     DataSource *m_pictureList;
@@ -75,6 +95,8 @@ private:
     CallingEngine *m_engine;
     MonotonicTicker *m_tickTimer;
     std::unique_ptr<VoiceEngine> m_voice;
+    QStringList m_patternNames; ///< as open() listed them
+    QString m_loadedChoice;
 };
 
 } // namespace vantoro

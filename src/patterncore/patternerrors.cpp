@@ -21,7 +21,11 @@ QString describe(Code code)
         return QStringLiteral(
             "Field %1 of the settings line is not True, False or a number; that setting keeps its value.");
     case SettingsValueOutOfRange:
-        return QStringLiteral("The stored value %1 is outside the range the control accepts.");
+        return QStringLiteral(
+            "Field %1 of the settings line holds %2, which is out of range; that setting keeps its value.");
+    case SpeedOutOfRange:
+        return QStringLiteral(
+            "The stored speed %1% is out of range (-100% to 95%); the speed slider keeps its place.");
     case DatabaseNameNotSet:
         return QStringLiteral("No database file has been named for the data source.");
     case DatabaseNotFound:
@@ -55,6 +59,9 @@ QString describe(Code code)
         return QStringLiteral("The pattern database is locked by another program; try again.");
     case DatabaseReadOnly:
         return QStringLiteral("The pattern database is read-only; changes cannot be saved.");
+    case DatabaseGone:
+        return QStringLiteral(
+            "The pattern database \"%1\" has been deleted or moved while the window was open; changes cannot be saved.");
     case TransactionFailed:
         return QStringLiteral("The changes could not be saved together: %1");
     case NullPatternName:
@@ -70,10 +77,12 @@ QString Failure::message() const
     return QString::number(number) + QStringLiteral(" - ") + description;
 }
 
-Failure make(Code code, const QString &detail)
+Failure make(Code code, const QString &detail, const QString &detail2)
 {
     QString text = describe(code);
-    if (text.contains(QLatin1String("%1")))
+    if (text.contains(QLatin1String("%2")))
+        text = text.arg(detail, detail2);
+    else if (text.contains(QLatin1String("%1")))
         text = text.arg(detail);
     return {int(code), text};
 }

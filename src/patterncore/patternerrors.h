@@ -17,6 +17,7 @@ enum Code : int {
     SettingsFieldNotNumber = 1104,
     SettingsFieldNotTruthValue = 1105,
     SettingsValueOutOfRange = 1106,
+    SpeedOutOfRange = 1107,
     // The pattern database and its data sources.
     DatabaseNameNotSet = 1201,
     DatabaseNotFound = 1202,
@@ -35,6 +36,7 @@ enum Code : int {
     DatabaseBusy = 1215,
     DatabaseReadOnly = 1216,
     TransactionFailed = 1217,
+    DatabaseGone = 1218,
     // The pattern selector.
     NullPatternName = 1301,
 };
@@ -50,8 +52,9 @@ struct Failure {
     QString message() const;
 };
 
-/// The failure `code`, its description filled with `detail` where it names one.
-Failure make(Code code, const QString &detail = QString());
+/// The failure `code`, its description filled with `detail` (and `detail2`)
+/// where it names them.
+Failure make(Code code, const QString &detail = QString(), const QString &detail2 = QString());
 
 } // namespace patternerror
 } // namespace vantoro

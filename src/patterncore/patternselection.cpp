@@ -39,4 +39,11 @@ bool selectPattern(DataSource &data1, const QString &choice)
     return data1.refresh();
 }
 
+StartChoice startChoice(const QString &text, const QString &loaded, const QStringList &listed)
+{
+    if (text == Prompt || text == AllPatterns || text == loaded)
+        return StartChoice::AsLoaded;
+    return listed.contains(text) ? StartChoice::SelectFirst : StartChoice::NoPattern;
+}
+
 } // namespace vantoro::selection

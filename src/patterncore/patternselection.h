@@ -31,5 +31,15 @@ QStringList readPatternNames(DataSource &data1,
 /// source then keeps its rows).
 bool selectPattern(DataSource &data1, const QString &choice);
 
+/// What the Start/Stop command makes of the selector's text.
+enum class StartChoice {
+    AsLoaded,    ///< the text is the loaded choice, the prompt or "All Patterns": as it stands
+    SelectFirst, ///< the text names another listed pattern: choose it first
+    NoPattern,   ///< the text names no listed pattern
+};
+/// `text` against `loaded` (the choice whose steps are loaded; empty before
+/// any) and the `listed` pattern names, compared exactly.
+StartChoice startChoice(const QString &text, const QString &loaded, const QStringList &listed);
+
 } // namespace selection
 } // namespace vantoro

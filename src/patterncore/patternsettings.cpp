@@ -14,46 +14,60 @@ ReadLine parse(const QString &line)
     ReadLine read;
     Fields &f = read.fields;
     const QStringList texts = line.split(QLatin1Char(','));
-    auto report = [&](Code code, const QString &detail) { read.failures.append(make(code, detail)); };
+    auto report = [&](Code code, int n) { read.failures.append(make(code, QString::number(n))); };
+    // A number the setting cannot hold: the field and the value as written.
+    auto outOfRange = [&](int n) {
+        read.failures.append(make(SettingsValueOutOfRange, QString::number(n), texts.at(n - 1).trimmed()));
+    };
 
     // Field n (1-based) converted by `convert`; a missing field or one that
     // does not convert is reported with `notConverted`.
     auto field = [&](int n, auto convert, Code notConverted) -> decltype(convert(QString())) {
         if (n > texts.size()) {
-            report(SettingsFieldMissing, QString::number(n));
+            report(SettingsFieldMissing, n);
             return std::nullopt;
         }
         auto value = convert(texts.at(n - 1));
         if (!value)
-            report(notConverted, QString::number(n));
+            report(notConverted, n);
         return value;
     };
-    auto number = [&](int n, auto convert) { return field(n, convert, SettingsFieldNotNumber); };
     auto truth = [&](int n) { return field(n, truthValue, SettingsFieldNotTruthValue); };
+    // A number field: one that is a number but does not fit is out of range, not "not a number".
+    auto number = [&](int n, auto convert, bool leading) -> decltype(convert(QString())) {
+        if (n <= texts.size() && (leading || strictNumber(texts.at(n - 1)))) {
+            auto value = convert(texts.at(n - 1));
+            if (!value)
+                outOfRange(n);
+            return value;
+        }
+        return field(n, convert, SettingsFieldNotNumber);
+    };
     auto size = [&](int n) -> std::optional<int> {
-        const auto v = number(n, strictSingle);
+        const auto v = number(n, strictSingle, false);
         if (!v)
             return std::nullopt;
         const auto whole = toInt32(double(*v));
         if (!whole || *whole < 0) {
-            report(SettingsValueOutOfRange, QString::number(double(*v)));
+            outOfRange(n);
             return std::nullopt;
         }
         return whole;
     };
 
-    f.top = number(1, leadingInt32);
-    f.left = number(2, leadingInt32);
+    // A leading number is always a number (0 when the field starts with none).
+    f.top = number(1, leadingInt32, true);
+    f.left = number(2, leadingInt32, true);
     f.width = size(3);
     f.height = size(4);
     f.translucent = truth(5);
     f.onTop = truth(6);
-    f.speedPercent = number(7, strictInt16);
+    f.speedPercent = number(7, strictInt16, false);
     f.showAresti = truth(8);
     f.followedBy = truth(9);
-    f.alpha = number(10, strictInt16);
+    f.alpha = number(10, strictInt16, false);
     if (f.alpha && *f.alpha > MaximumAlpha)
-        report(SettingsValueOutOfRange, QString::number(*f.alpha));
+        outOfRange(10);
     return read;
 }
 

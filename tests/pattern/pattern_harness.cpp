@@ -1,6 +1,7 @@
 // A small program that opens the pattern caller window over a fixture
 // database, for looking at it by hand and for screenshots.
-//   pattern_harness [--missing-db] [--tab N] [--call] [--folder DIR] [--print-boxes]
+//   pattern_harness [--missing-db] [--tab N] [--call] [--locked] [--folder DIR] [--print-boxes]
+// --locked: another program locks the database, then the speed is set to -100 % and calling starts.
 #include "callingengine.h"
 #include "datasource.h"
 #include "fakewindows.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -92,6 +94,15 @@ int main(int argc, char **argv)
         w->findChild<QCheckBox *>("chkFollowedBy")->setChecked(true);
         w->caller().engine().startStopCommand(combo->currentText(), 0);
         w->caller().engine().tick();
+    }
+    std::unique_ptr<OtherProgramLock> lock;
+    if (args.contains("--locked")) {
+        auto *combo = w->findChild<QComboBox *>("Combo1");
+        combo->setCurrentIndex(combo->findText("Pilot's Warm-up"));
+        w->caller().choosePattern(combo->currentText());
+        lock = std::make_unique<OtherProgramLock>(dbPath, OtherProgramLock::Exclusive);
+        w->findChild<QScrollBar *>("HScroll1")->setValue(-100);
+        w->caller().engine().startStopCommand(combo->currentText(), -100);
     }
     return app.exec();
 }

@@ -33,6 +33,33 @@ PatternDb::~PatternDb()
     QSqlDatabase::removeDatabase(m_connection);
 }
 
+OtherProgramLock::OtherProgramLock(const QString &path, Kind kind)
+    : m_connection(QStringLiteral("other-program-%1").arg(quintptr(this), 0, 16))
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(path);
+    if (!db.open())
+        qFatal("the other program cannot open the file");
+    QSqlQuery q(db);
+    const bool held = kind == Exclusive
+                          ? q.exec(QStringLiteral("BEGIN EXCLUSIVE"))
+                          : q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
+                                q.next();
+    if (!held)
+        qFatal("the other program cannot lock the file: %s", qPrintable(q.lastError().text()));
+    // A read transaction keeps its shared lock until it ends.
+}
+
+OtherProgramLock::~OtherProgramLock()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
 void PatternDb::exec(const QString &sql)
 {
     QSqlQuery q(QSqlDatabase::database(m_connection));

@@ -45,6 +45,24 @@ private:
     QString m_connection;
 };
 
+/// Another program's lock on a database file, held from a connection of its
+/// own until the object goes.
+class OtherProgramLock
+{
+public:
+    enum Kind {
+        Exclusive, ///< "BEGIN EXCLUSIVE": nothing can read or write the file
+        ReadOpen,  ///< a read left open: the file can be read, a commit cannot get through
+    };
+    OtherProgramLock(const QString &path, Kind kind);
+    ~OtherProgramLock();
+    OtherProgramLock(const OtherProgramLock &) = delete;
+    OtherProgramLock &operator=(const OtherProgramLock &) = delete;
+
+private:
+    QString m_connection;
+};
+
 /// An image file's bytes: "BMP", "PNG", "JPG" (written by Qt) or "GIF" (a fixed tiny file).
 QByteArray imageBytes(const QByteArray &format, QSize size = QSize(40, 30), QColor colour = Qt::red);
 

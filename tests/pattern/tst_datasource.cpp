@@ -6,6 +6,7 @@
 #include "tempprogramfolder.h"
 
 #include <QAbstractItemModelTester>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -214,25 +215,21 @@ private slots:
         QCOMPARE(ds.lastError().number, int(patternerror::ColumnMissing));
     }
 
-    void batch_failedCommitLeavesFileAndRecordSetAlike()
+    // A batch that cannot reach the file keeps its changes in the record set;
+    // the file keeps what it had.
+    void batch_failedCommitKeepsChangesInMemory()
     {
         TempProgramFolder dir;
         PatternDb db(dir.file(queries::DatabaseFileName));
         db.addPattern("P", 3, 5);
         DataSource ds("Data1");
         QVERIFY(openAllSteps(ds, db));
-
-        // Another program reads the file and keeps its read open: the commit cannot get through.
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "reader");
-        other.setDatabaseName(db.path());
-        QVERIFY(other.open());
+        QCOMPARE(ds.lockWait(), DataSource::LockWaitMs);
         {
-            QSqlQuery r(other);
-            QVERIFY(r.exec("BEGIN"));
-            QVERIFY(r.exec("SELECT * FROM Pattern_List"));
-            QVERIFY(r.next());
-
+            // Another program keeps a read open: the commit cannot get through.
+            OtherProgramLock reader(db.path(), OtherProgramLock::ReadOpen);
             QSignalSpy changed(&ds, &DataSource::rowChanged);
+            QSignalSpy batchEnd(&ds, &DataSource::rowsChanged);
             QVERIFY(ds.beginBatch());
             ds.moveFirst();
             while (!ds.atEnd()) {
@@ -243,23 +240,38 @@ private slots:
             }
             QCOMPARE(changed.count(), 0); // views hear of a batch once, at its end
             QVERIFY(!ds.commitBatch());
-            QCOMPARE(ds.lastError().number, int(patternerror::TransactionFailed));
-            r.exec("COMMIT");
+            QCOMPARE(ds.lastError().number, int(patternerror::DatabaseBusy));
+            QCOMPARE(batchEnd.count(), 1);
         }
-        other.close();
-        other = QSqlDatabase();
-        QSqlDatabase::removeDatabase("reader");
         QCOMPARE(db.column("Var_Start_Sec"), QVariantList({QVariant(), QVariant(), QVariant()}));
-        ds.moveFirst();
-        QVERIFY(ds.field("Var_Start_Sec").isNull());
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(ds.value(row, ds.fieldIndex("Var_Start_Sec")).toDouble(), 9.0);
 
         // Without the reader the same batch goes through.
         QVERIFY(ds.beginBatch());
+        ds.moveFirst();
         QVERIFY(ds.edit());
-        ds.setField("Var_Start_Sec", 9);
+        ds.setField("Var_Start_Sec", 7);
         QVERIFY(ds.update());
         QVERIFY(ds.commitBatch());
-        QCOMPARE(db.column("Var_Start_Sec").first().toDouble(), 9.0);
+        QCOMPARE(db.column("Var_Start_Sec").first().toDouble(), 7.0);
+    }
+
+    // A file deleted while open is named as gone, not as read-only.
+    void deletedFile_isNamedGone()
+    {
+        TempProgramFolder dir;
+        PatternDb db(dir.file(queries::DatabaseFileName));
+        db.addPattern("P", 2, 5);
+        DataSource ds("Data1");
+        QVERIFY(openAllSteps(ds, db));
+        QVERIFY(QFile::remove(db.path()));
+        QVERIFY(!ds.updateRow(0, {{"Text_Spoken", "changed"}}));
+        QCOMPARE(ds.lastError().number, int(patternerror::DatabaseGone));
+        QVERIFY(ds.lastError().description.contains("deleted or moved"));
+        QVERIFY(!ds.refresh());
+        QCOMPARE(ds.lastError().number, int(patternerror::DatabaseNotFound));
+        QCOMPARE(ds.rowCount(), 2);
     }
 
     void model_editsGoToTheFileAtOnce()

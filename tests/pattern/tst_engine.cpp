@@ -276,6 +276,22 @@ private slots:
         QVERIFY(!rig.engine.isCalling());
     }
 
+    // The file is locked by another program: calling follows the schedule
+    // the start computed, and the failure to save it is told once.
+    void lockedFile_callingFollowsTheNewSchedule()
+    {
+        Rig rig(warmUpSteps());
+        QSignalSpy unsaved(&rig.engine, &CallingEngine::scheduleNotSaved);
+        rig.current.setLockWait(0); // the diagrams cannot be read either; no need to wait for them
+        rig.next.setLockWait(0);
+        OtherProgramLock lock(rig.db->path(), OtherProgramLock::Exclusive);
+        rig.engine.startStopCommand("Pilot's Warm-up", -100);
+        QCOMPARE(unsaved.count(), 1);
+        QCOMPARE(unsaved.first().first().value<patternerror::Failure>().number, int(patternerror::DatabaseBusy));
+        const QMap<int, QString> heard = rig.run();
+        QCOMPARE(heard.keys(), (QList<int>{2, 12, 28, 40}));
+    }
+
     void sliderChangeWhileCalling_returnsToTheFirstRow()
     {
         Rig rig(warmUpSteps());

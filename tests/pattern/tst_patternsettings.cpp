@@ -59,6 +59,34 @@ private slots:
         QTest::newRow("opacity below the slider is raised")
             << " 0, 0, 9000, 5000,False,False,0,False,False,20" << QStringList{} << 50;
     }
+    // A number that does not fit its setting is out of range, not "not a
+    // number", and the message names the field and the value.
+    void outOfRange_namesFieldAndValue_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("message");
+        const QString text = "1106 - Field %1 of the settings line holds %2, which is out of range; that "
+                             "setting keeps its value.";
+        QTest::newRow("top beyond 32 bits") << " 1e300, 0, 9000, 5000,False,False,0,False,False,60"
+                                            << text.arg(1).arg("1e300");
+        QTest::newRow("left beyond 32 bits") << " 0, -3000000000, 9000, 5000,False,False,0,False,False,60"
+                                             << text.arg(2).arg("-3000000000");
+        QTest::newRow("negative width") << " 0, 0, -100, 5000,False,False,0,False,False,60"
+                                        << text.arg(3).arg("-100");
+        QTest::newRow("speed beyond 16 bits") << " 0, 0, 9000, 5000,False,False,99999,False,False,60"
+                                              << text.arg(7).arg("99999");
+        QTest::newRow("opacity above the slider") << " 0, 0, 9000, 5000,False,False,0,False,False, 300"
+                                                  << text.arg(10).arg("300");
+    }
+    void outOfRange_namesFieldAndValue()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, message);
+        const patternsettings::ReadLine read = patternsettings::parse(line);
+        QCOMPARE(read.failures.size(), 1);
+        QCOMPARE(read.failures.first().message(), message);
+    }
+
     void badFields()
     {
         QFETCH(QString, line);

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
@@ -138,7 +139,7 @@ struct Fixture {
 
     /// Chooses the selector's entry `name` as the user does: opens the list
     /// and clicks the entry.
-    void choose(const QString &name) const
+    void choose(const QString &name, bool taken = true) const
     {
         auto *combo = child<QComboBox>("Combo1");
         const int index = combo->findText(name);
@@ -150,7 +151,8 @@ struct Fixture {
         list->scrollTo(item);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
         QTRY_VERIFY(!list->isVisible());
-        QCOMPARE(combo->currentIndex(), index);
+        if (taken)
+            QCOMPARE(combo->currentIndex(), index);
     }
 
     /// Types `text` over the selector's text, without choosing anything.
@@ -291,11 +293,11 @@ private slots:
             << false << true << 0 << false << true << 0;
         QTest::newRow("values the sliders refuse")
             << QByteArray(" 0, 0, 9000, 5000,False,False,120,False,False,300")
-            << QList<int>{SettingsValueOutOfRange, SettingsValueOutOfRange} << false << false << 120 << false
+            << QList<int>{SettingsValueOutOfRange, SpeedOutOfRange} << false << false << 120 << false
             << false << 300;
         QTest::newRow("speed out of 16 bits")
             << QByteArray(" 0, 0, 9000, 5000,False,False,99999,False,False,60")
-            << QList<int>{SettingsFieldNotNumber} << false << false << 0 << false << false << 60;
+            << QList<int>{SettingsValueOutOfRange} << false << false << 0 << false << false << 60;
         QTest::newRow("negative size")
             << QByteArray(" 0, 0, -9000, 5000,False,False,0,False,False,60")
             << QList<int>{SettingsValueOutOfRange} << false << false << 0 << false << false << 60;
@@ -395,20 +397,23 @@ private slots:
         QTest::addColumn<QByteArray>("kind");
         QTest::addColumn<QList<int>>("failures");
         using namespace patternerror;
+        QTest::addColumn<int>("choiceFailure");
+        // A failed step is reported alone, without the failures that follow from it.
         QTest::newRow("missing") << QByteArray("missing")
-                                 << QList<int>{DatabaseNotFound, NoRecordSet, DatabaseNotFound,
-                                               DatabaseNotFound};
-        QTest::newRow("access file") << QByteArray("jet")
-                                     << QList<int>{NotADatabase, NoRecordSet, NotADatabase, NotADatabase};
+                                 << QList<int>{DatabaseNotFound, DatabaseNotFound, DatabaseNotFound}
+                                 << int(DatabaseNotFound);
+        QTest::newRow("access file") << QByteArray("jet") << QList<int>{NotADatabase, NotADatabase, NotADatabase}
+                                     << int(NotADatabase);
         QTest::newRow("no tables") << QByteArray("no tables")
-                                   << QList<int>{TableMissing, NoRecordSet, TableMissing, TableMissing};
-        QTest::newRow("empty pattern list") << QByteArray("empty") << QList<int>{};
-        QTest::newRow("null pattern names") << QByteArray("nulls") << QList<int>{NullPatternName};
+                                   << QList<int>{TableMissing, TableMissing, TableMissing} << int(TableMissing);
+        QTest::newRow("empty pattern list") << QByteArray("empty") << QList<int>{} << 0;
+        QTest::newRow("null pattern names") << QByteArray("nulls") << QList<int>{NullPatternName} << 0;
     }
     void databaseProblems_leaveAUsableWindow()
     {
         QFETCH(QByteArray, kind);
         QFETCH(QList<int>, failures);
+        QFETCH(int, choiceFailure);
         Fixture f;
         const QString path = f.dir.file(queries::DatabaseFileName);
         if (kind == "jet") {
@@ -434,12 +439,28 @@ private slots:
         QCOMPARE(f.comboItems("Combo1"), expected);
         QCOMPARE(w->caller().steps().rowCount(), kind == "nulls" ? 2 : 0);
         // Everything still answers: choosing, starting, ticking, the options.
-        f.choose("All Patterns");
+        f.boxes.boxes.clear();
+        f.choose("All Patterns", choiceFailure == 0);
+        if (choiceFailure) {
+            // A choice that fails says so once and puts the box back.
+            QCOMPARE(f.boxNumbers(), QList<int>{choiceFailure});
+            QCOMPARE(f.child<QComboBox>("Combo1")->currentText(), QString("Select Pattern or All Patterns"));
+        } else {
+            QVERIFY(f.boxes.boxes.isEmpty());
+        }
         f.boxes.boxes.clear();
         f.type("Named");
         f.click("mnuStartStop");
-        QVERIFY(f.boxes.boxes.isEmpty());
-        QVERIFY(w->caller().engine().isCalling());
+        if (kind == "nulls") {
+            QVERIFY(f.boxes.boxes.isEmpty());
+            QVERIFY(w->caller().engine().isCalling());
+            QCOMPARE(w->caller().steps().rowCount(), 1);
+        } else {
+            // No pattern of that name: the box says to choose one.
+            QCOMPARE(f.boxes.boxes.size(), 1);
+            QCOMPARE(f.boxes.boxes.first().text, QString("You Must Select a pattern in the Drop Down Box First."));
+            QVERIFY(!w->caller().engine().isCalling());
+        }
         w->caller().engine().tick();
         f.child<QCheckBox>("chkFollowedBy")->setChecked(true);
         f.click("mnuReset");
@@ -465,6 +486,116 @@ private slots:
         QCOMPARE(w->caller().steps().rowCount(), 4);
         f.choose("All Patterns");
         QCOMPARE(w->caller().steps().rowCount(), 9);
+    }
+
+    // Start/Stop with a typed (or completed) name that was not chosen: the
+    // pattern named is chosen first, so the steps called are those named.
+    void startStop_choosesTheTypedPatternFirst_data()
+    {
+        QTest::addColumn<QString>("chosenBefore");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("rows"); // -1: refused
+        QTest::addColumn<QString>("firstCall");
+        QTest::newRow("right after the load") << "" << "AMA Sportsman" << "AMA Sportsman" << 3
+                                              << "AMA Sportsman step 1";
+        QTest::newRow("over another choice") << "Pilot's Warm-up" << "AMA Sportsman" << "AMA Sportsman" << 3
+                                             << "AMA Sportsman step 1";
+        QTest::newRow("completed inline") << "Pilot's Warm-up" << "AMA" << "AMA Sportsman" << 3
+                                          << "AMA Sportsman step 1";
+        QTest::newRow("the loaded pattern") << "Pilot's Warm-up" << "Pilot's Warm-up" << "Pilot's Warm-up" << 4
+                                            << "Loop";
+        QTest::newRow("no such pattern") << "Pilot's Warm-up" << "Nobody's" << "Nobody's" << -1 << "";
+    }
+    void startStop_choosesTheTypedPatternFirst()
+    {
+        QFETCH(QString, chosenBefore);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, rows);
+        QFETCH(QString, firstCall);
+        Fixture f;
+        f.makeDatabase();
+        PatternWindow *w = f.open();
+        if (!chosenBefore.isEmpty())
+            f.choose(chosenBefore);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->activateWindow();
+        f.child<QComboBox>("Combo1")->lineEdit()->setFocus();
+        f.type(typed);
+        auto *combo = f.child<QComboBox>("Combo1");
+        QCOMPARE(combo->currentText(), shown);
+        f.click("mnuStartStop");
+        if (rows < 0) {
+            QCOMPARE(f.boxes.boxes.size(), 1);
+            QCOMPARE(f.boxes.boxes.first().text,
+                     QString("You Must Select a pattern in the Drop Down Box First."));
+            QVERIFY(!w->caller().engine().isCalling());
+            return;
+        }
+        QVERIFY(f.boxes.boxes.isEmpty());
+        QVERIFY(w->caller().engine().isCalling());
+        QCOMPARE(w->caller().steps().rowCount(), rows);
+        QCOMPARE(f.grid("TDBGrid1")->model()->index(rows - 1, 0).data().toString(), shown);
+        QCOMPARE(combo->currentText(), shown);
+        QCOMPARE(combo->currentIndex(), combo->findText(shown));
+        fireTimer(w->caller().tickTimer());
+        QCOMPARE(f.voiceLog->spoken, QStringList{firstCall});
+    }
+
+    // Another program locks the file: every action waits for the lock once at
+    // most, says once what failed, and calling follows the new schedule.
+    void lockedDatabase_windowStaysUsable()
+    {
+        Fixture f;
+        f.makeDatabase();
+        PatternWindow *w = f.open();
+        f.choose("Pilot's Warm-up");
+        auto *combo = f.child<QComboBox>("Combo1");
+        auto *status = f.child<QLabel>("StatusBar1Panel1");
+        QElapsedTimer clock;
+        {
+            OtherProgramLock lock(f.db->path(), OtherProgramLock::Exclusive);
+            clock.start();
+            // A choice that cannot be read is reported and the box goes back.
+            f.choose("AMA Sportsman", false);
+            QCOMPARE(f.boxNumbers(), QList<int>{patternerror::DatabaseBusy});
+            QCOMPARE(combo->currentText(), QString("Pilot's Warm-up"));
+            QCOMPARE(w->caller().steps().rowCount(), 4);
+            f.boxes.boxes.clear();
+
+            // The slider's new speed is followed although it cannot be saved.
+            f.child<QScrollBar>("HScroll1")->setValue(-100);
+            QCOMPARE(f.child<QLabel>("Label1")->text(), QString("-100%"));
+            QVERIFY2(status->text().startsWith("Schedule not saved, calling follows it: "), qPrintable(status->text()));
+            QVERIFY(status->text().contains("locked by another program"));
+            status->clear();
+            f.click("mnuStartStop");
+            QVERIFY(w->caller().engine().isCalling());
+            QVERIFY(status->text().startsWith("Schedule not saved, calling follows it: "));
+            QVERIFY(f.boxes.boxes.isEmpty());
+            fireTimer(w->caller().tickTimer());
+            QVERIFY(f.voiceLog->spoken.isEmpty()); // due at second 2, not 1
+            fireTimer(w->caller().tickTimer());
+            QCOMPARE(f.voiceLog->spoken, QStringList{"Loop"});
+            // Each of the four actions waited once; a wait per row took over 20 s.
+            QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        }
+        f.closeWindow();
+
+        // Opening the window on a locked file waits once, and says what failed at each step.
+        OtherProgramLock lock(f.db->path(), OtherProgramLock::Exclusive);
+        f.boxes.boxes.clear();
+        clock.restart();
+        f.open();
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        using namespace patternerror;
+        QCOMPARE(f.boxNumbers(), (QList<int>{DatabaseBusy, DatabaseBusy, DatabaseBusy}));
+        QCOMPARE(f.comboItems("Combo1"), QStringList{"All Patterns"});
+        QCOMPARE(f.child<QLabel>("Label1")->text(), QString("-100%")); // the speed saved at the close
+        for (DataSource *source : {&f.w->caller().steps(), &f.w->caller().pictureList()})
+            QCOMPARE(source->lockWait(), DataSource::LockWaitMs);
     }
 
     void calling_throughTheWindow()

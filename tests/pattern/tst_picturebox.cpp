@@ -4,6 +4,8 @@
 #include "picturebox.h"
 #include "testsupport.h"
 
+#include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 using namespace vantoro;
@@ -58,6 +60,62 @@ private slots:
         QCOMPARE(sized.size(), shown.isEmpty() ? QSize(209, 161) : shown);
         QCOMPARE(fixed.size(), QSize(305, 185));
         fixed.grab(); // drawing a large picture in the fixed box must work too
+    }
+
+    // A large picture is decoded off the window's thread, no larger than the
+    // box (or the screen, for a box that takes the picture's size) shows it;
+    // a picture asked for meanwhile wins over it.
+    void largePicture_decodedOffTheWindowThread_data()
+    {
+        QTest::addColumn<bool>("autoSize");
+        QTest::addColumn<QSize>("limit");
+        QTest::newRow("fixed box") << false << QSize(305, 185);
+        QTest::newRow("auto-sizing box") << true << QGuiApplication::primaryScreen()->availableSize();
+    }
+    void largePicture_decodedOffTheWindowThread()
+    {
+        QFETCH(bool, autoSize);
+        QFETCH(QSize, limit);
+        TempProgramFolder dir;
+        PatternDb db(dir.file(queries::DatabaseFileName));
+        const QSize huge(6000, 3000); // 18 million pixels, few bytes as PNG
+        db.addPicture(1, "large", imageBytes("PNG", huge, Qt::blue));
+        db.addPicture(2, "small", imageBytes("PNG", QSize(40, 30)));
+        DataSource ds("Data2");
+        ds.setDatabaseName(db.path());
+        ds.setRecordSource(queries::PictureLibrary);
+        PictureBox box;
+        box.setAutoSize(autoSize);
+        box.resize(305, 185);
+        box.setDataSource(&ds);
+        box.setDataField("Picture");
+        QSignalSpy ready(&box, &PictureBox::pictureReady);
+        QVERIFY(ds.refresh());
+        QVERIFY(box.isDecoding());
+        QVERIFY(box.image().isNull());
+        QVERIFY(ready.wait(20000));
+        QVERIFY(!box.isDecoding());
+        const QSize shown = box.image().size();
+        QVERIFY2(shown.width() <= limit.width() && shown.height() <= limit.height(),
+                 qPrintable(QString("%1x%2").arg(shown.width()).arg(shown.height())));
+        QVERIFY(qAbs(shown.width() - 2 * shown.height()) <= 1); // in proportion, 2:1
+        QCOMPARE(box.image().pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::blue));
+        QCOMPARE(box.size(), autoSize ? shown : QSize(305, 185));
+        box.grab();
+
+        // Back to the large one and on to the small one before it is ready.
+        ready.clear();
+        ds.moveNext();
+        ds.moveFirst();
+        QVERIFY(box.isDecoding());
+        ds.moveNext();
+        QVERIFY(!box.isDecoding());
+        QCOMPARE(box.image().size(), QSize(40, 30));
+        QTest::qWait(0);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(box.image().size(), QSize(40, 30));
+        QCOMPARE(ready.count(), 0);
     }
 
     void emptyWithoutCurrentRow()

@@ -5,6 +5,8 @@
 #include "patternselection.h"
 #include "tempprogramfolder.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -135,6 +137,63 @@ private slots:
         schedule::rescaleSchedule(ds, -100);
         QCOMPARE(numbers(db.column("Var_Start_Sec")), (QList<double>{1, 20, 20}));
         QCOMPARE(numbers(db.column("Start_Sec")), (QList<double>{-1, 10, -1}));
+    }
+
+    // Another program holds the file, or it has gone: the walk waits for the
+    // lock once at most, returns why nothing was saved, and the rows hold the
+    // new schedule while the file keeps the old one.
+    void unwritableFile_rowsHoldTheNewSchedule_data()
+    {
+        QTest::addColumn<QByteArray>("problem");
+        QTest::addColumn<bool>("speedChange");
+        QTest::addColumn<int>("failure");
+        using namespace patternerror;
+        QTest::newRow("locked, start") << QByteArray("locked") << false << int(DatabaseBusy);
+        QTest::newRow("locked, speed change") << QByteArray("locked") << true << int(DatabaseBusy);
+        QTest::newRow("read left open, start") << QByteArray("read open") << false << int(DatabaseBusy);
+        QTest::newRow("read left open, speed change") << QByteArray("read open") << true << int(DatabaseBusy);
+        QTest::newRow("deleted, start") << QByteArray("deleted") << false << int(DatabaseGone);
+        QTest::newRow("deleted, speed change") << QByteArray("deleted") << true << int(DatabaseGone);
+    }
+    void unwritableFile_rowsHoldTheNewSchedule()
+    {
+        QFETCH(QByteArray, problem);
+        QFETCH(bool, speedChange);
+        QFETCH(int, failure);
+        TempProgramFolder dir;
+        PatternDb db(dir.file(queries::DatabaseFileName));
+        const int rows = 40;
+        db.addSteps(rowsWithDurations(QVariantList(rows, 5.0)));
+        DataSource ds("Data1");
+        ds.setDatabaseName(db.path());
+        QVERIFY(selection::selectPattern(ds, "P"));
+        QVERIFY(!schedule::computeSchedule(ds, 0).isFailure());
+        const QVariantList stored = db.column("Var_Start_Sec");
+
+        std::unique_ptr<OtherProgramLock> lock;
+        if (problem == "locked")
+            lock = std::make_unique<OtherProgramLock>(db.path(), OtherProgramLock::Exclusive);
+        else if (problem == "read open")
+            lock = std::make_unique<OtherProgramLock>(db.path(), OtherProgramLock::ReadOpen);
+        else
+            QVERIFY(QFile::remove(db.path()));
+        QElapsedTimer clock;
+        clock.start();
+        const patternerror::Failure unsaved =
+            speedChange ? schedule::rescaleSchedule(ds, -100) : schedule::computeSchedule(ds, -100);
+        // One wait of half a second at most; a wait per row took 80 s here.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(unsaved.number, failure);
+        QCOMPARE(ds.currentRow(), 0);
+        QList<double> expected;
+        for (int i = 0; i < rows; ++i)
+            expected << 2.0 * (1 + 5 * i);
+        QList<double> held;
+        for (int i = 0; i < rows; ++i)
+            held << ds.value(i, ds.fieldIndex("Var_Start_Sec")).toDouble();
+        QCOMPARE(held, expected);
+        lock.reset();
+        QCOMPARE(db.column("Var_Start_Sec"), stored);
     }
 
     void noRows_orNoRecordSet_doNothing()
