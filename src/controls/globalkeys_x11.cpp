@@ -245,7 +245,8 @@ private:
         m_grabs.clear();
         const bool wasHeld = std::find(m_held.begin(), m_held.end(), true) != m_held.end();
         m_held.fill(false);
-        xcb_flush(m_connection);
+        // A round trip: the keys are free before this returns.
+        free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
         if (wasHeld)
             emit activityChanged();
     }
