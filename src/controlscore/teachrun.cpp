@@ -39,7 +39,9 @@ QVector<int> TeachRun::measuredSeconds() const
     QVector<int> seconds;
     seconds.reserve(m_measuredMs.size());
     for (qint64 ms : m_measuredMs)
-        seconds.append(int((ms + 500) / 1000));
+        // A figure takes at least a second: a double tap must not give two
+        // figures the same start.
+        seconds.append(qMax(1, int((ms + 500) / 1000)));
     return seconds;
 }
 

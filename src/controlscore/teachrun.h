@@ -34,7 +34,8 @@ public:
     int currentFigure() const { return m_running ? int(m_measuredMs.size()) : Finished; }
     int figureCount() const { return m_figureCount; }
     const QVector<qint64> &measuredMs() const { return m_measuredMs; }
-    /// The measured time of each figure in whole seconds (halves round up).
+    /// The measured time of each figure in whole seconds (halves round up),
+    /// at least one.
     QVector<int> measuredSeconds() const;
 
 private:

@@ -213,6 +213,14 @@ void TestControlsCore::teachRunArithmetic()
     QCOMPARE(run.tap(), TeachRun::Finished); // a tap after the end changes nothing
     QCOMPARE(run.measuredMs().size(), 3);
 
+    // A double tap: the figure still takes a second.
+    QVERIFY(run.start(2));
+    now += 300;
+    run.tap();
+    now += 2600;
+    run.tap();
+    QCOMPARE(run.measuredSeconds(), (QVector<int>{1, 3}));
+
     QVERIFY(run.start(2));
     now += 3000;
     run.tap();
