@@ -8,6 +8,7 @@
 #include "patternwindow.h"
 #include "teachresultdialog.h"
 #include "testsupport.h"
+#include "timerwindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -81,6 +82,19 @@ void TestHandsFree::controlsItemSitsBeforeExit()
     for (QAction *a : file->actions())
         names << a->objectName();
     QCOMPARE(names, (QStringList{"mnuAbout", "mnuControls", "mnuExit"}));
+
+    TimerWindow timer(rig.state, rig.windows, [] {});
+    rig.handsFree.attachTimer(&timer);
+    names.clear();
+    for (QAction *a : timer.menuBar()->actions().first()->menu()->actions())
+        names << a->objectName();
+    QCOMPARE(names, (QStringList{"mnuSettings", "mnuCall_Pattern", "mnuAbout", "mnuControls", "mnuExit"}));
+    // The timer's commands need no pattern window.
+    QVERIFY(!timer.engine().isRunning());
+    rig.handsFree.run(Command::TimerStartStop);
+    QVERIFY(timer.engine().isRunning());
+    rig.handsFree.run(Command::TimerStartStop);
+    QVERIFY(!timer.engine().isRunning());
 }
 
 void TestHandsFree::callingCommandsWithoutThePatternWindow()
