@@ -60,11 +60,15 @@ void HandsFree::attachPattern(PatternWindow *pattern)
     m_teach = new controls::TeachSession(caller, *m_calls, &steadyMs, &caller);
     connect(pattern, &PatternWindow::controlsRequested, this, [this, pattern] { openControls(pattern); });
     connect(pattern->teachTimingsButton(), &QAbstractButton::clicked, this, &HandsFree::startTeaching);
-    // Start/Stop ends practice and a teach run before it acts.
+    // Start/Stop ends practice; during a teach run it is the run's Stop:
+    // the run ends and calling does not start.
     connect(pattern->startStopAction(), &QAction::triggered, this, [this] {
         if (m_calls)
             m_calls->stopPractice();
-        stopTeaching();
+        if (m_teach && m_teach->isRunning() && m_pattern) {
+            stopTeaching();
+            m_pattern->caller().engine().reset();
+        }
     });
     connect(m_teach, &controls::TeachSession::finished, this, &HandsFree::teachingFinished);
     connect(m_teach, &controls::TeachSession::abandoned, this, [this] {

@@ -1,4 +1,5 @@
 #include "bindings.h"
+#include "callingengine.h"
 #include "datasource.h"
 #include "fakewindows.h"
 #include "handsfree.h"
@@ -144,8 +145,10 @@ void TestHandsFree::stopAbandonsTheTeachRun()
     rig.choose(QStringLiteral("Pilot's Warm-up"));
     rig.w->teachTimingsButton()->click();
     rig.handsFree.run(Command::TeachTap);
-    rig.handsFree.run(Command::CallStartStop); // Stop
-    rig.handsFree.run(Command::CallStartStop); // calling again; no run to tap
+    rig.handsFree.run(Command::CallStartStop); // Stop: the run ends, calling does not start
+    QVERIFY(!rig.w->caller().engine().isCalling());
+    rig.handsFree.run(Command::CallStartStop); // now it starts calling
+    QVERIFY(rig.w->caller().engine().isCalling());
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("Ignored TeachTap"));
     rig.handsFree.run(Command::TeachTap);
     QVERIFY(!rig.w->findChild<TeachResultDialog *>());
