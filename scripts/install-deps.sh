@@ -10,10 +10,11 @@ pkgs=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-webengine-dev libqt6sql6-sqlite
   libgl-dev libxkbcommon-dev libxcb1-dev
   libespeak-ng-dev espeak-ng-data libsoxr-dev
+  libsdl2-dev libxcb1-dev libxcb-keysyms1-dev
   fonts-liberation2 xdg-utils
 )
 if [ "${1:-}" = "--test" ]; then
-  pkgs+=(xvfb xauth openbox x11-utils pulseaudio pulseaudio-utils imagemagick sqlite3 xdotool)
+  pkgs+=(xvfb xauth openbox x11-utils pulseaudio pulseaudio-utils imagemagick sqlite3 xdotool libxcb-xtest0-dev)
 fi
 
 missing=()

@@ -3,6 +3,7 @@
 #include "aboutbox.h"
 #include "beeper.h"
 #include "espeakvoice.h"
+#include "handsfree.h"
 #include "help.h"
 #include "patterncaller.h"
 #include "patternwindow.h"
@@ -29,6 +30,7 @@ struct Application::Parts {
         return *beeper;
     }
     SponsorHost sponsor;
+    HandsFree handsFree;
     QPointer<TimerWindow> timer;
     QPointer<PatternWindow> pattern;
 };
@@ -44,6 +46,7 @@ void Application::start()
     QObject::connect(timer, &TimerWindow::unloaded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(timer, &TimerWindow::helpRequested, timer, [timer] { showHelp(timer); });
     QObject::connect(timer, &TimerWindow::aboutRequested, timer, [this, timer] { showAboutBox(timer, *this); });
+    m_parts->handsFree.attachTimer(timer);
     timer->load();
     timer->show();
     // The program was just started by the user: its window becomes the active one.
@@ -81,6 +84,7 @@ void Application::showPatternWindow()
     QObject::connect(w->loadPictureButton(), &QAbstractButton::clicked, library,
                      &PictureLibrary::loadPictureClicked);
 
+    m_parts->handsFree.attachPattern(w);
     w->load();
     w->show();
 }

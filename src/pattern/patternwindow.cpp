@@ -6,6 +6,7 @@
 #include "messagebox.h"
 #include "patterncaller.h"
 #include "patternicon.h"
+#include "teachicon.h"
 #include "patternqueries.h"
 #include "patternselection.h"
 #include "patternsettings.h"
@@ -182,6 +183,9 @@ void PatternWindow::buildMenus()
     QAction *about = file->addAction(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("mnuAbout"));
     connect(about, &QAction::triggered, this, &PatternWindow::aboutRequested);
+    QAction *controls = file->addAction(QStringLiteral("Controls..."));
+    controls->setObjectName(QStringLiteral("mnuControls"));
+    connect(controls, &QAction::triggered, this, &PatternWindow::controlsRequested);
     QAction *exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("mnuExit"));
     connect(exit, &QAction::triggered, this, [this] {
@@ -189,7 +193,7 @@ void PatternWindow::buildMenus()
         close();
     });
 
-    QAction *startStop = menuBar()->addAction(QStringLiteral("Start/Stop"));
+    QAction *startStop = m_startStopAction = menuBar()->addAction(QStringLiteral("Start/Stop"));
     startStop->setObjectName(QStringLiteral("mnuStartStop"));
     connect(startStop, &QAction::triggered, this, &PatternWindow::startStopClicked);
     QAction *reset = menuBar()->addAction(QStringLiteral("Reset"));
@@ -220,6 +224,14 @@ void PatternWindow::buildSelectPatternTab()
     m_announceButton->setToolTip(QStringLiteral(" Announce Current Pattern Step "));
     place(m_announceButton, 3720, 120, 375, 375);
     connect(m_announceButton, &QToolButton::clicked, &m_caller->engine(), &CallingEngine::announceCurrent);
+
+    // Teaching the timings by flying: the hands-free controls do the work.
+    m_teachButton = new QToolButton(panel);
+    m_teachButton->setObjectName(QStringLiteral("cmdTeachTimings"));
+    m_teachButton->setIcon(teachTimingsIcon());
+    m_teachButton->setText(QStringLiteral("Teach Timings"));
+    m_teachButton->setToolTip(QStringLiteral(" Teach Timings: fly the pattern, tap at the end of each figure "));
+    place(m_teachButton, 4110, 120, 315, 375);
 
     m_speedSlider = new QScrollBar(Qt::Horizontal, panel);
     m_speedSlider->setObjectName(QStringLiteral("HScroll1"));
@@ -369,6 +381,16 @@ QAbstractButton *PatternWindow::loadPictureButton() const
 void PatternWindow::commitPictureGridEdit()
 {
     m_pictureGrid->commitPendingEdit();
+}
+
+QString PatternWindow::patternChoice() const
+{
+    return m_patternChoice->currentText();
+}
+
+QAbstractButton *PatternWindow::teachTimingsButton() const
+{
+    return m_teachButton;
 }
 
 // ---- load ----

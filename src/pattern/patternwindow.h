@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 class QAbstractButton;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -61,11 +62,22 @@ public:
     /// Writes a cell edit still open in the picture grid to the database.
     void commitPictureGridEdit();
 
+    // ---- for the hands-free controls ----
+
+    /// The pattern choice as the drop-down shows it.
+    QString patternChoice() const;
+    /// The menu's "Start/Stop".
+    QAction *startStopAction() const { return m_startStopAction; }
+    /// "Teach Timings" on the "Select Pattern" tab.
+    QAbstractButton *teachTimingsButton() const;
+
 signals:
     /// File > "About".
     void aboutRequested();
     /// "&Help".
     void helpRequested();
+    /// File > "Controls...".
+    void controlsRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -111,6 +123,8 @@ private:
     QFrame *m_tabPanels[4] = {};
     QComboBox *m_patternChoice = nullptr;
     QToolButton *m_announceButton = nullptr;
+    QToolButton *m_teachButton = nullptr;
+    QAction *m_startStopAction = nullptr;
     QScrollBar *m_speedSlider = nullptr;
     QLabel *m_speedLabel = nullptr;
     RecordGrid *m_stepGrid = nullptr;

@@ -59,6 +59,8 @@ TimerWindow::TimerWindow(AppState &state, ProgramWindows &windows, TimerEngine::
         m_windows.showPatternWindow();
     });
     m_aboutAction = file->addAction(QStringLiteral("&About"), this, &TimerWindow::aboutRequested);
+    m_controlsAction = file->addAction(QStringLiteral("Controls..."), this, &TimerWindow::controlsRequested);
+    m_controlsAction->setObjectName(QStringLiteral("mnuControls"));
     m_exitAction = file->addAction(QStringLiteral("&Exit"), this, &TimerWindow::exitCommand);
     m_startStopAction = bar->addAction(QStringLiteral("Start/Stop"), this, [this] { m_engine.startStop(); });
     m_resetAction = bar->addAction(QStringLiteral("Reset"), this, [this] { m_engine.reset(); });

@@ -38,6 +38,7 @@ public:
     QAction *actionSettings() const { return m_settingsAction; }
     QAction *actionPatternCalling() const { return m_patternCallingAction; }
     QAction *actionAbout() const { return m_aboutAction; }
+    QAction *actionControls() const { return m_controlsAction; }
     QAction *actionExit() const { return m_exitAction; }
     QAction *actionStartStop() const { return m_startStopAction; }
     QAction *actionReset() const { return m_resetAction; }
@@ -45,6 +46,8 @@ public:
 
 signals:
     void aboutRequested();
+    /// File > "Controls...".
+    void controlsRequested();
     void helpRequested();
     /// The shut-down sequence has run; the program ends.
     void unloaded();
@@ -70,6 +73,7 @@ private:
     QAction *m_settingsAction = nullptr;
     QAction *m_patternCallingAction = nullptr;
     QAction *m_aboutAction = nullptr;
+    QAction *m_controlsAction = nullptr;
     QAction *m_exitAction = nullptr;
     QAction *m_startStopAction = nullptr;
     QAction *m_resetAction = nullptr;

@@ -1,0 +1,42 @@
+#include "controlshub.h"
+
+#include <QDebug>
+
+namespace vantoro::controls {
+
+ControlsHub::ControlsHub(const QString &path, QObject *parent)
+    : QObject(parent), m_path(path), m_bindings(Bindings::load(path)),
+      m_joystick(std::make_unique<JoystickReader>()), m_keys(GlobalKeys::create())
+{
+    connect(m_joystick.get(), &JoystickReader::commandGiven, this, &ControlsHub::commandGiven);
+    connect(m_keys.get(), &GlobalKeys::commandGiven, this, &ControlsHub::commandGiven);
+    connect(m_joystick.get(), &JoystickReader::activityChanged, this, &ControlsHub::activityChanged);
+    connect(m_keys.get(), &GlobalKeys::activityChanged, this, &ControlsHub::activityChanged);
+    putInForce();
+}
+
+ControlsHub::~ControlsHub() = default;
+
+void ControlsHub::putInForce()
+{
+    std::array<QKeySequence, CommandCount> keys{};
+    for (Command c : allCommands())
+        keys[size_t(c)] = m_bindings.key(c);
+    m_ungrabbed = m_keys->setKeys(keys);
+    m_joystick->setBindings(m_bindings);
+}
+
+bool ControlsHub::apply(const Bindings &bindings, QString *error)
+{
+    m_bindings = bindings;
+    putInForce();
+    if (m_bindings.save(m_path))
+        return true;
+    const QString why = QStringLiteral("The controls could not be written to \"%1\".").arg(m_path);
+    qWarning().noquote() << why;
+    if (error)
+        *error = why;
+    return false;
+}
+
+} // namespace vantoro::controls

@@ -1,0 +1,119 @@
+#include "teachsession.h"
+
+#include "callingengine.h"
+#include "callingschedule.h"
+#include "datasource.h"
+#include "figurecalls.h"
+#include "patterncaller.h"
+
+#include <QHash>
+
+namespace vantoro::controls {
+
+namespace {
+const QString Duration = QStringLiteral("Duration");
+}
+
+TeachSession::TeachSession(PatternCaller &caller, FigureCalls &calls, TeachRun::Clock clock, QObject *parent)
+    : QObject(parent), m_caller(caller), m_calls(calls), m_run(std::move(clock))
+{
+    // Another pattern's rows (or none) end the run: its rows are gone.
+    connect(&caller.steps(), &DataSource::aboutToRefresh, this, [this] {
+        if (m_run.isRunning())
+            abandon();
+    });
+}
+
+bool TeachSession::start()
+{
+    if (m_run.isRunning())
+        abandon();
+    DataSource &steps = m_caller.steps();
+    m_texts.clear();
+    m_stored.clear();
+    if (!steps.hasRecordSet() || steps.rowCount() == 0)
+        return false;
+    m_calls.stopPractice();
+    m_caller.engine().reset();
+    // The figures as they stand now, before any of them is called.
+    for (int row = 0; row < steps.rowCount(); ++row) {
+        steps.moveTo(row);
+        m_texts.append(m_calls.currentText());
+        bool ok = false;
+        const QVariant d = steps.field(Duration, &ok);
+        m_stored.append(ok ? schedule::numberOf(d) : std::nullopt);
+    }
+    m_run.start(steps.rowCount());
+    m_calls.callRow(0);
+    return true;
+}
+
+void TeachSession::tap()
+{
+    if (!m_run.isRunning())
+        return;
+    const int next = m_run.tap();
+    if (next == TeachRun::Finished) {
+        m_caller.steps().moveFirst();
+        emit finished();
+        return;
+    }
+    m_calls.callRow(next);
+}
+
+void TeachSession::abandon()
+{
+    const bool was = m_run.isRunning();
+    m_run.abandon();
+    if (was)
+        emit abandoned();
+}
+
+QVector<TaughtFigure> TeachSession::figures() const
+{
+    QVector<TaughtFigure> out;
+    if (!m_run.isComplete())
+        return out;
+    const QVector<int> seconds = m_run.measuredSeconds();
+    for (int i = 0; i < seconds.size(); ++i)
+        out.append(TaughtFigure{i, m_texts.value(i), m_stored.value(i), seconds[i]});
+    return out;
+}
+
+bool TeachSession::save(const QVector<bool> &chosen, QString *error)
+{
+    const QVector<TaughtFigure> taught = figures();
+    DataSource &steps = m_caller.steps();
+    auto failed = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (taught.isEmpty() || steps.rowCount() != taught.size())
+        return failed(QStringLiteral("The pattern's figures changed after the run."));
+    bool any = false;
+    for (int i = 0; i < taught.size() && i < chosen.size(); ++i)
+        any = any || chosen[i];
+    if (!any)
+        return true;
+    if (!steps.beginBatch())
+        return failed(steps.lastError().message());
+    bool ok = true;
+    QString why;
+    for (int i = 0; i < taught.size() && i < chosen.size(); ++i) {
+        if (!chosen[i])
+            continue;
+        if (!steps.updateRow(taught[i].row, {{Duration, taught[i].measured}})) {
+            ok = false;
+            why = steps.lastError().message();
+            break;
+        }
+    }
+    if (!steps.commitBatch() && ok) {
+        ok = false;
+        why = steps.lastError().message();
+    }
+    return ok ? true : failed(why);
+}
+
+} // namespace vantoro::controls

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "bindings.h"
+
+#include <QDialog>
+#include <QVector>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace vantoro::controls {
+
+class ControlsHub;
+
+/// "Controls": the key and the transmitter switch of each command, each
+/// with "Set", "Clear" and a light that is on while its input is active.
+/// Every change is put in force and written at once.
+class ControlsDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ControlsDialog(ControlsHub &hub, QWidget *parent = nullptr);
+    ~ControlsDialog() override;
+
+    /// The row waiting for a key or a switch, or -1.
+    int waitingRow() const { return m_waiting; }
+    /// Starts waiting for the input of `command` (the "Set" button).
+    void startSetting(Command command);
+    QComboBox *deviceChoice() const { return m_deviceChoice; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void reject() override;
+
+private:
+    struct Row {
+        QLabel *key = nullptr;
+        QLabel *switchText = nullptr;
+        QPushButton *set = nullptr;
+        QPushButton *clear = nullptr;
+        QLabel *light = nullptr;
+    };
+    void showBindings();
+    void showDevices();
+    void showLights();
+    void showKeyStatus();
+    void change(const Bindings &bindings);
+    void stopWaiting();
+    void takeKey(int key, Qt::KeyboardModifiers modifiers);
+    void takeSwitch(const SwitchInput &input);
+
+    ControlsHub &m_hub;
+    QVector<Row> m_rows;
+    QComboBox *m_deviceChoice = nullptr;
+    QLabel *m_keyStatus = nullptr;
+    QLabel *m_prompt = nullptr;
+    int m_waiting = -1;
+};
+
+} // namespace vantoro::controls

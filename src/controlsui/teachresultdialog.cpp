@@ -1,0 +1,79 @@
+#include "teachresultdialog.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace vantoro::controls {
+
+namespace {
+QTableWidgetItem *readOnly(const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setTextAlignment(align);
+    return item;
+}
+} // namespace
+
+TeachResultDialog::TeachResultDialog(const QString &pattern, const QVector<TaughtFigure> &figures,
+                                     QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmTeachResult"));
+    setWindowTitle(QStringLiteral("Teach Timings"));
+    auto *layout = new QVBoxLayout(this);
+    auto *intro = new QLabel(QStringLiteral("%1: the durations you flew. Check the figures whose time to keep.")
+                                 .arg(pattern.toHtmlEscaped()));
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+
+    m_table = new QTableWidget(int(figures.size()), 3, this);
+    m_table->setObjectName(QStringLiteral("grdTeachResult"));
+    m_table->setHorizontalHeaderLabels(
+        {QStringLiteral("Figure"), QStringLiteral("Stored (s)"), QStringLiteral("Measured (s)")});
+    m_table->verticalHeader()->setVisible(false);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    for (int r = 0; r < figures.size(); ++r) {
+        const TaughtFigure &f = figures[r];
+        auto *figure = new QTableWidgetItem(f.text.isEmpty() ? QStringLiteral("(figure %1)").arg(r + 1) : f.text);
+        figure->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        // Checked where the measured time differs from the stored one.
+        const bool differs = !f.stored || std::lround(*f.stored) != f.measured;
+        figure->setCheckState(differs ? Qt::Checked : Qt::Unchecked);
+        m_table->setItem(r, 0, figure);
+        m_table->setItem(r, 1, readOnly(f.stored ? QString::number(std::lround(*f.stored)) : QStringLiteral("-"), right));
+        m_table->setItem(r, 2, readOnly(QString::number(f.measured), right));
+    }
+    m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_table->resizeColumnToContents(1);
+    m_table->resizeColumnToContents(2);
+    m_table->setMinimumWidth(380);
+    // Room for every row up to a long schedule's worth; more scroll.
+    constexpr int RowsShown = 16;
+    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth() +
+                              m_table->verticalHeader()->defaultSectionSize() * qMin(int(figures.size()), RowsShown));
+    layout->addWidget(m_table);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    buttons->button(QDialogButtonBox::Save)->setFocus();
+}
+
+QVector<bool> TeachResultDialog::chosen() const
+{
+    QVector<bool> out;
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        out.append(m_table->item(r, 0)->checkState() == Qt::Checked);
+    return out;
+}
+
+} // namespace vantoro::controls

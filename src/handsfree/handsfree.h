@@ -1,0 +1,52 @@
+#pragma once
+
+#include "controlcommands.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class QShortcut;
+
+namespace vantoro {
+
+class PatternWindow;
+class TimerWindow;
+
+namespace controls {
+class ControlsHub;
+class FigureCalls;
+class TeachSession;
+} // namespace controls
+
+/// The hands-free controls wired to the windows: commands from keys and
+/// switches go to the timer and to the pattern window (when it is open),
+/// "Controls..." opens the dialog, "Teach Timings" runs a teach run.
+class HandsFree : public QObject
+{
+    Q_OBJECT
+public:
+    explicit HandsFree(QObject *parent = nullptr);
+    ~HandsFree() override;
+
+    void attachTimer(TimerWindow *timer);
+    void attachPattern(PatternWindow *pattern);
+
+    /// Gives `command` as a key or a switch would.
+    void run(controls::Command command);
+    void openControls(QWidget *parent);
+
+private:
+    void startTeaching();
+    void teachingFinished();
+    void stopTeaching();
+
+    std::unique_ptr<controls::ControlsHub> m_hub;
+    QPointer<TimerWindow> m_timer;
+    QPointer<PatternWindow> m_pattern;
+    QPointer<controls::FigureCalls> m_calls;
+    QPointer<controls::TeachSession> m_teach;
+    QPointer<QShortcut> m_escape;
+};
+
+} // namespace vantoro

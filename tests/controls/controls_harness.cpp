@@ -1,0 +1,60 @@
+// Shows the Controls dialog (with a virtual transmitter, one switch held on)
+// or the teach-in result dialog, for a look and the manual's screenshots.
+// Usage: controls_harness controls|teach <folder>
+#include "controlsdialog.h"
+#include "controlshub.h"
+#include "teachresultdialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+#include <SDL.h>
+
+using namespace vantoro::controls;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("teach")) {
+        TeachResultDialog dialog(QStringLiteral("P-27 Pattern"),
+                                 {{0, QStringLiteral("Take off"), 10.0, 10},
+                                  {1, QStringLiteral("Reverse Cuban Eight"), 12.0, 14},
+                                  {2, QStringLiteral("Stall Turn"), 10.0, 9},
+                                  {3, QStringLiteral("Humpty Bump"), 11.0, 11},
+                                  {4, QStringLiteral("Three Turn Spin"), 12.0, 15},
+                                  {5, QStringLiteral("Landing"), 15.0, 17}});
+        dialog.show();
+        return app.exec();
+    }
+    const QString file = QDir(args.value(2, QDir::tempPath())).filePath(Bindings::fileName());
+    Bindings b;
+    b.setKey(Command::TimerStartStop, QKeySequence(QStringLiteral("Ctrl+Alt+T")));
+    b.setKey(Command::CallStartStop, QKeySequence(QStringLiteral("Ctrl+Alt+C")));
+    b.setKey(Command::RepeatLast, QKeySequence(QStringLiteral("Ctrl+Alt+R")));
+    b.setSwitch(Command::TimerStartStop, *SwitchInput::parse(QStringLiteral("button 0")));
+    b.setSwitch(Command::CallStartStop, *SwitchInput::parse(QStringLiteral("axis 4 > 0.5")));
+    b.setSwitch(Command::CallReset, *SwitchInput::parse(QStringLiteral("axis 4 < -0.5")));
+    b.setSwitch(Command::StepBack, *SwitchInput::parse(QStringLiteral("axis 5 < -0.5")));
+    b.setSwitch(Command::StepForward, *SwitchInput::parse(QStringLiteral("axis 5 > 0.5")));
+    b.setSwitch(Command::TeachTap, *SwitchInput::parse(QStringLiteral("button 1")));
+    b.save(file);
+    ControlsHub hub(file);
+
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = 8;
+    desc.nbuttons = 4;
+    desc.name = "RC Transmitter USB Joystick";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    SDL_Joystick *radio = SDL_JoystickOpen(index);
+    ControlsDialog dialog(hub);
+    dialog.show();
+    // The call switch flicked up: its light goes on.
+    SDL_JoystickSetVirtualAxis(radio, 5, 0);
+    QTimer::singleShot(300, [radio] { SDL_JoystickSetVirtualAxis(radio, 4, 32767); });
+    return app.exec();
+}

@@ -1,0 +1,308 @@
+#include "bindings.h"
+#include "datasource.h"
+#include "figurecalls.h"
+#include "patterncaller.h"
+#include "patternfixture.h"
+#include "patternqueries.h"
+#include "switchwatcher.h"
+#include "teachrun.h"
+#include "teachsession.h"
+#include "tempprogramfolder.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace vantoro;
+using namespace vantoro::controls;
+using namespace vantoro::test;
+
+namespace {
+
+/// The pattern caller over a fixture database with the warm-up pattern
+/// (5, 8, 6, 10 seconds) chosen, a recording voice and a hand-set clock.
+struct Rig {
+    TempProgramFolder dir;
+    std::unique_ptr<PatternDb> db;
+    AppState state;
+    PatternCaller caller{state};
+    std::shared_ptr<FakeVoice::Log> spoken;
+    qint64 now = 100000;
+    FigureCalls calls{caller};
+    TeachSession teach{caller, calls, [this] { return now; }};
+
+    Rig()
+    {
+        db = std::make_unique<PatternDb>(dir.file(queries::DatabaseFileName));
+        db->addSteps(warmUpSteps());
+        db->addPattern(QStringLiteral("Other"), 2, 4);
+        caller.open(db->path(), [](const patternerror::Failure &f) { QFAIL(qPrintable(f.message())); });
+        caller.startVoice([this] {
+            auto voice = std::make_unique<FakeVoice>();
+            spoken = voice->log;
+            return voice;
+        });
+        caller.choosePattern(QStringLiteral("Pilot's Warm-up"));
+    }
+    QVariantList durations() const
+    {
+        return db->column(QStringLiteral("Duration"), QStringLiteral("Pattern = 'Pilot''s Warm-up'"));
+    }
+};
+
+} // namespace
+
+class TestControlsCore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bindingLines_data();
+    void bindingLines();
+    void bindingsKeepUnknownEntries();
+    void bindingsFile();
+    void axisAndButtonFireOncePerFlick();
+    void teachRunArithmetic();
+    void teachSessionSavesChosenFigures();
+    void teachSessionAbandonWritesNothing();
+    void stepAndPractise();
+};
+
+// One line of the file in its section: what it binds, and how it is written back.
+void TestControlsCore::bindingLines_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("bound");   // key or switch text read; empty: nothing bound
+    QTest::addColumn<QString>("written"); // the line in the written file
+
+    QTest::newRow("key") << "Keys" << "TimerStartStop=Ctrl+Alt+T" << "Ctrl+Alt+T" << "TimerStartStop=Ctrl+Alt+T";
+    QTest::newRow("key spaced") << "Keys" << "  Announce = Shift+F5 " << "Shift+F5" << "Announce=Shift+F5";
+    QTest::newRow("key meta") << "Keys" << "TeachTap=Meta+Space" << "Meta+Space" << "TeachTap=Meta+Space";
+    QTest::newRow("key lower case") << "Keys" << "StepBack=ctrl+alt+left" << "Ctrl+Alt+Left" << "StepBack=Ctrl+Alt+Left";
+    QTest::newRow("key two chords") << "Keys" << "CallReset=Ctrl+A, Ctrl+B" << "" << "CallReset=Ctrl+A, Ctrl+B";
+    QTest::newRow("key unknown") << "Keys" << "CallReset=Ctrl+Frobnicate" << "" << "CallReset=Ctrl+Frobnicate";
+    QTest::newRow("key empty") << "Keys" << "CallReset=" << "" << "CallReset=";
+    QTest::newRow("button") << "Joystick" << "CallStartStop=button 3" << "button 3" << "CallStartStop=button 3";
+    QTest::newRow("axis up") << "Joystick" << "StepForward=axis 5 > 0.5" << "axis 5 > 0.5" << "StepForward=axis 5 > 0.5";
+    QTest::newRow("axis down") << "Joystick" << "StepBack=AXIS 2<-0.5" << "axis 2 < -0.5" << "StepBack=axis 2 < -0.5";
+    QTest::newRow("axis at end") << "Joystick" << "StepBack=axis 2 > 1" << "" << "StepBack=axis 2 > 1";
+    QTest::newRow("axis no sense") << "Joystick" << "StepBack=axis 2 = 0.5" << "" << "StepBack=axis 2 = 0.5";
+    QTest::newRow("button negative") << "Joystick" << "Practise=button -1" << "" << "Practise=button -1";
+    QTest::newRow("unknown command") << "Keys" << "Launch=Ctrl+L" << "" << "Launch=Ctrl+L";
+    QTest::newRow("comment") << "Joystick" << "; my Taranis" << "" << "; my Taranis";
+}
+
+void TestControlsCore::bindingLines()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, line);
+    QFETCH(QString, bound);
+    QFETCH(QString, written);
+
+    const Bindings b = Bindings::parse(QStringLiteral("[%1]\n%2\n").arg(section, line));
+    QStringList found;
+    for (Command c : allCommands()) {
+        if (!b.key(c).isEmpty())
+            found << b.key(c).toString(QKeySequence::PortableText);
+        if (b.switchInput(c).isBound())
+            found << b.switchInput(c).text();
+    }
+    QCOMPARE(found.join(QLatin1Char('|')), bound);
+
+    const QString text = b.format();
+    QVERIFY2(text.split(QStringLiteral("\r\n")).contains(written), qPrintable(text));
+    // What was written reads back to the same bindings and the same text.
+    const Bindings again = Bindings::parse(text);
+    QCOMPARE(again.format(), text);
+}
+
+void TestControlsCore::bindingsKeepUnknownEntries()
+{
+    Bindings b = Bindings::parse(QStringLiteral("; written by hand\n[Keys]\nTimerReset=Ctrl+R\nFuture=Ctrl+F\n"
+                                                "CallReset=junk\n[Joystick]\nDevice=My Radio\nTimerReset=button 0\n"
+                                                "[Extra]\nx=1\n"));
+    QCOMPARE(b.device(), QStringLiteral("My Radio"));
+    QCOMPARE(b.key(Command::TimerReset), QKeySequence(QStringLiteral("Ctrl+R")));
+    QVERIFY(b.key(Command::CallReset).isEmpty());
+    // Binding the command whose entry made no sense replaces that entry.
+    b.setKey(Command::CallReset, QKeySequence(QStringLiteral("Ctrl+Shift+R")));
+    b.setSwitch(Command::TimerReset, SwitchInput());
+    QCOMPARE(b.format(), QStringLiteral("; written by hand\r\n[Keys]\r\nTimerReset=Ctrl+R\r\nCallReset=Ctrl+Shift+R\r\n"
+                                        "Future=Ctrl+F\r\n[Joystick]\r\nDevice=My Radio\r\n[Extra]\r\nx=1\r\n"));
+    QVERIFY(Bindings().isEmpty());
+    QVERIFY(!b.isEmpty());
+}
+
+void TestControlsCore::bindingsFile()
+{
+    TempProgramFolder dir;
+    const QString path = dir.file(Bindings::fileName());
+    QVERIFY(Bindings::load(path).isEmpty()); // missing
+
+    dir.write(Bindings::fileName(), QByteArray("[Keys]\nTimerReset=Ctrl+R\0\xff", 26));
+    QVERIFY(Bindings::load(path).isEmpty()); // not text
+
+    Bindings b;
+    b.setKey(Command::TeachTap, QKeySequence(QStringLiteral("Ctrl+Alt+Space")));
+    b.setSwitch(Command::CallStartStop, *SwitchInput::parse(QStringLiteral("axis 4 < -0.5")));
+    b.setDevice(QStringLiteral("Radio Master TX16S"));
+    QVERIFY(b.save(path));
+    const Bindings read = Bindings::load(path);
+    QCOMPARE(read.key(Command::TeachTap), b.key(Command::TeachTap));
+    QCOMPARE(read.switchInput(Command::CallStartStop), b.switchInput(Command::CallStartStop));
+    QCOMPARE(read.device(), b.device());
+    QVERIFY(dir.read(Bindings::fileName()).contains("TeachTap=Ctrl+Alt+Space\r\n"));
+
+    // A file that cannot be replaced stays as it was.
+    QVERIFY(!b.save(dir.file(QStringLiteral("no such folder/x.ini"))));
+}
+
+void TestControlsCore::axisAndButtonFireOncePerFlick()
+{
+    qint64 now = 0;
+    SwitchWatcher w([&now] { return now; });
+    Bindings b;
+    b.setSwitch(Command::TimerStartStop, *SwitchInput::parse(QStringLiteral("button 2")));
+    b.setSwitch(Command::StepForward, *SwitchInput::parse(QStringLiteral("axis 1 > 0.5")));
+    b.setSwitch(Command::StepBack, *SwitchInput::parse(QStringLiteral("axis 1 < -0.5")));
+    w.setInputs(b);
+
+    // A switch found in its "on" place when the device opens gives nothing.
+    QVERIFY(w.axis(1, 1.0, true).isEmpty());
+    QVERIFY(w.isActive(Command::StepForward));
+    QVERIFY(w.axis(1, 0.0).isEmpty());
+    now += 1000;
+    // Down through the middle: one command; trembling near the threshold: none more.
+    QCOMPARE(w.axis(1, -0.55), QList<Command>{Command::StepBack});
+    QVERIFY(w.axis(1, -0.48).isEmpty());
+    QVERIFY(w.axis(1, -0.7).isEmpty());
+    QVERIFY(w.axis(1, 0.0).isEmpty());
+    QVERIFY(!w.isActive(Command::StepBack));
+    now += 1000;
+    QCOMPARE(w.axis(1, 1.0), QList<Command>{Command::StepForward});
+
+    // A bouncing button contact: one command.
+    now += 1000;
+    QCOMPARE(w.button(2, true), QList<Command>{Command::TimerStartStop});
+    now += 20;
+    QVERIFY(w.button(2, false).isEmpty());
+    now += 20;
+    QVERIFY(w.button(2, true).isEmpty());
+    QVERIFY(w.button(2, false).isEmpty());
+    now += SwitchWatcher::DebounceMs;
+    QCOMPARE(w.button(2, true), QList<Command>{Command::TimerStartStop});
+    QVERIFY(w.button(3, true).isEmpty());
+}
+
+void TestControlsCore::teachRunArithmetic()
+{
+    qint64 now = 5000;
+    TeachRun run([&now] { return now; });
+    QVERIFY(!run.start(0));
+    QVERIFY(run.start(3));
+    QCOMPARE(run.currentFigure(), 0);
+    now += 4499;
+    QCOMPARE(run.tap(), 1);
+    now += 4500;
+    QCOMPARE(run.tap(), 2);
+    now += 12000;
+    QCOMPARE(run.tap(), TeachRun::Finished);
+    QVERIFY(run.isComplete());
+    QCOMPARE(run.measuredMs(), (QVector<qint64>{4499, 4500, 12000}));
+    QCOMPARE(run.measuredSeconds(), (QVector<int>{4, 5, 12}));
+    QCOMPARE(run.tap(), TeachRun::Finished); // a tap after the end changes nothing
+    QCOMPARE(run.measuredMs().size(), 3);
+
+    // A double tap: the figure still takes a second.
+    QVERIFY(run.start(2));
+    now += 300;
+    run.tap();
+    now += 2600;
+    run.tap();
+    QCOMPARE(run.measuredSeconds(), (QVector<int>{1, 3}));
+
+    QVERIFY(run.start(2));
+    now += 3000;
+    run.tap();
+    run.abandon();
+    QVERIFY(!run.isRunning());
+    QVERIFY(!run.isComplete());
+    QVERIFY(run.measuredSeconds().isEmpty());
+}
+
+void TestControlsCore::teachSessionSavesChosenFigures()
+{
+    Rig rig;
+    QSignalSpy finished(&rig.teach, &TeachSession::finished);
+    QVERIFY(rig.teach.start());
+    QCOMPARE(rig.spoken->spoken, QStringList{"Loop"});
+    const qint64 taps[] = {7200, 3400, 6000, 11900};
+    for (qint64 t : taps) {
+        rig.now += t;
+        rig.teach.tap();
+    }
+    QCOMPARE(rig.spoken->spoken, (QStringList{"Loop", "Roll", "Stall turn", "Landing"}));
+    QCOMPARE(finished.count(), 1);
+    const QVector<TaughtFigure> figures = rig.teach.figures();
+    QCOMPARE(figures.size(), 4);
+    QCOMPARE(figures[1].text, QStringLiteral("Roll"));
+    QCOMPARE(figures[1].stored, std::optional<double>(8));
+    QCOMPARE(figures[0].measured, 7);
+    QCOMPARE(figures[3].measured, 12);
+
+    QString error;
+    QVERIFY2(rig.teach.save({true, false, true, true}, &error), qPrintable(error));
+    QCOMPARE(rig.durations(), (QVariantList{7.0, 8.0, 6.0, 12.0}));
+    // The pattern's own rows show the new durations too.
+    rig.caller.steps().moveTo(3);
+    QCOMPARE(rig.caller.steps().field(QStringLiteral("Duration")).toDouble(), 12.0);
+}
+
+void TestControlsCore::teachSessionAbandonWritesNothing()
+{
+    Rig rig;
+    QSignalSpy abandoned(&rig.teach, &TeachSession::abandoned);
+    QVERIFY(rig.teach.start());
+    rig.now += 3000;
+    rig.teach.tap();
+    rig.teach.abandon();
+    QCOMPARE(abandoned.count(), 1);
+    QVERIFY(!rig.teach.isRunning());
+    QVERIFY(rig.teach.figures().isEmpty());
+    QVERIFY(!rig.teach.save({true, true, true, true}));
+    rig.teach.tap();
+    QCOMPARE(rig.spoken->spoken.size(), 2);
+
+    // Choosing another pattern during a run abandons it.
+    QVERIFY(rig.teach.start());
+    rig.caller.choosePattern(QStringLiteral("Other"));
+    QCOMPARE(abandoned.count(), 2);
+    QCOMPARE(rig.durations(), (QVariantList{5.0, 8.0, 6.0, 10.0}));
+}
+
+void TestControlsCore::stepAndPractise()
+{
+    Rig rig;
+    rig.calls.stepForward(); // from the first figure to the second
+    rig.calls.stepForward();
+    rig.calls.stepBack();
+    QCOMPARE(rig.spoken->spoken, (QStringList{"Roll", "Stall turn", "Roll"}));
+    rig.calls.repeatLast();
+    QCOMPARE(rig.spoken->spoken.last(), QStringLiteral("Roll"));
+    rig.calls.stepBack();
+    rig.calls.stepBack(); // stays on the first
+    QCOMPARE(rig.spoken->spoken.mid(4), (QStringList{"Loop", "Loop"}));
+
+    rig.calls.practise();
+    QVERIFY(rig.calls.isPractising());
+    QCOMPARE(rig.spoken->spoken.size(), 7);
+    // The loop's call comes again after its 5 seconds.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.spoken->spoken.size(), 8, 7000);
+    QCOMPARE(rig.spoken->spoken.last(), QStringLiteral("Loop"));
+    rig.calls.stepForward();
+    QVERIFY(!rig.calls.isPractising());
+    QCOMPARE(rig.spoken->spoken.last(), QStringLiteral("Roll"));
+}
+
+QTEST_GUILESS_MAIN(TestControlsCore)
+#include "tst_controlscore.moc"

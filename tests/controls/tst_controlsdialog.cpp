@@ -1,0 +1,131 @@
+#include "controlsdialog.h"
+#include "controlshub.h"
+#include "teachresultdialog.h"
+#include "tempprogramfolder.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <SDL.h>
+
+using namespace vantoro::controls;
+using namespace vantoro::test;
+
+/// The Controls dialog over a hub whose file lies in a temporary folder,
+/// without an X server (no global keys) and with SDL's virtual joystick.
+class TestControlsDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void setKeyAndCancel();
+    void setSwitchLightsAndDevices();
+    void teachResultChoice();
+};
+
+void TestControlsDialog::setKeyAndCancel()
+{
+    TempProgramFolder dir;
+    dir.write(Bindings::fileName(), "[Keys]\nTimerReset=Ctrl+R\nFuture=Ctrl+F\n");
+    ControlsHub hub(dir.file(Bindings::fileName()));
+    ControlsDialog dialog(hub);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    // Without an X server the dialog says plainly that keys cannot work.
+    auto *status = dialog.findChild<QLabel *>(QStringLiteral("lblKeyStatus"));
+    QVERIFY(status->isVisible());
+    QVERIFY2(status->text().contains(QStringLiteral("Transmitter switches still work")), qPrintable(status->text()));
+
+    dialog.findChild<QPushButton *>(QStringLiteral("cmdSetAnnounce"))->click();
+    QCOMPARE(dialog.waitingRow(), int(Command::Announce));
+    QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("lblPrompt"))->text().contains("move the switch now"));
+    QTest::keyClick(&dialog, Qt::Key_Control); // a modifier alone is no key yet
+    QCOMPARE(dialog.waitingRow(), int(Command::Announce));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QCOMPARE(dialog.waitingRow(), -1);
+    QVERIFY(dialog.isVisible()); // Esc cancelled the waiting, not the dialog
+    QVERIFY(hub.bindings().key(Command::Announce).isEmpty());
+
+    // Ctrl+R moves from Timer Reset to Announce; the unknown entry stays.
+    dialog.findChild<QPushButton *>(QStringLiteral("cmdSetAnnounce"))->click();
+    QTest::keyClick(&dialog, Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(dialog.waitingRow(), -1);
+    QCOMPARE(hub.bindings().key(Command::Announce), QKeySequence(QStringLiteral("Ctrl+R")));
+    QVERIFY(hub.bindings().key(Command::TimerReset).isEmpty());
+    const QByteArray file = dir.read(Bindings::fileName());
+    QVERIFY2(file.contains("Announce=Ctrl+R\r\n") && file.contains("Future=Ctrl+F") &&
+                 !file.contains("TimerReset="),
+             file.constData());
+
+    dialog.findChild<QPushButton *>(QStringLiteral("cmdClearAnnounce"))->click();
+    QVERIFY(hub.bindings().isEmpty());
+    QVERIFY(!dir.read(Bindings::fileName()).contains("Announce="));
+}
+
+void TestControlsDialog::setSwitchLightsAndDevices()
+{
+    TempProgramFolder dir;
+    ControlsHub hub(dir.file(Bindings::fileName()));
+    ControlsDialog dialog(hub);
+    dialog.show();
+
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = 4;
+    desc.nbuttons = 2;
+    desc.name = "Dialog Radio";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    QVERIFY2(index >= 0, SDL_GetError());
+    SDL_Joystick *radio = SDL_JoystickOpen(index);
+    QVERIFY(radio);
+
+    // The list shows the connected device by its name.
+    QComboBox *devices = dialog.deviceChoice();
+    QTRY_VERIFY(devices->findText(QStringLiteral("Dialog Radio")) >= 0);
+
+    dialog.findChild<QPushButton *>(QStringLiteral("cmdSetCallStartStop"))->click();
+    SDL_JoystickSetVirtualAxis(radio, 3, -32768);
+    QTRY_COMPARE(dialog.waitingRow(), -1);
+    QCOMPARE(hub.bindings().switchInput(Command::CallStartStop).text(), QStringLiteral("axis 3 < -0.5"));
+
+    // The light follows the switch.
+    QLabel *light = dialog.findChild<QLabel *>(QStringLiteral("lblActiveCallStartStop"));
+    QTRY_VERIFY(light->property("lit").toBool());
+    SDL_JoystickSetVirtualAxis(radio, 3, 0);
+    QTRY_VERIFY(!light->property("lit").toBool());
+
+    // Choosing the device by name stores it.
+    devices->setCurrentIndex(devices->findText(QStringLiteral("Dialog Radio")));
+    emit devices->activated(devices->currentIndex());
+    QCOMPARE(hub.bindings().device(), QStringLiteral("Dialog Radio"));
+    QVERIFY(dir.read(Bindings::fileName()).contains("Device=Dialog Radio"));
+
+    SDL_JoystickClose(radio);
+    SDL_JoystickDetachVirtual(index);
+    QTRY_VERIFY(devices->findText(QStringLiteral("Dialog Radio (not connected)")) >= 0);
+}
+
+void TestControlsDialog::teachResultChoice()
+{
+    TeachResultDialog dialog(QStringLiteral("P-27"),
+                             {{0, QStringLiteral("Loop"), 5.0, 7}, {1, QStringLiteral("Roll"), 8.0, 8},
+                              {2, QString(), std::nullopt, 3}});
+    QTableWidget *table = dialog.table();
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("5"));
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("7"));
+    QCOMPARE(table->item(2, 1)->text(), QStringLiteral("-"));
+    // Checked where the time changed.
+    QCOMPARE(dialog.chosen(), (QVector<bool>{true, false, true}));
+    table->item(2, 0)->setCheckState(Qt::Unchecked);
+    QCOMPARE(dialog.chosen(), (QVector<bool>{true, false, false}));
+}
+
+QTEST_MAIN(TestControlsDialog)
+#include "tst_controlsdialog.moc"

@@ -1,0 +1,157 @@
+#include "globalkeys.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+using namespace vantoro::controls;
+
+/// Global keys on a real X server: another program's window has the focus,
+/// keys are sent with XTest; the bound command runs and the focus stays.
+class TestGlobalKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void keyWorksWhileAnotherWindowHasTheFocus();
+
+private:
+    xcb_window_t focus();
+    void send(xcb_keysym_t sym, bool press);
+    void combination(std::initializer_list<xcb_keysym_t> mods, xcb_keysym_t key);
+
+    xcb_connection_t *m_conn = nullptr;
+    xcb_key_symbols_t *m_symbols = nullptr;
+    QProcess m_holder;
+    xcb_window_t m_holderWindow = 0;
+};
+
+constexpr xcb_keysym_t ControlL = 0xffe3, AltL = 0xffe9, ShiftL = 0xffe1, CapsLock = 0xffe5, NumLock = 0xff7f;
+constexpr xcb_keysym_t F7 = 0xffc4;
+
+void TestGlobalKeys::initTestCase()
+{
+    m_conn = xcb_connect(nullptr, nullptr);
+    QVERIFY(m_conn && !xcb_connection_has_error(m_conn));
+    m_symbols = xcb_key_symbols_alloc(m_conn);
+
+    m_holder.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/focus_holder"));
+    m_holder.start();
+    QVERIFY(m_holder.waitForStarted());
+    QTRY_VERIFY(m_holder.canReadLine());
+    const QByteArray ready = m_holder.readLine().trimmed();
+    QVERIFY(ready.startsWith("ready "));
+    m_holderWindow = xcb_window_t(ready.mid(6).toULongLong());
+    // The holder's window (or its frame's client) gets the focus.
+    QTRY_COMPARE(focus(), m_holderWindow);
+}
+
+void TestGlobalKeys::cleanupTestCase()
+{
+    m_holder.kill();
+    m_holder.waitForFinished();
+    if (m_symbols)
+        xcb_key_symbols_free(m_symbols);
+    if (m_conn)
+        xcb_disconnect(m_conn);
+}
+
+xcb_window_t TestGlobalKeys::focus()
+{
+    xcb_get_input_focus_reply_t *r = xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr);
+    const xcb_window_t w = r ? r->focus : 0;
+    free(r);
+    return w;
+}
+
+void TestGlobalKeys::send(xcb_keysym_t sym, bool press)
+{
+    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(m_symbols, sym);
+    QVERIFY(codes && *codes);
+    xcb_test_fake_input(m_conn, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0,
+                        0, 0);
+    free(codes);
+    xcb_flush(m_conn);
+}
+
+void TestGlobalKeys::combination(std::initializer_list<xcb_keysym_t> mods, xcb_keysym_t key)
+{
+    for (xcb_keysym_t m : mods)
+        send(m, true);
+    send(key, true);
+    send(key, false);
+    for (auto it = std::rbegin(mods); it != std::rend(mods); ++it)
+        send(*it, false);
+    // A round trip: the server has taken every key before this returns.
+    free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));
+}
+
+void TestGlobalKeys::keyWorksWhileAnotherWindowHasTheFocus()
+{
+    std::unique_ptr<GlobalKeys> keys = GlobalKeys::create();
+    QVERIFY2(keys->isAvailable(), qPrintable(keys->reason()));
+    QSignalSpy given(keys.get(), &GlobalKeys::commandGiven);
+    std::array<QKeySequence, CommandCount> bound{};
+    bound[size_t(Command::TimerStartStop)] = QKeySequence(QStringLiteral("Ctrl+Alt+T"));
+    bound[size_t(Command::TeachTap)] = QKeySequence(QStringLiteral("Shift+F7"));
+    QCOMPARE(keys->setKeys(bound), QList<Command>());
+
+    combination({ControlL, AltL}, 't');
+    QTRY_COMPARE(given.count(), 1);
+    QCOMPARE(given.at(0).at(0).value<Command>(), Command::TimerStartStop);
+    QTRY_VERIFY(!keys->isActive(Command::TimerStartStop));
+
+    // With Caps Lock and Num Lock on the combinations still work.
+    send(CapsLock, true);
+    send(CapsLock, false);
+    send(NumLock, true);
+    send(NumLock, false);
+    combination({ShiftL}, F7);
+    QTRY_COMPARE(given.count(), 2);
+    QCOMPARE(given.at(1).at(0).value<Command>(), Command::TeachTap);
+    combination({ControlL, AltL}, 't');
+    QTRY_COMPARE(given.count(), 3);
+    send(CapsLock, true);
+    send(CapsLock, false);
+    send(NumLock, true);
+    send(NumLock, false);
+
+    // A bound key with other modifiers gives nothing; the last one shows
+    // that the ones before have been handled.
+    combination({AltL}, F7);
+    combination({ShiftL}, F7);
+    QTRY_COMPARE(given.count(), 4);
+    QCOMPARE(given.at(3).at(0).value<Command>(), Command::TeachTap);
+
+    // An unbound combination reaches the simulator; it got nothing before it
+    // but the Alt+F7 that is bound to nothing.
+    combination({ControlL}, 't');
+    const QByteArray keyT = "key " + QByteArray::number(int(Qt::Key_T)) + "\n";
+    const QByteArray keyF7 = "key " + QByteArray::number(int(Qt::Key_F7)) + "\n";
+    QByteArray seen;
+    QTRY_VERIFY((seen += m_holder.readAll()).contains(keyT));
+    QCOMPARE(seen.count(keyT), 1);
+    QCOMPARE(seen.count(keyF7), 1);
+    QCOMPARE(given.count(), 4);
+    // The simulator kept the focus throughout.
+    QCOMPARE(focus(), m_holderWindow);
+
+    // Released grabs let the key through to the focused window again.
+    keys->suspend();
+    combination({ControlL, AltL}, 't');
+    QTRY_VERIFY2((seen += m_holder.readAll()).count(keyT) == 2, seen.constData());
+    QCOMPARE(given.count(), 4);
+    keys->resume();
+    combination({ControlL, AltL}, 't');
+    QTRY_COMPARE(given.count(), 5);
+}
+
+QTEST_MAIN(TestGlobalKeys)
+#include "tst_globalkeys_x11.moc"

@@ -1,0 +1,159 @@
+#include "bindings.h"
+#include "callingengine.h"
+#include "datasource.h"
+#include "fakewindows.h"
+#include "handsfree.h"
+#include "patterncaller.h"
+#include "patternfixture.h"
+#include "patternqueries.h"
+#include "patternwindow.h"
+#include "teachresultdialog.h"
+#include "testsupport.h"
+#include "timerwindow.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace vantoro;
+using namespace vantoro::controls;
+using namespace vantoro::test;
+
+namespace {
+/// The pattern window over the warm-up pattern with the hands-free controls attached.
+struct Rig {
+    TempProgramFolder dir;
+    MessageBoxRecorder boxes;
+    AppState state;
+    FakeWindows windows;
+    std::unique_ptr<PatternDb> db;
+    std::shared_ptr<FakeVoice::Log> spoken;
+    HandsFree handsFree;
+    QPointer<PatternWindow> w;
+
+    Rig()
+    {
+        db = std::make_unique<PatternDb>(dir.file(queries::DatabaseFileName));
+        db->addSteps(warmUpSteps());
+        w = new PatternWindow(state, windows, [this]() -> std::unique_ptr<VoiceEngine> {
+            auto v = std::make_unique<FakeVoice>();
+            spoken = v->log;
+            return v;
+        });
+        w->caller().tickTimer()->stop();
+        windows.pattern = w;
+        handsFree.attachPattern(w);
+        w->load();
+        w->show();
+    }
+    ~Rig() { delete w; }
+    void choose(const QString &name)
+    {
+        auto *choice = w->findChild<QComboBox *>(QStringLiteral("Combo1"));
+        choice->setCurrentIndex(choice->findText(name));
+        emit choice->activated(choice->currentIndex());
+    }
+    QVariantList durations() const { return db->column(QStringLiteral("Duration")); }
+};
+} // namespace
+
+class TestHandsFree : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void controlsItemSitsBeforeExit();
+    void callingCommandsWithoutThePatternWindow();
+    void stepsAndTeachRun();
+    void stopAbandonsTheTeachRun();
+};
+
+void TestHandsFree::controlsItemSitsBeforeExit()
+{
+    Rig rig;
+    QMenu *file = rig.w->menuBar()->actions().first()->menu();
+    QStringList names;
+    for (QAction *a : file->actions())
+        names << a->objectName();
+    QCOMPARE(names, (QStringList{"mnuAbout", "mnuControls", "mnuExit"}));
+
+    TimerWindow timer(rig.state, rig.windows, [] {});
+    rig.handsFree.attachTimer(&timer);
+    names.clear();
+    for (QAction *a : timer.menuBar()->actions().first()->menu()->actions())
+        names << a->objectName();
+    QCOMPARE(names, (QStringList{"mnuSettings", "mnuCall_Pattern", "mnuAbout", "mnuControls", "mnuExit"}));
+    // The timer's commands need no pattern window.
+    QVERIFY(!timer.engine().isRunning());
+    rig.handsFree.run(Command::TimerStartStop);
+    QVERIFY(timer.engine().isRunning());
+    rig.handsFree.run(Command::TimerStartStop);
+    QVERIFY(!timer.engine().isRunning());
+}
+
+void TestHandsFree::callingCommandsWithoutThePatternWindow()
+{
+    HandsFree handsFree;
+    // Nothing to act on: ignored with a line in the log, no box.
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression("Ignored StepForward"));
+    MessageBoxRecorder boxes;
+    handsFree.run(Command::StepForward);
+    QVERIFY(boxes.boxes.isEmpty());
+}
+
+void TestHandsFree::stepsAndTeachRun()
+{
+    Rig rig;
+    rig.choose(QStringLiteral("Pilot's Warm-up"));
+    rig.handsFree.run(Command::StepForward);
+    rig.handsFree.run(Command::RepeatLast);
+    QCOMPARE(rig.spoken->spoken, (QStringList{"Roll", "Roll"}));
+
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression("Ignored TeachTap"));
+    rig.handsFree.run(Command::TeachTap); // no run yet
+
+    rig.w->teachTimingsButton()->click();
+    QCOMPARE(rig.spoken->spoken.last(), QStringLiteral("Loop"));
+    for (int i = 0; i < 4; ++i)
+        rig.handsFree.run(Command::TeachTap);
+    QCOMPARE(rig.spoken->spoken.mid(2), (QStringList{"Loop", "Roll", "Stall turn", "Landing"}));
+
+    // The result: every figure flew in under a second, so each shows one.
+    TeachResultDialog *result = nullptr;
+    QTRY_VERIFY((result = rig.w->findChild<TeachResultDialog *>()) && result->isVisible());
+    QCOMPARE(result->table()->rowCount(), 4);
+    QCOMPARE(result->table()->item(1, 2)->text(), QStringLiteral("1"));
+    result->table()->item(0, 0)->setCheckState(Qt::Unchecked);
+    result->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
+    QCOMPARE(rig.durations(), (QVariantList{5.0, 1.0, 1.0, 1.0}));
+    QVERIFY(rig.boxes.boxes.isEmpty());
+}
+
+void TestHandsFree::stopAbandonsTheTeachRun()
+{
+    Rig rig;
+    // Without a pattern chosen the window says so, as Start/Stop does.
+    rig.w->teachTimingsButton()->click();
+    QCOMPARE(rig.boxes.boxes.size(), 1);
+    rig.choose(QStringLiteral("Pilot's Warm-up"));
+    rig.w->teachTimingsButton()->click();
+    rig.handsFree.run(Command::TeachTap);
+    rig.handsFree.run(Command::CallStartStop); // Stop: the run ends, calling does not start
+    QVERIFY(!rig.w->caller().engine().isCalling());
+    rig.handsFree.run(Command::CallStartStop); // now it starts calling
+    QVERIFY(rig.w->caller().engine().isCalling());
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression("Ignored TeachTap"));
+    rig.handsFree.run(Command::TeachTap);
+    QVERIFY(!rig.w->findChild<TeachResultDialog *>());
+    QCOMPARE(rig.durations(), (QVariantList{5.0, 8.0, 6.0, 10.0}));
+}
+
+QTEST_MAIN(TestHandsFree)
+#include "tst_handsfree.moc"
