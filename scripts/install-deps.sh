@@ -7,7 +7,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 pkgs=(
   cmake g++ make ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-webengine-dev libqt6sql6-sqlite
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-webengine-dev qt6-pdf-dev libqt6sql6-sqlite
   libgl-dev libxkbcommon-dev libxcb1-dev
   libespeak-ng-dev espeak-ng-data libsoxr-dev
   libsdl2-dev libxcb1-dev libxcb-keysyms1-dev
