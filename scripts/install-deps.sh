@@ -14,7 +14,8 @@ pkgs=(
   fonts-liberation2 xdg-utils
 )
 if [ "${1:-}" = "--test" ]; then
-  pkgs+=(xvfb xauth openbox x11-utils pulseaudio pulseaudio-utils imagemagick sqlite3 xdotool libxcb-xtest0-dev)
+  # clang and its runtime for the fuzz targets (-fsanitize=fuzzer)
+  pkgs+=(xvfb xauth openbox x11-utils pulseaudio pulseaudio-utils imagemagick sqlite3 xdotool libxcb-xtest0-dev clang libclang-rt-14-dev)
 fi
 
 missing=()

@@ -79,8 +79,8 @@ ManualViewer::ManualViewer(QWidget *parent) : QMainWindow(parent)
 
     m_previousPage = toolButton(QStringLiteral("previousPage"), QStringLiteral("\u25C0"),
                                 QStringLiteral("Previous page (Page Up)"), bar);
-    m_nextPage =
-        toolButton(QStringLiteral("nextPage"), QStringLiteral("\u25B6"), QStringLiteral("Next page (Page Down)"), bar);
+    m_nextPage = toolButton(QStringLiteral("nextPage"), QStringLiteral("\u25B6"),
+                            QStringLiteral("Next page (Page Down)"), bar);
     m_pageNumber = new QSpinBox(bar);
     m_pageNumber->setObjectName(QStringLiteral("pageNumber"));
     m_pageNumber->setPrefix(QStringLiteral("Page "));
@@ -93,13 +93,15 @@ ManualViewer::ManualViewer(QWidget *parent) : QMainWindow(parent)
     bar->addWidget(m_nextPage);
     bar->addSeparator();
 
-    auto *zoomOutButton = toolButton(QStringLiteral("zoomOut"), QStringLiteral("\u2212"), QStringLiteral("Zoom out"), bar);
+    auto *zoomOutButton =
+        toolButton(QStringLiteral("zoomOut"), QStringLiteral("\u2212"), QStringLiteral("Zoom out"), bar);
     m_zoomChoice = new QComboBox(bar);
     m_zoomChoice->setObjectName(QStringLiteral("zoomChoice"));
     m_zoomChoice->addItem(QStringLiteral("Fit width"), 0.0);
     for (const qreal level : ZoomLevels)
         m_zoomChoice->addItem(QStringLiteral("%1%").arg(qRound(level * 100)), level);
-    auto *zoomInButton = toolButton(QStringLiteral("zoomIn"), QStringLiteral("+"), QStringLiteral("Zoom in"), bar);
+    auto *zoomInButton =
+        toolButton(QStringLiteral("zoomIn"), QStringLiteral("+"), QStringLiteral("Zoom in"), bar);
     bar->addWidget(zoomOutButton);
     bar->addWidget(m_zoomChoice);
     bar->addWidget(zoomInButton);
@@ -110,10 +112,10 @@ ManualViewer::ManualViewer(QWidget *parent) : QMainWindow(parent)
     m_findText->setPlaceholderText(QStringLiteral("Find in the manual"));
     m_findText->setClearButtonEnabled(true);
     m_findText->setMaximumWidth(220);
-    auto *findPreviousButton =
-        toolButton(QStringLiteral("findPrevious"), QStringLiteral("\u25B2"), QStringLiteral("Previous match (Shift+F3)"), bar);
-    auto *findNextButton =
-        toolButton(QStringLiteral("findNext"), QStringLiteral("\u25BC"), QStringLiteral("Next match (F3)"), bar);
+    auto *findPreviousButton = toolButton(QStringLiteral("findPrevious"), QStringLiteral("\u25B2"),
+                                          QStringLiteral("Previous match (Shift+F3)"), bar);
+    auto *findNextButton = toolButton(QStringLiteral("findNext"), QStringLiteral("\u25BC"),
+                                      QStringLiteral("Next match (F3)"), bar);
     m_findResult = new QLabel(bar);
     m_findResult->setObjectName(QStringLiteral("findResult"));
     bar->addWidget(m_findText);
@@ -127,7 +129,8 @@ ManualViewer::ManualViewer(QWidget *parent) : QMainWindow(parent)
         if (number - 1 != currentPage())
             goToPage(number - 1);
     });
-    connect(m_view->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, &ManualViewer::updatePageControls);
+    connect(m_view->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
+            &ManualViewer::updatePageControls);
     connect(m_document, &QPdfDocument::pageCountChanged, this, &ManualViewer::updatePageControls);
 
     connect(zoomInButton, &QToolButton::clicked, this, &ManualViewer::zoomIn);
@@ -182,7 +185,14 @@ ManualViewer::ManualViewer(QWidget *parent) : QMainWindow(parent)
     updatePageControls();
 }
 
-ManualViewer::~ManualViewer() = default;
+ManualViewer::~ManualViewer()
+{
+    // The document and the view's navigator still send signals while the
+    // window's children are deleted, after this class's part of the window is
+    // gone: stop listening first.
+    m_document->disconnect(this);
+    m_view->pageNavigator()->disconnect(this);
+}
 
 bool ManualViewer::load(const QString &path, QString *error)
 {

@@ -14,8 +14,8 @@ QList<TextMatch> findInPages(const QStringList &pageTexts, const QString &needle
     for (const QString &word : words)
         escaped.append(QRegularExpression::escape(word));
     const QRegularExpression pattern(escaped.join(QStringLiteral("\\s+")),
-                                     QRegularExpression::CaseInsensitiveOption
-                                         | QRegularExpression::UseUnicodePropertiesOption);
+                                     QRegularExpression::CaseInsensitiveOption |
+                                         QRegularExpression::UseUnicodePropertiesOption);
     for (int page = 0; page < pageTexts.size(); ++page) {
         auto it = pattern.globalMatch(pageTexts.at(page));
         while (it.hasNext()) {

@@ -8,7 +8,7 @@ namespace vantoro {
 
 /// One place where the searched text was found.
 struct TextMatch {
-    int page = 0;  ///< 0-based page
+    int page = 0;   ///< 0-based page
     int index = 0;  ///< character position in that page's text
     int length = 0; ///< characters matched
     bool operator==(const TextMatch &other) const

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -14,6 +15,17 @@ namespace vantoro {
 
 namespace {
 DesktopLauncher g_desktop;
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+// The openers still running. They are never deleted while they run, so the
+// program's end does not kill a viewer that xdg-open waits for; the set
+// itself is never freed, so they stay reachable to the end.
+QSet<QProcess *> &runningOpeners()
+{
+    static auto *running = new QSet<QProcess *>;
+    return *running;
+}
+#endif
 DocumentLauncher *g_current = nullptr;
 
 void setError(QString *error, const QString &text)
@@ -76,6 +88,11 @@ void DesktopLauncher::openDocumentLater(const QString &file, const QString &para
     // Its output goes where the program's goes, never into a pipe that
     // closes with the program.
     auto *process = new QProcess;
+    runningOpeners().insert(process);
+    auto release = [process] {
+        runningOpeners().remove(process);
+        process->deleteLater();
+    };
     process->setProgram(opener);
     process->setArguments({path});
     process->setWorkingDirectory(info.absolutePath());
@@ -88,21 +105,24 @@ void DesktopLauncher::openDocumentLater(const QString &file, const QString &para
         *answered = true;
         answer(opened, error);
     };
-    QObject::connect(process, &QProcess::finished, process, [process, reply, path](int code, QProcess::ExitStatus status) {
-        if (status == QProcess::NormalExit && code == 0)
-            reply(true, QString());
-        else
-            reply(false, QStringLiteral("No application is set up to open %1 (xdg-open ended with code %2)")
-                             .arg(QDir::toNativeSeparators(path))
-                             .arg(status == QProcess::NormalExit ? code : -1));
-        process->deleteLater();
-    });
-    QObject::connect(process, &QProcess::errorOccurred, process, [process, reply](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        reply(false, QStringLiteral("Cannot start xdg-open: %1").arg(process->errorString()));
-        process->deleteLater();
-    });
+    QObject::connect(
+        process, &QProcess::finished, process, [release, reply, path](int code, QProcess::ExitStatus status) {
+            if (status == QProcess::NormalExit && code == 0)
+                reply(true, QString());
+            else
+                reply(false,
+                      QStringLiteral("No application is set up to open %1 (xdg-open ended with code %2)")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(status == QProcess::NormalExit ? code : -1));
+            release();
+        });
+    QObject::connect(
+        process, &QProcess::errorOccurred, process, [process, release, reply](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            reply(false, QStringLiteral("Cannot start xdg-open: %1").arg(process->errorString()));
+            release();
+        });
     QTimer::singleShot(m_settleTime, process, [reply] { reply(true, QString()); });
     process->start();
 #else

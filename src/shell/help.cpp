@@ -23,15 +23,16 @@ void showHelp(QWidget *parent)
     // cannot cut the path at the blank in the manual's own name.
     const QString command = QLatin1Char('"') + manual + QLatin1Char('"');
     QPointer<QWidget> owner(parent);
-    OpenDocumentLater(command, DocumentLauncher::current(), [owner, manual](const OpenDocumentResult &result) {
-        if (result.ok())
-            return;
-        // A desktop without a viewer for PDF documents: show it ourselves.
-        if (ManualViewer::showManual(manual))
-            return;
-        msgbox::show(owner, QStringLiteral("Vantoro User Manual File Was Not Found"),
-                     QStringLiteral("Help System Error"), msgbox::Icon::Critical);
-    });
+    OpenDocumentLater(command, DocumentLauncher::current(),
+                      [owner, manual](const OpenDocumentResult &result) {
+                          if (result.ok())
+                              return;
+                          // A desktop without a viewer for PDF documents: show it ourselves.
+                          if (ManualViewer::showManual(manual))
+                              return;
+                          msgbox::show(owner, QStringLiteral("Vantoro User Manual File Was Not Found"),
+                                       QStringLiteral("Help System Error"), msgbox::Icon::Critical);
+                      });
 }
 
 } // namespace vantoro

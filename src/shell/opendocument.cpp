@@ -98,7 +98,8 @@ OpenDocumentResult afterDesktopAnswer(const DocumentCommand &c, DocumentLauncher
         return result;
     }
     QString startError;
-    if (launcher.startProgram(c.file, QProcess::splitCommand(c.parameters), c.workingDirectory, &startError)) {
+    if (launcher.startProgram(c.file, QProcess::splitCommand(c.parameters), c.workingDirectory,
+                              &startError)) {
         result.status = OpenDocumentResult::Status::ProgramStarted;
         return result;
     }

@@ -56,6 +56,16 @@ bool isControl(char32_t c)
            || (c & 0xfffe) == 0xfffe || (c >= 0xd800 && c <= 0xdfff);
 }
 
+void appendCodePoint(QString &out, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        out += QChar(QChar::highSurrogate(c));
+        out += QChar(QChar::lowSurrogate(c));
+    } else {
+        out += QChar(char16_t(c));
+    }
+}
+
 // Escapes one character of text for SSML. Control characters become spaces:
 // the engine must never see them as commands of its own, and the SSML must
 // stay well-formed.
@@ -74,16 +84,7 @@ void appendText(QString &out, char32_t c)
     default:
         break;
     }
-    if (isControl(c)) {
-        out += u' ';
-        return;
-    }
-    if (QChar::requiresSurrogates(c)) {
-        out += QChar(QChar::highSurrogate(c));
-        out += QChar(QChar::lowSurrogate(c));
-    } else {
-        out += QChar(char16_t(c));
-    }
+    appendCodePoint(out, isControl(c) ? char32_t(u' ') : c);
 }
 
 // Reads an entity or character reference at text[pos] == '&'. Returns its
@@ -122,7 +123,7 @@ QString decodeEntities(const QString &value)
         char32_t c = 0;
         const int len = value[i] == u'&' ? readEntity(value, i, &c) : 0;
         if (len > 0) {
-            out += QString::fromUcs4(&c, 1);
+            appendCodePoint(out, c);
             i += len;
         } else {
             out += value[i++];
@@ -310,7 +311,7 @@ QString markName(const QString &value)
     // Code points, so that a character outside the first plane stays whole.
     for (const uint c : value.toUcs4()) {
         if (c != u'"' && c != u'\'' && c != u'<' && c != u'>' && c != u'&' && !isControl(c))
-            name += QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
+            appendCodePoint(name, c);
     }
     return name.trimmed();
 }

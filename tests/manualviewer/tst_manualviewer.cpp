@@ -45,7 +45,8 @@ private slots:
         QTest::newRow("any letter case, in page order")
             << pages << "loop" << QList<TextMatch>{{0, 0, 4}, {0, 9, 4}, {2, 0, 4}};
         QTest::newRow("phrase across a line end") << pages << "stall turn" << QList<TextMatch>{{1, 0, 10}};
-        QTest::newRow("blanks in the needle loosened") << pages << "  Stall   turn " << QList<TextMatch>{{1, 0, 10}};
+        QTest::newRow("blanks in the needle loosened")
+            << pages << "  Stall   turn " << QList<TextMatch>{{1, 0, 10}};
         QTest::newRow("nothing found") << pages << "spin" << QList<TextMatch>{};
         QTest::newRow("blank needle") << pages << "  " << QList<TextMatch>{};
         QTest::newRow("no overlaps") << QStringList{"aaaa"} << "aa" << QList<TextMatch>{{0, 0, 2}, {0, 2, 2}};
