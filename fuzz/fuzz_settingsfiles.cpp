@@ -6,7 +6,6 @@
 #include "patternsettings.h"
 #include "settingsfile.h"
 #include "timersettings.h"
-#include "valueforms.h"
 
 #include <QFile>
 #include <QStringList>
@@ -87,45 +86,41 @@ void checkTimerLine(const QString &line)
     FUZZ_REQUIRE(back.showClockMode == state.ShowClockMode, both);
 }
 
-// The pattern caller window reads its line field by field with these read
-// forms (1, 2 leading number; 3, 4 strict single; 7, 10 strict 16-bit
-// integer; the rest truth values) and writes it with patternsettings::format.
-// Its reader is part of the window; when it becomes a function of its own,
-// call it here instead.
-patternsettings::Values readPatternLine(const QString &line)
-{
-    using namespace valueforms;
-    const QStringList f = line.split(QLatin1Char(','));
-    auto field = [&](int n) { return n <= f.size() ? f.at(n - 1) : QString(); };
-    patternsettings::Values v;
-    const auto coordinate = [](std::optional<qint32> c) {
-        return c && std::abs(qint64(*c)) <= 16777216 ? float(*c) : 0.0f;
-    };
-    v.top = coordinate(leadingInt32(field(1)));
-    v.left = coordinate(leadingInt32(field(2)));
-    v.width = strictSingle(field(3)).value_or(9000);
-    v.height = strictSingle(field(4)).value_or(5000);
-    v.translucent = truthValue(field(5)).value_or(False) ? True : False;
-    v.onTop = truthValue(field(6)).value_or(False) ? True : False;
-    v.speedPercent = strictInt16(field(7)).value_or(0);
-    v.showAresti = truthValue(field(8)).value_or(False) ? True : False;
-    v.followedBy = truthValue(field(9)).value_or(False) ? True : False;
-    v.alpha = strictInt16(field(10)).value_or(0);
-    return v;
-}
-
 void checkPatternLine(const QString &line)
 {
-    const patternsettings::Values v = readPatternLine(line);
-    const QString written = patternsettings::format(v);
-    FUZZ_REQUIRE(written.split(QLatin1Char(',')).size() == patternsettings::FieldCount, written);
-    const patternsettings::Values back = readPatternLine(written);
+    using namespace patternsettings;
+    const ReadLine read = parse(line);
+    AppState state;
+    applyOptions(read.fields, state);
+    if (read.fields.alpha)
+        FUZZ_REQUIRE(state.PatternAlpha >= MinimumAlpha, line);
+    const auto coordinate = [](std::optional<qint32> v) {
+        return v && std::abs(qint64(*v)) <= 16777216 ? float(*v) : 0.0f;
+    };
+    const auto size = [](std::optional<int> v, int initial) { return float(v && *v <= 16777216 ? *v : initial); };
+    Values v;
+    v.top = coordinate(read.fields.top);
+    v.left = coordinate(read.fields.left);
+    v.width = size(read.fields.width, 9000);
+    v.height = size(read.fields.height, 5000);
+    v.translucent = state.PatternTranslucent;
+    v.onTop = state.PatternOnTop;
+    v.speedPercent = state.SpeedPercent;
+    v.showAresti = state.ShowAresti;
+    v.followedBy = state.FollowedBy;
+    v.alpha = state.PatternAlpha;
+    const QString written = format(v);
+
+    const ReadLine back = parse(written);
     const QString both = line + QStringLiteral(" -> ") + written;
-    FUZZ_REQUIRE(back.top == v.top && back.left == v.left, both);
-    FUZZ_REQUIRE(sameCoordinate(back.width, v.width) && sameCoordinate(back.height, v.height), both);
-    FUZZ_REQUIRE(back.translucent == v.translucent && back.onTop == v.onTop, both);
-    FUZZ_REQUIRE(back.speedPercent == v.speedPercent && back.alpha == v.alpha, both);
-    FUZZ_REQUIRE(back.showAresti == v.showAresti && back.followedBy == v.followedBy, both);
+    // Read back whole; only an opacity above the slider's range is reported again.
+    FUZZ_REQUIRE(back.failures.size() == (v.alpha > MaximumAlpha ? 1 : 0), both);
+    const Fields &f = back.fields;
+    FUZZ_REQUIRE(f.top == qint32(v.top) && f.left == qint32(v.left), both);
+    FUZZ_REQUIRE(f.width == int(v.width) && f.height == int(v.height), both);
+    FUZZ_REQUIRE(f.translucent == v.translucent && f.onTop == v.onTop, both);
+    FUZZ_REQUIRE(f.speedPercent == v.speedPercent && f.alpha == v.alpha, both);
+    FUZZ_REQUIRE(f.showAresti == v.showAresti && f.followedBy == v.followedBy, both);
 }
 
 } // namespace
