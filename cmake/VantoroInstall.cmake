@@ -84,6 +84,6 @@ if(VANTORO_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6, libqt6sql6-sqlite, libqt6multimedia6, libqt6webenginewidgets6, libqt6webenginecore6-bin, libespeak-ng1, espeak-ng-data, libsoxr0, fonts-liberation2")
+    "libqt6widgets6, libqt6sql6-sqlite, libqt6multimedia6, libqt6webenginewidgets6, libqt6webenginecore6-bin, libqt6pdfwidgets6, libespeak-ng1, espeak-ng-data, libsoxr0, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

@@ -7,14 +7,15 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 pkgs=(
   cmake g++ make ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-webengine-dev libqt6sql6-sqlite
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-webengine-dev qt6-pdf-dev libqt6sql6-sqlite
   libgl-dev libxkbcommon-dev libxcb1-dev
   libespeak-ng-dev espeak-ng-data libsoxr-dev
   libsdl2-dev libxcb1-dev libxcb-keysyms1-dev
   fonts-liberation2 xdg-utils
 )
 if [ "${1:-}" = "--test" ]; then
-  pkgs+=(xvfb xauth openbox x11-utils pulseaudio pulseaudio-utils imagemagick sqlite3 xdotool libxcb-xtest0-dev)
+  # clang and its runtime for the fuzz targets (-fsanitize=fuzzer)
+  pkgs+=(xvfb xauth openbox x11-utils pulseaudio pulseaudio-utils imagemagick sqlite3 xdotool libxcb-xtest0-dev clang libclang-rt-14-dev)
 fi
 
 missing=()

@@ -3,7 +3,53 @@
 #include <QFile>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <io.h>
+#endif
+
 namespace vantoro::settingsfile {
+
+namespace {
+
+/// Forces the written bytes onto the device, so that the rename in commit()
+/// cannot reach the disk before the content does. A file system that cannot
+/// sync (EINVAL) counts as synced; any other error is a failed write.
+bool syncToDisk(QSaveFile &f)
+{
+#ifdef Q_OS_UNIX
+    if (::fsync(f.handle()) == 0)
+        return true;
+    return errno == EINVAL;
+#elif defined(Q_OS_WIN)
+    // commit() flushes the buffers too; without a descriptor leave it to that.
+    const int fd = f.handle();
+    return fd < 0 || ::_commit(fd) == 0;
+#else
+    Q_UNUSED(f)
+    return true;
+#endif
+}
+
+/// Gives the new file the old one's mode. QSaveFile copies the mode through
+/// QFileInfo, whose "current user" bits make a read-only file writable again
+/// when root saves it. Best effort: a file system without modes keeps its own.
+void keepPermissions(QSaveFile &f, const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat old;
+    if (::stat(QFile::encodeName(path).constData(), &old) == 0)
+        (void)::fchmod(f.handle(), old.st_mode & 07777);
+#else
+    Q_UNUSED(f)
+    Q_UNUSED(path)
+#endif
+}
+
+} // namespace
 
 ReadResult readFirstLine(const QString &path)
 {
@@ -41,10 +87,16 @@ bool writeLine(const QString &path, const QString &line)
     if (!f.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = line.toLatin1() + "\r\n";
-    if (f.write(bytes) != bytes.size()) {
+    // A short line only reaches the write buffer here; a full disk shows when
+    // the buffer is flushed, and commit() would rename a short or empty
+    // temporary file over the old one without noticing. So flush and check
+    // before anything replaces the old file.
+    const bool written = f.write(bytes) == bytes.size() && f.flush() && f.error() == QFileDevice::NoError;
+    if (!written || !syncToDisk(f)) {
         f.cancelWriting();
         return false;
     }
+    keepPermissions(f, path);
     return f.commit();
 }
 

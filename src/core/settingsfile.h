@@ -22,8 +22,10 @@ struct ReadResult {
 /// The first line of the file; CR LF, LF or CR end it. Bytes are taken as Latin-1.
 ReadResult readFirstLine(const QString &path);
 
-/// Replaces the file's content with `line` and CR LF. The old file stays intact
-/// unless the new one was written completely. Returns false on failure.
+/// Replaces the file's content with `line` and CR LF. The new content is
+/// written to a temporary file, flushed and synced before it replaces the old
+/// file, which keeps its permissions. Any failure (a full disk included)
+/// returns false and leaves the old file byte for byte as it was.
 bool writeLine(const QString &path, const QString &line);
 
 } // namespace settingsfile

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace vantoro {
 
 /// Hands a document or a program over to the system. The program opens its
@@ -18,6 +20,17 @@ public:
     /// the reason in `error`, when the file is missing or nothing took it.
     virtual bool openDocument(const QString &file, const QString &parameters, const QString &workingDirectory,
                               QString *error) = 0;
+
+    /// The desktop's answer to openDocumentLater: whether it took the
+    /// document, and when not, why.
+    using OpenAnswer = std::function<void(bool opened, const QString &error)>;
+
+    /// Like openDocument, for a desktop that answers only once its opener
+    /// has run: returns at once and calls `answer` exactly once, on this
+    /// thread, when the answer is known, possibly before returning. The window
+    /// stays responsive meanwhile. By default it asks openDocument.
+    virtual void openDocumentLater(const QString &file, const QString &parameters,
+                                   const QString &workingDirectory, const OpenAnswer &answer);
 
     /// Starts `program` with `arguments` (never through a shell) in
     /// `workingDirectory`. Returns false, with the reason in `error`, when

@@ -9,9 +9,11 @@ namespace vantoro {
 /// The file name of the user manual in the program's folder.
 QString manualFileName();
 
-/// The Help command of both main windows: opens the user manual with the
-/// desktop's viewer, or tells the user in a "Help System Error" box that it
-/// could not be opened. `parent` owns the box.
+/// The Help command of both main windows: hands the user manual to the
+/// desktop's viewer and returns at once. When the desktop cannot open it, the
+/// manual is shown in the program's own viewer; when that cannot either (the
+/// file is missing or damaged), a "Help System Error" box tells the user.
+/// `parent` owns the box, if it still exists then.
 void showHelp(QWidget *parent);
 
 } // namespace vantoro

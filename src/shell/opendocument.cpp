@@ -85,22 +85,18 @@ DocumentCommand splitDocumentCommand(const QString &commandText,
     return c;
 }
 
-OpenDocumentResult OpenDocument(const QString &commandText, DocumentLauncher &launcher,
-                                const std::optional<QString> &workingDirectory)
+namespace {
+// What follows the desktop's answer: when it refused, perhaps the file is a
+// program. Its parameters become an argument list, so nothing in them reaches
+// a shell.
+OpenDocumentResult afterDesktopAnswer(const DocumentCommand &c, DocumentLauncher &launcher, bool opened,
+                                      const QString &openError)
 {
     OpenDocumentResult result;
-    const DocumentCommand c = splitDocumentCommand(commandText, workingDirectory);
-    if (!c.valid) {
-        result.error = c.error;
-        return result;
-    }
-    QString openError;
-    if (launcher.openDocument(c.file, c.parameters, c.workingDirectory, &openError)) {
+    if (opened) {
         result.status = OpenDocumentResult::Status::Opened;
         return result;
     }
-    // The desktop would not take it: perhaps it is a program. Its parameters
-    // become an argument list, so nothing in them reaches a shell.
     QString startError;
     if (launcher.startProgram(c.file, QProcess::splitCommand(c.parameters), c.workingDirectory,
                               &startError)) {
@@ -109,6 +105,40 @@ OpenDocumentResult OpenDocument(const QString &commandText, DocumentLauncher &la
     }
     result.error = openError.isEmpty() ? startError : openError;
     return result;
+}
+
+OpenDocumentResult refusedCommand(const DocumentCommand &c)
+{
+    OpenDocumentResult result;
+    result.error = c.error;
+    return result;
+}
+} // namespace
+
+OpenDocumentResult OpenDocument(const QString &commandText, DocumentLauncher &launcher,
+                                const std::optional<QString> &workingDirectory)
+{
+    const DocumentCommand c = splitDocumentCommand(commandText, workingDirectory);
+    if (!c.valid)
+        return refusedCommand(c);
+    QString openError;
+    const bool opened = launcher.openDocument(c.file, c.parameters, c.workingDirectory, &openError);
+    return afterDesktopAnswer(c, launcher, opened, openError);
+}
+
+void OpenDocumentLater(const QString &commandText, DocumentLauncher &launcher,
+                       const std::function<void(const OpenDocumentResult &)> &done,
+                       const std::optional<QString> &workingDirectory)
+{
+    const DocumentCommand c = splitDocumentCommand(commandText, workingDirectory);
+    if (!c.valid) {
+        done(refusedCommand(c));
+        return;
+    }
+    launcher.openDocumentLater(c.file, c.parameters, c.workingDirectory,
+                               [c, &launcher, done](bool opened, const QString &openError) {
+                                   done(afterDesktopAnswer(c, launcher, opened, openError));
+                               });
 }
 
 OpenDocumentResult OpenDocument(const QString &commandText, const std::optional<QString> &workingDirectory)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+
+#include <functional>
 #include <optional>
 
 namespace vantoro {
@@ -66,5 +68,13 @@ OpenDocumentResult OpenDocument(const QString &commandText, DocumentLauncher &la
 /// The same through the program's current launcher.
 OpenDocumentResult OpenDocument(const QString &commandText,
                                 const std::optional<QString> &workingDirectory = std::nullopt);
+
+/// OpenDocument for a desktop that answers late: returns at once and calls
+/// `done` once, on this thread, when the desktop has taken or refused the
+/// document (then the program start has been tried as well). `launcher` must
+/// outlive that call.
+void OpenDocumentLater(const QString &commandText, DocumentLauncher &launcher,
+                       const std::function<void(const OpenDocumentResult &)> &done,
+                       const std::optional<QString> &workingDirectory = std::nullopt);
 
 } // namespace vantoro

@@ -47,13 +47,28 @@ bool isNameChar(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.' || c == u':';
 }
 
+// Control characters, and everything that XML does not allow in a document:
+// non-characters (U+FDD0..U+FDEF and the last two code points of every
+// plane, U+FFFE and U+FFFF among them) and lone surrogate halves.
 bool isControl(char32_t c)
 {
-    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0x7f;
+    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0x7f || (c >= 0xfdd0 && c <= 0xfdef)
+           || (c & 0xfffe) == 0xfffe || (c >= 0xd800 && c <= 0xdfff);
+}
+
+void appendCodePoint(QString &out, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        out += QChar(QChar::highSurrogate(c));
+        out += QChar(QChar::lowSurrogate(c));
+    } else {
+        out += QChar(char16_t(c));
+    }
 }
 
 // Escapes one character of text for SSML. Control characters become spaces:
-// the engine must never see them as commands of its own.
+// the engine must never see them as commands of its own, and the SSML must
+// stay well-formed.
 void appendText(QString &out, char32_t c)
 {
     switch (c) {
@@ -69,16 +84,7 @@ void appendText(QString &out, char32_t c)
     default:
         break;
     }
-    if (isControl(c)) {
-        out += u' ';
-        return;
-    }
-    if (QChar::requiresSurrogates(c)) {
-        out += QChar(QChar::highSurrogate(c));
-        out += QChar(QChar::lowSurrogate(c));
-    } else {
-        out += QChar(char16_t(c));
-    }
+    appendCodePoint(out, isControl(c) ? char32_t(u' ') : c);
 }
 
 // Reads an entity or character reference at text[pos] == '&'. Returns its
@@ -117,7 +123,7 @@ QString decodeEntities(const QString &value)
         char32_t c = 0;
         const int len = value[i] == u'&' ? readEntity(value, i, &c) : 0;
         if (len > 0) {
-            out += QString::fromUcs4(&c, 1);
+            appendCodePoint(out, c);
             i += len;
         } else {
             out += value[i++];
@@ -302,9 +308,10 @@ const Attribute *firstAttribute(const Tag &tag, const char *a, const char *b)
 QString markName(const QString &value)
 {
     QString name;
-    for (const QChar c : value) {
-        if (c != u'"' && c != u'\'' && c != u'<' && c != u'>' && c != u'&' && !isControl(c.unicode()))
-            name += c;
+    // Code points, so that a character outside the first plane stays whole.
+    for (const uint c : value.toUcs4()) {
+        if (c != u'"' && c != u'\'' && c != u'<' && c != u'>' && c != u'&' && !isControl(c))
+            appendCodePoint(name, c);
     }
     return name.trimmed();
 }

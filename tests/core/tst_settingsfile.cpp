@@ -4,10 +4,51 @@
 #include <QFile>
 #include <QtTest>
 #ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 using namespace vantoro;
+
+#ifdef Q_OS_UNIX
+namespace {
+/// Lets files grow to at most `bytes` while it lives, as a full disk would:
+/// a write past the limit fails (EFBIG) after writing what fits. Unlike a
+/// read-only folder this stops root as well.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = nullptr;
+    bool m_set = false;
+};
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+} // namespace
+#endif
 
 class TestSettingsFile : public QObject
 {
@@ -64,6 +105,62 @@ private slots:
         QVERIFY(!settingsfile::writeLine(dir.file("s.txt"), "new"));
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(dir.read("s.txt"), QByteArray("keep me\r\n"));
+    }
+
+    void failedWrite_fullDisk_data()
+    {
+        QTest::addColumn<int>("room"); // bytes that still fit on the "disk"
+        QTest::newRow("full before the first byte") << 0;
+        QTest::newRow("full in mid-line") << 5;
+        QTest::newRow("room for all but the line end") << 10;
+    }
+    void failedWrite_fullDisk()
+    {
+#ifdef Q_OS_UNIX
+        QFETCH(int, room);
+        test::TempProgramFolder dir;
+        const QByteArray old = " 1200, 3000, 3015, 1600,False,True,True,5,False,False,0,0,50,3,False\r\n";
+        dir.write("s.txt", old);
+        bool written = true;
+        {
+            const FileSizeLimit limit{rlim_t(room)};
+            QVERIFY(limit.isSet());
+            written = settingsfile::writeLine(dir.file("s.txt"), "0123456789ab");
+        }
+        QVERIFY(!written);
+        QCOMPARE(dir.read("s.txt"), old);
+        // The half-written temporary file is gone too.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"s.txt"});
+#else
+        QSKIP("needs a file size limit");
+#endif
+    }
+
+    void write_keepsPermissions_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("read-only") << 0444;
+        QTest::newRow("owner only") << 0600;
+        QTest::newRow("group readable") << 0640;
+        QTest::newRow("with execute bits") << 0750;
+    }
+    void write_keepsPermissions()
+    {
+#ifdef Q_OS_UNIX
+        QFETCH(int, mode);
+        test::TempProgramFolder dir;
+        dir.write("s.txt", "old\r\n");
+        const QString path = dir.file("s.txt");
+        QCOMPARE(chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        const bool written = settingsfile::writeLine(path, "new");
+        // Root may replace a read-only file; anyone else is refused and keeps the old one.
+        const bool mayWrite = (mode & 0200) || geteuid() == 0;
+        QCOMPARE(written, mayWrite);
+        QCOMPARE(dir.read("s.txt"), mayWrite ? QByteArray("new\r\n") : QByteArray("old\r\n"));
+        QCOMPARE(int(modeOf(path)), mode);
+#else
+        QSKIP("POSIX modes only");
+#endif
     }
 
     void failedWrite_targetIsFolder()

@@ -186,7 +186,7 @@ private slots:
         QVERIFY(ds.setField("Start_Sec", 7.0f));
         QCOMPARE(ds.field("Start_Sec").toDouble(), 7.0);
         QVERIFY(ds.update());
-        QCOMPARE(db.column("Start_Sec"), QVariantList({QVariant(), 7.0}));
+        QCOMPARE(db.column("Start_Sec"), (QVariantList{QVariant(), 7.0}));
         QCOMPARE(ds.field("Start_Sec").toDouble(), 7.0);
         QCOMPARE(ds.currentRow(), 1);
         QVERIFY(!ds.setField("Start_Sec", 1)); // not in edit mode any more
@@ -243,7 +243,7 @@ private slots:
             QCOMPARE(ds.lastError().number, int(patternerror::DatabaseBusy));
             QCOMPARE(batchEnd.count(), 1);
         }
-        QCOMPARE(db.column("Var_Start_Sec"), QVariantList({QVariant(), QVariant(), QVariant()}));
+        QCOMPARE(db.column("Var_Start_Sec"), (QVariantList{QVariant(), QVariant(), QVariant()}));
         for (int row = 0; row < 3; ++row)
             QCOMPARE(ds.value(row, ds.fieldIndex("Var_Start_Sec")).toDouble(), 9.0);
 
@@ -311,11 +311,11 @@ private slots:
         QCOMPARE(model.rowCount(), 4);
         QCOMPARE(db.column("Pattern").size(), 3);
         QVERIFY(model.setData(model.index(2, 1), "1"));
-        QCOMPARE(db.column("Step", "Pattern='New pattern'"), QVariantList({1}));
+        QCOMPARE(db.column("Step", "Pattern='New pattern'"), QVariantList{1});
 
         QVERIFY(ds.deleteRow(0));
         QCOMPARE(model.rowCount(), 3);
-        QCOMPARE(db.column("Pattern"), QVariantList({"P", "New pattern"}));
+        QCOMPARE(db.column("Pattern"), (QVariantList{"P", "New pattern"}));
     }
 };
 

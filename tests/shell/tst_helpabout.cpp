@@ -1,6 +1,9 @@
 #include "aboutbox.h"
+#include "desktoplauncher.h"
 #include "fakelauncher.h"
 #include "help.h"
+#include "manualviewer.h"
+#include "samplepdf.h"
 #include "programfolder.h"
 #include "programwindows.h"
 #include "fakewindows.h"
@@ -23,29 +26,68 @@ struct FakeWindows : test::FakeWindows {
     }
     QList<int> sponsorShownAfterBoxes;
 };
+
+/// Passes everything to another launcher and notes the desktop's late answer.
+struct AnswerSpy : DocumentLauncher {
+    explicit AnswerSpy(DocumentLauncher &inner) : inner(inner) {}
+    bool openDocument(const QString &file, const QString &parameters, const QString &workingDirectory,
+                      QString *error) override
+    {
+        return inner.openDocument(file, parameters, workingDirectory, error);
+    }
+    void openDocumentLater(const QString &file, const QString &parameters, const QString &workingDirectory,
+                           const OpenAnswer &answer) override
+    {
+        inner.openDocumentLater(file, parameters, workingDirectory, [this, answer](bool ok, const QString &error) {
+            answered = true;
+            opened = ok;
+            answer(ok, error);
+        });
+    }
+    bool startProgram(const QString &program, const QStringList &arguments, const QString &workingDirectory,
+                      QString *error) override
+    {
+        return inner.startProgram(program, arguments, workingDirectory, error);
+    }
+    DocumentLauncher &inner;
+    bool answered = false;
+    bool opened = false;
+};
 } // namespace
 
 class TestHelpAbout : public QObject
 {
     Q_OBJECT
 private slots:
+    void cleanup()
+    {
+        delete ManualViewer::openViewer();
+    }
+
     void help_data()
     {
         QTest::addColumn<QString>("subfolder"); // the program folder inside the temporary folder
         QTest::addColumn<bool>("manualThere");
+        QTest::addColumn<bool>("manualReadable"); // a real PDF, not just its first line
         QTest::addColumn<bool>("desktopTakesIt");
+        QTest::addColumn<bool>("viewerShown");
         QTest::addColumn<bool>("boxShown");
-        QTest::newRow("manual opens") << "" << true << true << false;
-        QTest::newRow("folder with a dot and a blank") << "first.last/My Flights" << true << true << false;
-        QTest::newRow("hidden folder") << ".local/share/Vantoro" << true << true << false;
-        QTest::newRow("manual missing") << "" << false << false << true;
-        QTest::newRow("no viewer for it") << "" << true << false << true;
+        QTest::newRow("manual opens") << "" << true << true << true << false << false;
+        QTest::newRow("folder with a dot and a blank") << "first.last/My Flights" << true << true << true << false << false;
+        QTest::newRow("hidden folder") << ".local/share/Vantoro" << true << true << true << false << false;
+        QTest::newRow("manual missing") << "" << false << false << false << false << true;
+        QTest::newRow("no viewer for it: built-in viewer") << "" << true << true << false << true << false;
+        QTest::newRow("no viewer, folder with a dot and a blank")
+            << "first.last/My Flights" << true << true << false << true << false;
+        QTest::newRow("no viewer, damaged manual") << "" << true << false << false << false << true;
     }
     void help()
     {
         QFETCH(QString, subfolder);
         QFETCH(bool, manualThere);
+        QFETCH(bool, manualReadable);
         QFETCH(bool, desktopTakesIt);
+        QFETCH(bool, viewerShown);
         QFETCH(bool, boxShown);
 
         test::TempProgramFolder temp;
@@ -54,7 +96,9 @@ private slots:
         qputenv("VANTORO_HOME", folder.toLocal8Bit());
         ProgramFolder::reset();
         const QString manual = ProgramFolder::file(manualFileName());
-        if (manualThere)
+        if (manualReadable)
+            QVERIFY(test::writeSamplePdf(manual, {QStringLiteral("Vantoro User Manual")}));
+        else if (manualThere)
             temp.write(QDir(temp.path()).relativeFilePath(manual), "%PDF-1.4\n");
 
         test::FakeLauncher launcher;
@@ -70,6 +114,14 @@ private slots:
         QCOMPARE(launcher.calls[0].parameters, QString());
         QCOMPARE(QDir(launcher.calls[0].workingDirectory), QDir(folder));
         QCOMPARE(boxes.boxes.size(), boxShown ? 1 : 0);
+        ManualViewer *viewer = ManualViewer::openViewer();
+        QCOMPARE(viewer != nullptr, viewerShown);
+        if (viewer) {
+            QVERIFY(viewer->isVisible());
+            QCOMPARE(viewer->windowTitle(), QStringLiteral("Vantoro User Manual"));
+            QCOMPARE(viewer->fileName(), QFileInfo(manual).absoluteFilePath());
+            QCOMPARE(viewer->pageCount(), 1);
+        }
         if (boxShown) {
             QCOMPARE(boxes.boxes[0].text, QStringLiteral("Vantoro User Manual File Was Not Found"));
             QCOMPARE(boxes.boxes[0].title, QStringLiteral("Help System Error"));
@@ -84,6 +136,68 @@ private slots:
         test::MessageBoxRecorder boxes;
         showHelp(nullptr);
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Vantoro User Manual File Was Not Found")});
+    }
+
+    // The desktop launcher on Linux, with a stand-in xdg-open that answers as
+    // told: the window is never blocked while it runs, and the built-in
+    // viewer opens only when it refuses.
+    void help_waitsForTheDesktopsAnswer_data()
+    {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<double>("runSeconds");
+        QTest::addColumn<bool>("viewerShown");
+        QTest::newRow("opened") << 0 << 0.0 << false;
+        QTest::newRow("no method available") << 3 << 0.0 << true;
+        QTest::newRow("refused after a while") << 3 << 0.6 << true;
+        QTest::newRow("viewer it started failed") << 4 << 0.3 << true;
+        QTest::newRow("still running the viewer") << 4 << 2.0 << false;
+    }
+    void help_waitsForTheDesktopsAnswer()
+    {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+        QFETCH(int, exitCode);
+        QFETCH(double, runSeconds);
+        QFETCH(bool, viewerShown);
+
+        test::TempProgramFolder temp;
+        QVERIFY(QDir(temp.path()).mkpath("My Flights/bin"));
+        qputenv("VANTORO_HOME", QDir(temp.path()).filePath("My Flights").toLocal8Bit());
+        ProgramFolder::reset();
+        const QString manual = ProgramFolder::file(manualFileName());
+        QVERIFY(test::writeSamplePdf(manual, {QStringLiteral("Vantoro User Manual")}));
+        const QString log = temp.file("opener.log");
+        temp.write("My Flights/bin/xdg-open",
+                   QStringLiteral("#!/bin/sh\nprintf '%s|%d\\n' \"$1\" $# >> '%1'\nsleep %2\nexit %3\n")
+                       .arg(log)
+                       .arg(runSeconds)
+                       .arg(exitCode)
+                       .toLocal8Bit());
+        QFile::setPermissions(temp.file("My Flights/bin/xdg-open"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", QDir(temp.path()).filePath("My Flights/bin").toLocal8Bit() + ':' + oldPath);
+        auto restorePath = qScopeGuard([&] { qputenv("PATH", oldPath); });
+
+        DesktopLauncher desktop(std::chrono::milliseconds(1000));
+        AnswerSpy launcher(desktop);
+        test::LauncherScope scope(&launcher);
+        test::MessageBoxRecorder boxes;
+        showHelp(nullptr);
+        // Back at once: the answer comes while the event loop runs.
+        QVERIFY(!launcher.answered);
+        QVERIFY(!ManualViewer::openViewer());
+
+        // The manual is handed over whole, as one argument.
+        QTRY_COMPARE(temp.read("opener.log"), (manual + QStringLiteral("|1\n")).toLocal8Bit());
+        QTRY_VERIFY(launcher.answered);
+        QCOMPARE(launcher.opened, !viewerShown);
+        QCOMPARE(ManualViewer::openViewer() != nullptr, viewerShown);
+        if (viewerShown)
+            QCOMPARE(ManualViewer::openViewer()->fileName(), manual);
+        QCOMPARE(boxes.boxes.size(), 0);
+#else
+        QSKIP("the desktop answers at once here");
+#endif
     }
 
     void aboutTitle_exact()
