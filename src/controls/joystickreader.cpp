@@ -1,7 +1,8 @@
 #include "joystickreader.h"
 
+#include "steadyclock.h"
+
 #include <QDebug>
-#include <QElapsedTimer>
 
 #include <SDL.h>
 
@@ -18,15 +19,6 @@ double axisValue(Sint16 raw)
     return qBound(-1.0, double(raw) / 32767.0, 1.0);
 }
 
-qint64 steadyMs()
-{
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
-}
 } // namespace
 
 struct JoystickReader::Device {
@@ -35,7 +27,7 @@ struct JoystickReader::Device {
     qint64 order = 0;
 };
 
-JoystickReader::JoystickReader(QObject *parent) : QObject(parent), m_watcher(&steadyMs)
+JoystickReader::JoystickReader(QObject *parent) : QObject(parent), m_watcher(&steadyMilliseconds)
 {
     // No window of SDL's: the switches are read whichever window is active.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");

@@ -9,6 +9,7 @@
 #include "patterncaller.h"
 #include "patternselection.h"
 #include "patternwindow.h"
+#include "steadyclock.h"
 #include "programfolder.h"
 #include "teachresultdialog.h"
 #include "teachsession.h"
@@ -17,24 +18,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QShortcut>
 
 namespace vantoro {
 
 using controls::Command;
-
-namespace {
-qint64 steadyMs()
-{
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
-}
-} // namespace
 
 HandsFree::HandsFree(QObject *parent)
     : QObject(parent),
@@ -57,7 +45,7 @@ void HandsFree::attachPattern(PatternWindow *pattern)
     PatternCaller &caller = pattern->caller();
     // Both live as long as the window and its caller do.
     m_calls = new controls::FigureCalls(caller, &caller);
-    m_teach = new controls::TeachSession(caller, *m_calls, &steadyMs, &caller);
+    m_teach = new controls::TeachSession(caller, *m_calls, &steadyMilliseconds, &caller);
     connect(pattern, &PatternWindow::controlsRequested, this, [this, pattern] { openControls(pattern); });
     connect(pattern->teachTimingsButton(), &QAbstractButton::clicked, this, &HandsFree::startTeaching);
     // Start/Stop ends practice; during a teach run it is the run's Stop:

@@ -8,4 +8,7 @@ namespace vantoro {
 /// program calls most.
 QIcon patternWindowIcon();
 
+/// "Teach Timings": a stopwatch.
+QIcon teachTimingsIcon();
+
 } // namespace vantoro

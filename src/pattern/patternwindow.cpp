@@ -6,7 +6,6 @@
 #include "messagebox.h"
 #include "patterncaller.h"
 #include "patternicon.h"
-#include "teachicon.h"
 #include "patternqueries.h"
 #include "patternselection.h"
 #include "patternsettings.h"
