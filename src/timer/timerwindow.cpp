@@ -84,6 +84,11 @@ TimerWindow::TimerWindow(AppState &state, ProgramWindows &windows, TimerEngine::
 
 TimerWindow::~TimerWindow() = default;
 
+namespace {
+// Where the window's outer top-left corner goes when no place is stored, in twips.
+constexpr qint64 FirstStartEdge = 900;
+} // namespace
+
 void TimerWindow::load()
 {
     m_display->setText(QStringLiteral("0:00"));
@@ -109,6 +114,10 @@ void TimerWindow::load()
         timersettings::applyOptions(f, m_state);
         if (m_state.TimerTranslucent)
             SetTranslucent(this, m_state.TimerAlpha);
+    } else {
+        // The first start: the top left of the screen, clear of the sponsor
+        // window that opens in the middle of it.
+        placement::restore(this, {FirstStartEdge, FirstStartEdge, std::nullopt, std::nullopt});
     }
     // Without count-down the timer counts up, whatever the file said.
     if (!m_state.CountDownMode)

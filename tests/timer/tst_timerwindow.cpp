@@ -36,6 +36,9 @@ private slots:
             QCOMPARE(p.window.windowTitle(), QStringLiteral("Vantoro"));
             QVERIFY(!p.window.engine().isRunning());
             QCOMPARE(p.windows.calls, QStringList{"showSponsor"});
+            // Top left, clear of the sponsor window in the middle of the screen.
+            QCOMPARE(placement::outerTop(&p.window), 900);
+            QCOMPARE(placement::outerLeft(&p.window), 900);
             p.window.tickNow();
             QCOMPARE(p.window.windowTitle(), QStringLiteral("Vantoro 0:00"));
             p.window.actionExit()->trigger();
