@@ -24,7 +24,11 @@ bool sameCoordinate(std::optional<float> read, float written)
         return false;
     if (std::fabs(written) <= 16777216.0f && std::nearbyint(written) == written)
         return *read == written;
-    return std::fabs(double(*read) - double(written)) <= 1e-6 * std::fabs(double(written));
+    // The file keeps about seven significant digits and writes no exponent,
+    // so a tiny value comes back as 0: a thousandth of a twip is no place or
+    // size a window can have.
+    const double error = std::fabs(double(*read) - double(written));
+    return error <= 1e-6 * std::fabs(double(written)) || error < 1e-3;
 }
 
 void checkFile(const QByteArray &bytes)
