@@ -4,7 +4,9 @@
 # (QT_QPA_PLATFORM=offscreen) and sees no sound server, so it behaves as on a
 # machine without an audio device. WINDOW tests need a real X display with a
 # window manager; SOUND tests need the user-mode PulseAudio that
-# scripts/run-tests.sh starts. Both are labelled so that ctest -L/-LE can pick them.
+# scripts/run-tests.sh starts. Both are labelled so that ctest -L/-LE can pick them,
+# and each kind runs one at a time under ctest -j: sound tests record the one
+# null sink, window tests share the screen and its focus.
 function(vantoro_add_test name)
   cmake_parse_arguments(T "WINDOW;SOUND" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   find_package(Qt6 REQUIRED COMPONENTS Test)
@@ -29,6 +31,6 @@ function(vantoro_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
   if(labels)
-    set_tests_properties(${name} PROPERTIES LABELS "${labels}")
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" RESOURCE_LOCK "${labels}")
   endif()
 endfunction()

@@ -77,27 +77,37 @@ void PictureBox::setDataField(const QString &field)
 void PictureBox::reload()
 {
     QByteArray bytes;
+    std::optional<DataSource::LargeValue> inFile;
     if (m_source && !m_field.isEmpty() && m_source->currentRow() >= 0) {
-        const QVariant v = m_source->value(m_source->currentRow(), m_source->fieldIndex(m_field));
-        if (!v.isNull() && v.typeId() == QMetaType::QByteArray)
-            bytes = v.toByteArray();
+        const int row = m_source->currentRow();
+        const int column = m_source->fieldIndex(m_field);
+        // A large picture the data source left in the file is read with the decode.
+        inFile = m_source->largeValue(row, column);
+        if (!inFile) {
+            const QVariant v = m_source->value(row, column);
+            if (!v.isNull() && v.typeId() == QMetaType::QByteArray)
+                bytes = v.toByteArray();
+        }
     }
     // The same picture again (the same row read anew) is not decoded again.
-    const bool same = bytes.size() == m_bytes.size() && bytes == m_bytes;
+    const bool same = inFile ? m_inFile == inFile : (!m_inFile && bytes.size() == m_bytes.size() && bytes == m_bytes);
     if (same && (!m_image.isNull() || m_decoding))
         return;
     m_bytes = bytes;
+    m_inFile = inFile;
     m_decoding = 0; // a decode still under way is for another picture
-    if (bytes.isEmpty()) {
+    if (bytes.isEmpty() && !inFile) {
         showImage(QImage());
         return;
     }
-    const QSize claimed = claimedSize(bytes);
-    const bool large = bytes.size() > LargeBytes ||
-                       (claimed.isValid() && qint64(claimed.width()) * claimed.height() > LargePixels);
-    if (!large) {
-        showImage(QImage::fromData(bytes));
-        return;
+    if (!inFile) {
+        const QSize claimed = claimedSize(bytes);
+        const bool large = bytes.size() > LargeBytes ||
+                           (claimed.isValid() && qint64(claimed.width()) * claimed.height() > LargePixels);
+        if (!large) {
+            showImage(QImage::fromData(bytes));
+            return;
+        }
     }
     // No larger than the box can show: its own size, or the screen for a box
     // that takes the picture's size.
@@ -117,7 +127,11 @@ void PictureBox::reload()
         showImage(watcher->result());
         emit pictureReady();
     });
-    watcher->setFuture(QtConcurrent::run(decode, bytes, limit));
+    if (inFile)
+        watcher->setFuture(QtConcurrent::run(
+            [where = *inFile, limit] { return decode(DataSource::readLargeValue(where), limit); }));
+    else
+        watcher->setFuture(QtConcurrent::run(decode, bytes, limit));
 }
 
 void PictureBox::showImage(const QImage &image)

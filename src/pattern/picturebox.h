@@ -1,18 +1,21 @@
 #pragma once
 
+#include "datasource.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 namespace vantoro {
 
-class DataSource;
 
 /// A borderless picture box bound to a field of a data source: it shows the
 /// image whose file bytes the current row holds (BMP, JPEG, GIF, PNG). No
 /// current row, a null field or bytes that are no image leave it empty.
 ///
-/// A large picture is decoded on a worker thread, no larger than the box
+/// A large picture is read (when its data source left it in the file) and
+/// decoded on a worker thread, no larger than the box
 /// (or, for an auto-sizing box, the screen) can show; the box is empty until
 /// it is ready, and the window goes on answering meanwhile.
 class PictureBox : public QWidget
@@ -56,6 +59,7 @@ private:
     void showImage(const QImage &image);
 
     QByteArray m_bytes; ///< what m_image was (or is being) decoded from
+    std::optional<DataSource::LargeValue> m_inFile; ///< or where those bytes lie
     quint64 m_decoding = 0; ///< the number of the decode under way, 0 for none
     quint64 m_lastDecode = 0;
 };

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 
 namespace vantoro {
 
@@ -36,6 +37,13 @@ QString quotedIdentifier(const QString &name)
     QString q = name;
     q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+/// SQLite's rule for a column that keeps what it is given as it is: a declared
+/// type naming BLOB, or none.
+bool hasBlobAffinity(const QString &declaredType)
+{
+    return declaredType.isEmpty() || declaredType.contains(QLatin1String("BLOB"));
 }
 
 /// SQLite stores what it is given; a float or a short from the program is
@@ -222,7 +230,7 @@ void DataSource::releaseConnection()
         QSqlDatabase::removeDatabase(m_connection);
     }
     m_batchToFile = false;
-    m_typesByTable.clear();
+    m_tables.clear();
     m_openedPath.clear();
 }
 
@@ -235,11 +243,34 @@ bool DataSource::refresh()
 
     QString sql = m_recordSource;
     QString table;
+    const TableInfo *info = nullptr;
+    QVector<int> blobColumns; ///< of the table, whose large blobs stay in the file
     if (const auto m = updatableQuery().match(m_recordSource); m.hasMatch()) {
         table = m.captured(2);
         if (table.startsWith(QLatin1Char('[')))
             table = table.mid(1, table.size() - 2);
-        sql = m.captured(1) + QStringLiteral("rowid, ") + m_recordSource.mid(m.capturedEnd(1));
+        info = tableInfo(table);
+        // "*" is spelt out when the table is known: a blob column then gives
+        // null in place of a large blob, and a second column gives its size.
+        QStringList columns{QStringLiteral("rowid")};
+        QStringList sizes;
+        if (info) {
+            const QString large = QStringLiteral("typeof(%1)='blob' AND length(%1)>%2");
+            for (int i = 0; i < info->columns.size(); ++i) {
+                const QString name = quotedIdentifier(info->columns.at(i));
+                if (!hasBlobAffinity(info->types.value(info->columns.at(i)))) {
+                    columns << name;
+                    continue;
+                }
+                const QString isLarge = large.arg(name).arg(DeferredBytes);
+                columns << QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2 END AS %2").arg(isLarge, name);
+                sizes << QStringLiteral("CASE WHEN %1 THEN length(%2) END").arg(isLarge, name);
+                blobColumns << i;
+            }
+        } else {
+            columns << QStringLiteral("*");
+        }
+        sql = m.captured(1) + (columns + sizes).join(QStringLiteral(", ")) + m_recordSource.mid(m.capturedEnd(1) + 1);
     }
 
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -255,7 +286,7 @@ bool DataSource::refresh()
     const QSqlRecord rec = q.record();
     const int first = table.isEmpty() ? 0 : 1;
     QStringList fields;
-    for (int i = first; i < rec.count(); ++i)
+    for (int i = first; i < rec.count() - blobColumns.size(); ++i)
         fields << rec.fieldName(i);
     const int columns = int(fields.size());
 
@@ -267,26 +298,18 @@ bool DataSource::refresh()
         r.values.reserve(columns);
         for (int i = 0; i < columns; ++i)
             r.values.append(q.value(first + i));
+        for (int b = 0; b < blobColumns.size(); ++b) {
+            const QVariant size = q.value(first + columns + b);
+            if (!size.isNull())
+                r.deferred.insert(blobColumns.at(b), size.toLongLong());
+        }
         rows.append(std::move(r));
     }
     if (q.lastError().isValid())
         return failFromSql(q.lastError().databaseText(), q.lastError().nativeErrorCode().toInt());
     q.finish();
 
-    QHash<QString, QString> types;
-    if (!table.isEmpty()) {
-        const auto known = m_typesByTable.constFind(table);
-        if (known != m_typesByTable.constEnd()) {
-            types = *known;
-        } else {
-            QSqlQuery info(db);
-            if (info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(table)))) {
-                while (info.next())
-                    types.insert(info.value(1).toString(), info.value(2).toString().toUpper());
-                m_typesByTable.insert(table, types);
-            }
-        }
-    }
+    const QHash<QString, QString> types = info ? info->types : QHash<QString, QString>();
 
     emit aboutToRefresh();
     cancelEdit();
@@ -304,6 +327,24 @@ bool DataSource::refresh()
     emit refreshed();
     emit currentRowChanged(currentRow());
     return true;
+}
+
+const DataSource::TableInfo *DataSource::tableInfo(const QString &table)
+{
+    const auto known = m_tables.constFind(table);
+    if (known != m_tables.constEnd())
+        return &*known;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(table))))
+        return nullptr;
+    TableInfo info;
+    while (q.next()) {
+        info.columns << q.value(1).toString();
+        info.types.insert(q.value(1).toString(), q.value(2).toString().toUpper());
+    }
+    if (info.columns.isEmpty())
+        return nullptr; // no such table: the query says so
+    return &*m_tables.insert(table, info);
 }
 
 bool DataSource::atEnd(bool *ok) const
@@ -380,14 +421,81 @@ QVariant DataSource::field(const QString &name, bool *ok) const
                 return value;
         }
     }
-    return m_rows.at(m_current).values.at(index);
+    return readDeferred(m_rows.at(m_current), index);
 }
 
 QVariant DataSource::value(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fields.size())
         return {};
-    return m_rows.at(row).values.at(column);
+    return readDeferred(m_rows.at(row), column);
+}
+
+bool DataSource::isNull(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fields.size())
+        return true;
+    const Row &r = m_rows.at(row);
+    return !r.deferred.contains(column) && r.values.at(column).isNull();
+}
+
+std::optional<DataSource::LargeValue> DataSource::largeValue(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_fields.size())
+        return std::nullopt;
+    const Row &r = m_rows.at(row);
+    const auto size = r.deferred.constFind(column);
+    if (size == r.deferred.constEnd())
+        return std::nullopt;
+    return LargeValue{m_openedPath, m_table, m_fields.at(column), r.rowid, *size};
+}
+
+QVariant DataSource::readDeferred(const Row &row, int column) const
+{
+    if (!row.deferred.contains(column))
+        return row.values.at(column);
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
+                  .arg(quotedIdentifier(m_fields.at(column)), quotedIdentifier(m_table)));
+    q.addBindValue(row.rowid);
+    if (q.exec() && q.next())
+        return q.value(0);
+    // Gone or locked: nothing to show, as for a null field.
+    return QVariant(QMetaType::fromType<QByteArray>());
+}
+
+QByteArray DataSource::readLargeValue(const LargeValue &where, QString *error)
+{
+    static std::atomic<quint64> readers{0};
+    const QString connection = QStringLiteral("vantoro-large-value-%1").arg(++readers);
+    QByteArray bytes;
+    QString why;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(where.path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?mode=ro"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
+                                 .arg(LargeValueLockWaitMs));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
+                          .arg(quotedIdentifier(where.field), quotedIdentifier(where.table)));
+            q.addBindValue(where.rowid);
+            if (q.exec() && q.next())
+                bytes = q.value(0).toByteArray();
+            else if (q.lastError().isValid())
+                why = q.lastError().databaseText();
+            else
+                why = QStringLiteral("the record no longer exists in the database.");
+        } else {
+            why = db.lastError().databaseText();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (error)
+        *error = why;
+    return bytes;
 }
 
 bool DataSource::edit()
@@ -517,8 +625,10 @@ bool DataSource::writeRow(int row, FieldValues values)
     // A batch keeps its changes in the record set whether or not they reach the file.
     auto keep = [&] {
         Row &r = m_rows[row];
-        for (const auto &v : std::as_const(values))
+        for (const auto &v : std::as_const(values)) {
             r.values[v.first] = v.second;
+            r.deferred.remove(v.first);
+        }
     };
     if (m_batch && !m_batchToFile) {
         keep();

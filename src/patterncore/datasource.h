@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace vantoro {
@@ -26,6 +27,10 @@ namespace vantoro {
 /// source follow its signals. The file is never created: a missing file, a
 /// file that is not a database and a query over a missing table all fail the
 /// refresh, which then leaves the previous record set as it was.
+///
+/// A blob larger than DeferredBytes in an updatable record set stays in the
+/// file at refresh: value() reads it when asked, and a view that must not
+/// wait for it reads it elsewhere through largeValue().
 class DataSource : public QObject
 {
     Q_OBJECT
@@ -36,6 +41,29 @@ public:
     /// How long an operation waits, at most, for another program to release
     /// its lock on the file before it fails as locked.
     static constexpr int LockWaitMs = 500;
+    /// Blobs above this many bytes are read only when asked for.
+    static constexpr qint64 DeferredBytes = 1024 * 1024;
+    /// How long readLargeValue() waits for another program's lock; it runs
+    /// away from the window, so it can wait longer than the window's reads.
+    static constexpr int LargeValueLockWaitMs = 2000;
+
+    /// Where a blob left in the file lies, so that another thread can read it
+    /// with its own connection (readLargeValue()).
+    struct LargeValue {
+        QString path;
+        QString table;
+        QString field;
+        qint64 rowid = 0;
+        qint64 size = 0;
+        bool operator==(const LargeValue &o) const
+        {
+            return rowid == o.rowid && size == o.size && path == o.path && table == o.table && field == o.field;
+        }
+    };
+    /// Reads the blob at `where` through a connection of its own; callable
+    /// from any thread. A null QByteArray when it could not be read (`error`
+    /// says why).
+    static QByteArray readLargeValue(const LargeValue &where, QString *error = nullptr);
 
     /// `name` names the data source in its database connection ("Data1").
     explicit DataSource(const QString &name, QObject *parent = nullptr);
@@ -101,7 +129,12 @@ public:
     int rowCount() const { return int(m_rows.size()); }
     /// The current row, or -1 when past the end or without a record set.
     int currentRow() const;
+    /// A blob left in the file is read from it now (a null value when that fails).
     QVariant value(int row, int column) const;
+    /// Where the value of `row`, `column` lies when it was left in the file.
+    std::optional<LargeValue> largeValue(int row, int column) const;
+    /// True for a null value; a blob left in the file is not read for it.
+    bool isNull(int row, int column) const;
     /// Makes `row` the current row (a click into a bound grid).
     bool moveTo(int row);
     /// Writes `values` (field name -> value) into `row` at once.
@@ -129,7 +162,16 @@ private:
     struct Row {
         qint64 rowid = 0;
         QVector<QVariant> values;
+        /// Columns whose blob was left in the file, with its size; a null
+        /// value stands in for it in `values`.
+        QHash<int, qint64> deferred;
     };
+    struct TableInfo {
+        QStringList columns; ///< in the table's order
+        QHash<QString, QString> types; ///< declared, upper case
+    };
+    const TableInfo *tableInfo(const QString &table);
+    QVariant readDeferred(const Row &row, int column) const;
 
     bool fail(patternerror::Code code, const QString &detail = QString()) const;
     bool failFromSql(const QString &sqlError, int nativeCode);
@@ -158,7 +200,7 @@ private:
     QStringList m_fields;
     QHash<QString, int> m_fieldIndex;
     QHash<QString, QString> m_declaredTypes;
-    QHash<QString, QHash<QString, QString>> m_typesByTable; ///< while the connection is open
+    QHash<QString, TableInfo> m_tables; ///< while the connection is open
     QVector<Row> m_rows;
     int m_current = 0;
 

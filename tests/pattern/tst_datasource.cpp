@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <thread>
 
 using namespace vantoro;
 using namespace vantoro::test;
@@ -197,6 +198,57 @@ private slots:
         QVERIFY(ds.refresh());
         QVERIFY(!ds.edit());
         QCOMPARE(ds.lastError().number, int(patternerror::NotUpdatable));
+    }
+
+    // A blob of many bytes stays in the file at refresh: the record set knows
+    // where it lies, reads it when a caller asks, and another thread reads it
+    // through a connection of its own. Writing the field brings it into memory.
+    void largeBlob_readWhenAskedFor()
+    {
+        TempProgramFolder dir;
+        PatternDb db(dir.file(queries::DatabaseFileName));
+        const QByteArray large(DataSource::DeferredBytes + 1, 'L');
+        const QByteArray limit(DataSource::DeferredBytes, 'S');
+        db.addPicture(3, "large", large);
+        db.addPicture(1, "at the limit", limit);
+        db.addPicture(2, "none");
+        DataSource ds("Data2");
+        ds.setDatabaseName(db.path());
+        ds.setRecordSource(queries::PictureLibrary);
+        QVERIFY(ds.refresh());
+        QCOMPARE(ds.fieldNames(), (QStringList{"ID", "Description", "Picture"}));
+        const int picture = ds.fieldIndex("Picture");
+        QCOMPARE(ds.value(0, 0).toInt(), 1); // still in ID order
+        QVERIFY(!ds.largeValue(0, picture));
+        QVERIFY(!ds.largeValue(1, picture));
+        QVERIFY(ds.isNull(1, picture));
+        QVERIFY(!ds.isNull(2, picture));
+        QCOMPARE(ds.value(0, picture).toByteArray(), limit);
+        const auto where = ds.largeValue(2, picture);
+        QVERIFY(where);
+        QCOMPARE(where->size, large.size());
+        QCOMPARE(ds.value(2, picture).toByteArray(), large);
+        QVERIFY(ds.moveTo(2));
+        QCOMPARE(ds.field("Picture").toByteArray(), large);
+        QByteArray offThread;
+        std::thread reader([&, w = *where] { offThread = DataSource::readLargeValue(w); });
+        reader.join();
+        QCOMPARE(offThread, large);
+
+        const QByteArray small("small picture");
+        QVERIFY(ds.edit());
+        QVERIFY(ds.setField("Picture", small));
+        QVERIFY(ds.update());
+        QVERIFY(!ds.largeValue(2, picture));
+        QCOMPARE(ds.value(2, picture).toByteArray(), small);
+        QVERIFY(ds.refresh());
+        QCOMPARE(ds.value(2, picture).toByteArray(), small); // and so does the file
+
+        // Gone from the file: nothing read, and a reason given.
+        db.exec("DELETE FROM Picture_List WHERE ID = 3");
+        QString why;
+        QVERIFY(DataSource::readLargeValue(*where, &why).isNull());
+        QVERIFY(!why.isEmpty());
     }
 
     void failedRefresh_keepsRecordSet()

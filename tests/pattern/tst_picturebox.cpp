@@ -64,22 +64,30 @@ private slots:
 
     // A large picture is decoded off the window's thread, no larger than the
     // box (or the screen, for a box that takes the picture's size) shows it;
-    // a picture asked for meanwhile wins over it.
+    // a picture of many bytes is also read there, as the data source leaves
+    // it in the file; a picture asked for meanwhile wins over it.
     void largePicture_decodedOffTheWindowThread_data()
     {
         QTest::addColumn<bool>("autoSize");
         QTest::addColumn<QSize>("limit");
-        QTest::newRow("fixed box") << false << QSize(305, 185);
-        QTest::newRow("auto-sizing box") << true << QGuiApplication::primaryScreen()->availableSize();
+        QTest::addColumn<QByteArray>("large");
+        // 18 million pixels in few bytes, and 1.2 million pixels in 3.6 MB.
+        const QByteArray manyPixels = imageBytes("PNG", QSize(6000, 3000), Qt::blue);
+        const QByteArray manyBytes = imageBytes("BMP", QSize(1600, 800), Qt::blue);
+        const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+        QTest::newRow("fixed box, many pixels") << false << QSize(305, 185) << manyPixels;
+        QTest::newRow("auto-sizing box, many pixels") << true << screen << manyPixels;
+        QTest::newRow("fixed box, many bytes") << false << QSize(305, 185) << manyBytes;
+        QTest::newRow("auto-sizing box, many bytes") << true << screen << manyBytes;
     }
     void largePicture_decodedOffTheWindowThread()
     {
         QFETCH(bool, autoSize);
         QFETCH(QSize, limit);
+        QFETCH(QByteArray, large);
         TempProgramFolder dir;
         PatternDb db(dir.file(queries::DatabaseFileName));
-        const QSize huge(6000, 3000); // 18 million pixels, few bytes as PNG
-        db.addPicture(1, "large", imageBytes("PNG", huge, Qt::blue));
+        db.addPicture(1, "large", large);
         db.addPicture(2, "small", imageBytes("PNG", QSize(40, 30)));
         DataSource ds("Data2");
         ds.setDatabaseName(db.path());
@@ -91,6 +99,7 @@ private slots:
         box.setDataField("Picture");
         QSignalSpy ready(&box, &PictureBox::pictureReady);
         QVERIFY(ds.refresh());
+        QCOMPARE(ds.largeValue(0, ds.fieldIndex("Picture")).has_value(), large.size() > DataSource::DeferredBytes);
         QVERIFY(box.isDecoding());
         QVERIFY(box.image().isNull());
         QVERIFY(ready.wait(20000));
