@@ -23,6 +23,7 @@
 --   F3A P-25 (2024-25): F3A P-25 (FAI F3A 2024-25): PyFlightCoach FlightAnalysis flightanalysis/builders/schedules/f3a_p25.py (read 2025).
 --   F3A F-25 (2024-25): F3A F-25 (FAI F3A 2024-25): PyFlightCoach FlightAnalysis flightanalysis/builders/schedules/f3a_f25.py (read 2025); knife-edge loops drawn in side view and marked KE.
 --   F3A P-27 (2026-27): F3A P-27 (FAI F3A 2026-27): order, families, centre/turnaround and the rolls marked in calls from PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json (2026); a "?" in a picture marks a line whose rolls that source does not give.
+--     #9 from the same file's element list (two turns, two turns opposite, then a plain line down and a quarter loop out); read again December 2026.
 --   F3A A-27 (2026-27): F3A A-27 (FAI F3A 2026-27, the step below P): order, families and the confirmed rolls from PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json (2026); "?" marks rolls that source does not give.
 --   Pilot's Warm-up: our own short practice pattern.
 

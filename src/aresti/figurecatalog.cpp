@@ -298,7 +298,7 @@ const QVector<Figure> &FigureCatalog::figures()
          QStringLiteral("L0.6 P225:0.8 L0.4 R1/2 L0.1 -R1/2 L0.4 N45 L0.6"),
          Exit::Reversed, 2, 0, 0},
         {QStringLiteral("P-27 Spin"),
-         QStringLiteral("L1.2 Sp2 L0.6 Q L0.6 P90 L0.6"),
+         QStringLiteral("L1.2 Sp2 L1.7 P90 L0.6"),
          Exit::Same, 0, 0, 1},
         {QStringLiteral("P-27 Top Hat"),
          QStringLiteral("L0.6 P90 L0.6 R3/4 L0.6 K90:0.2 L0.2 K90:0.2 L0.6 -R1/4 L0.6 P90 L0.6"),
