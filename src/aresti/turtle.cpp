@@ -144,6 +144,8 @@ void Turtle::turnQuarters(int quarters)
     // Rolls the other way count backwards: three quarters one way and three
     // back leave the aircraft as it was.
     const int total = ((m_state.pendingQuarters + quarters) % 4 + 4) % 4;
+    if (m_state.pendingQuarters == 0 && total % 2 == 1)
+        m_knifeEdgeNamed = false; // a new stretch of knife-edge flight
     m_state.pendingQuarters = total % 2;
     if (total / 2 == 1)
         turnCanopy();
@@ -239,13 +241,17 @@ bool Turtle::knifeEdgeCurve(int degrees, double radius, bool turnLeft)
 {
     if (m_state.pendingQuarters == 0)
         return fail(QStringLiteral("a knife-edge curve needs a quarter roll before it"));
-    // Drawn as the curve it makes seen from the side, with "KE" at its middle.
-    // The aircraft stays in knife-edge flight.
+    // Drawn as the curve it makes seen from the side, with a bar at its
+    // middle; "KE" is written at the first curve of a stretch of knife-edge
+    // flight only, so a knife-edge loop is not crowded with labels. The
+    // aircraft stays in knife-edge flight.
     m_state.pendingQuarters = 0;
     const int first = degrees % 90 == 0 ? degrees / 2 : degrees;
     bool ok = curve(first, radius, turnLeft, Stroke::Style::Solid);
-    if (ok)
-        addMark(Mark::Kind::KnifeEdge, m_state.position, QStringLiteral("KE"));
+    if (ok) {
+        addMark(Mark::Kind::KnifeEdge, m_state.position, m_knifeEdgeNamed ? QString() : QStringLiteral("KE"));
+        m_knifeEdgeNamed = true;
+    }
     if (ok && first != degrees)
         ok = curve(degrees - first, radius, turnLeft, Stroke::Style::Solid);
     m_state.pendingQuarters = 1;

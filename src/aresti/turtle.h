@@ -76,6 +76,7 @@ private:
     QPointF leftNormal() const;
 
     FlightState m_state;
+    bool m_knifeEdgeNamed = false; ///< "KE" is written on this stretch of knife-edge flight
     Drawing m_drawing;
     QString m_error;
 };

@@ -100,6 +100,34 @@ private slots:
         QCOMPARE(d.end.upright, upright);
     }
 
+    // Every knife-edge curve has its bar; "KE" is written once for each stretch
+    // of knife-edge flight, however many curves and rolls it holds.
+    void knifeEdgeNamedOncePerStretch_data()
+    {
+        QTest::addColumn<QString>("tokens");
+        QTest::addColumn<int>("bars");
+        QTest::addColumn<int>("named");
+        QTest::newRow("one curve") << "P90:1 R1/4 K180:0.5 R1/4" << 1 << 1;
+        QTest::newRow("loop with half rolls at the corners")
+            << "P45 R1/4 L0.6 K45 R1/2 K45 L0.6 K45 R1/2 K45 L0.6 K45 -R1/4" << 5 << 1;
+        QTest::newRow("two stretches") << "R1/4 K90 -R1/4 L1 R1/4 J90 -R1/4" << 2 << 2;
+    }
+    void knifeEdgeNamedOncePerStretch()
+    {
+        QFETCH(QString, tokens);
+        QFETCH(int, bars);
+        QFETCH(int, named);
+        int gotBars = 0, gotNamed = 0;
+        for (const Mark &m : drawn(tokens).marks) {
+            if (m.kind == Mark::Kind::KnifeEdge) {
+                ++gotBars;
+                gotNamed += m.label == QLatin1String("KE");
+            }
+        }
+        QCOMPARE(gotBars, bars);
+        QCOMPARE(gotNamed, named);
+    }
+
     // Upright lines and pulls are solid, inverted lines and pushes dashed.
     void lineStyles_data()
     {
