@@ -24,6 +24,8 @@
 --   F3A F-25 (2024-25): F3A F-25 (FAI F3A 2024-25): PyFlightCoach FlightAnalysis flightanalysis/builders/schedules/f3a_f25.py (read 2025); knife-edge loops drawn in side view and marked KE.
 --   F3A P-27 (2026-27): F3A P-27 (FAI F3A 2026-27): order, families, centre/turnaround and the rolls marked in calls from PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json (2026); a "?" in a picture marks a line whose rolls that source does not give.
 --     #9 from the same file's element list (two turns, two turns opposite, then a plain line down and a quarter loop out); read again December 2026.
+--     #2 from the same file's nearest catalogue figures (K.15, K.31 in tests/data/f3a/rulebook_2026.json), which differ from it only in the rolls after the knife-edge half loop:
+--     45 degree up-line from inverted, 3/4 roll, knife-edge half loop; the rolls on the 45 down ("?") are not given, the upright exit is theirs.
 --   F3A A-27 (2026-27): F3A A-27 (FAI F3A 2026-27, the step below P): order, families and the confirmed rolls from PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json (2026); "?" marks rolls that source does not give.
 --   Pilot's Warm-up: our own short practice pattern.
 
@@ -145,7 +147,8 @@ INSERT INTO Picture_List (ID, Description) VALUES
   (112, 'A-27 Figure M'),
   (113, 'A-27 Half Square on Corner'),
   (114, 'A-27 Loop'),
-  (115, 'Loop');
+  (115, 'Loop'),
+  (116, 'A-27 Trombone');
 
 INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, Picture_Num) VALUES
   ('AMA Sportsman (2024-25)', 1, 12, 'Takeoff', 1),
@@ -259,7 +262,7 @@ INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, Picture_Num) VAL
   ('F3A F-25 (2024-25)', 17, 29, 'Stall turn, half roll, three quarter point roll up, three quarter snap down, half roll', 86),
 
   ('F3A P-27 (2026-27)', 1, 30, 'Humpty, two half rolls opposite up, half roll down', 87),
-  ('F3A P-27 (2026-27)', 2, 30, 'Trombone, quarter roll up, knife-edge half loop', 88),
+  ('F3A P-27 (2026-27)', 2, 30, 'Trombone from inverted, three quarter roll on the 45 up, knife-edge half loop', 88),
   ('F3A P-27 (2026-27)', 3, 30, 'Triangle, half roll up, two point half roll on top, half roll down', 89),
   ('F3A P-27 (2026-27)', 4, 22, 'Reverse shark fin', 90),
   ('F3A P-27 (2026-27)', 5, 22, 'Roll combination', 91),
@@ -277,7 +280,7 @@ INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, Picture_Num) VAL
   ('F3A P-27 (2026-27)', 17, 22, 'Loop', 103),
 
   ('F3A A-27 (2026-27)', 1, 22, 'Humpty, half roll up', 104),
-  ('F3A A-27 (2026-27)', 2, 29, 'Trombone, quarter roll up, knife-edge half loop', 88),
+  ('F3A A-27 (2026-27)', 2, 29, 'Trombone, quarter roll up, knife-edge half loop', 116),
   ('F3A A-27 (2026-27)', 3, 22, 'Triangle, two point half roll on top', 105),
   ('F3A A-27 (2026-27)', 4, 22, 'Reverse shark fin', 90),
   ('F3A A-27 (2026-27)', 5, 22, 'Four point roll', 106),

@@ -163,6 +163,8 @@ bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
             ok = turtle.flatTurn();
         } else if (t == QLatin1String("Q")) {
             ok = turtle.unconfirmed();
+        } else if (t == QLatin1String("QU") || t == QLatin1String("QI")) {
+            ok = turtle.unconfirmed(t == QLatin1String("QU") ? Turtle::Leaves::Upright : Turtle::Leaves::Inverted);
         } else if (t.startsWith(QLatin1Char('O'))) {
             const auto rolls = whole(t.mid(1));
             if (!rolls || *rolls < 0 || *rolls > MaxCircleRolls)

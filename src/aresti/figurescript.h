@@ -28,6 +28,8 @@ namespace vantoro::aresti {
 ///   T             flat 180 degree turn
 ///   O<rolls>      flat full circle with that many rolls along it
 ///   Q             "?" on the line: its rolls are still to be confirmed
+///   QU, QI        the same, where the rolls are known to leave the aircraft
+///                 upright (QU) or inverted (QI), on a line that is not vertical
 /// Lengths are at most 50, radii at most 20, curves at most 720 degrees,
 /// roll parts at most 16, spins at most 10 turns, circles at most 16 rolls;
 /// a number outside its range is an error naming its token.

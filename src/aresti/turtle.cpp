@@ -258,10 +258,18 @@ bool Turtle::knifeEdgeCurve(int degrees, double radius, bool turnLeft)
     return ok;
 }
 
-bool Turtle::unconfirmed()
+bool Turtle::unconfirmed(Leaves leaves)
 {
+    if (leaves != Leaves::AsItWas && m_state.heading % 180 == 90)
+        return fail(QStringLiteral("upright or inverted is known only on a line that is not vertical"));
     straight(MarkLength / 2, lineStyle());
     addMark(Mark::Kind::Unknown, m_state.position, QStringLiteral("?"));
+    if (leaves != Leaves::AsItWas) {
+        m_state.pendingQuarters = 0;
+        updateAttitude();
+        if (m_state.upright != (leaves == Leaves::Upright))
+            turnCanopy();
+    }
     straight(MarkLength / 2, lineStyle());
     return true;
 }

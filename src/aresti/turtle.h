@@ -36,8 +36,11 @@ public:
     /// A curve flown in knife-edge flight (after a quarter roll), turning to
     /// the left (counter-clockwise in the picture) or to the right.
     bool knifeEdgeCurve(int degrees, double radius, bool turnLeft);
+    /// What unconfirmed rolls are known to leave: the attitude as it was
+    /// (knife-edge flight included), upright or inverted flight.
+    enum class Leaves { AsItWas, Upright, Inverted };
     /// A "?" on the line where the rolls are still to be confirmed.
-    bool unconfirmed();
+    bool unconfirmed(Leaves leaves = Leaves::AsItWas);
     /// Stalls from level flight into a spin of `halfTurns` half turns; the
     /// flight goes on straight down.
     bool spin(int halfTurns);

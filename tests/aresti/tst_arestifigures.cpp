@@ -11,6 +11,8 @@ using namespace vantoro::aresti;
 namespace {
 // cos 45 degrees: the run of a diagonal of length one.
 constexpr double Diagonal = 0.70710678118654752440;
+// Where a 45 degree corner of the default radius ends, along and across.
+constexpr double Radius45 = 0.35 * Diagonal;
 
 Drawing drawn(const QString &tokens)
 {
@@ -81,6 +83,10 @@ private slots:
         QTest::newRow("first heading")
             << "A315 L1 P45:1" << QPointF(Diagonal * 2, -Diagonal - (1 - Diagonal)) << 0 << true;
         QTest::newRow("flying left upright") << "A180 L1 P90:1" << QPointF(-2, 1) << 90 << true;
+        QTest::newRow("unconfirmed rolls out of knife-edge, upright")
+            << "L1 R1/4 QU L1 N45" << QPointF(3 + Radius45, -(0.35 - Radius45)) << 315 << true;
+        QTest::newRow("unconfirmed rolls out of knife-edge, inverted")
+            << "L1 R1/4 QI L1 N45" << QPointF(3 + Radius45, 0.35 - Radius45) << 45 << false;
     }
 
     void flightEnds()
@@ -193,6 +199,10 @@ private slots:
                                                  << "A10";
         QTest::newRow("knife-edge curve without a quarter roll") << "K90"
                                                                  << "K90";
+        QTest::newRow("unconfirmed rolls leaving knife-edge") << "L1 R1/4 Q L1"
+                                                              << "knife-edge";
+        QTest::newRow("attitude after rolls on a vertical line") << "P90 QU"
+                                                                 << "QU";
         // Numbers out of range: each is refused with its token named, rather
         // than drawing nothing, overflowing or never ending.
         QTest::newRow("huge line") << "L1e128 P90"
