@@ -24,6 +24,7 @@
 --   F3A F-25 (2024-25): F3A F-25 (FAI F3A 2024-25): PyFlightCoach FlightAnalysis flightanalysis/builders/schedules/f3a_f25.py (read 2025); knife-edge loops drawn in side view and marked KE.
 --   F3A P-27 (2026-27): F3A P-27 (FAI F3A 2026-27): order, families, centre/turnaround and the rolls marked in calls from PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json (2026); a "?" in a picture marks a line whose rolls that source does not give.
 --     #9 from the same file's element list (two turns, two turns opposite, then a plain line down and a quarter loop out); read again December 2026.
+--     #1's two point half roll down from the same file's nearest catalogue figures (18.1, L.1), which differ from it only in the rolls up.
 --     #2 from the same file's nearest catalogue figures (K.15, K.31 in tests/data/f3a/rulebook_2026.json), which differ from it only in the rolls after the knife-edge half loop:
 --     45 degree up-line from inverted, 3/4 roll, knife-edge half loop; the rolls on the 45 down ("?") are not given, the upright exit is theirs.
 --   F3A A-27 (2026-27): F3A A-27 (FAI F3A 2026-27, the step below P): order, families and the confirmed rolls from PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json (2026); "?" marks rolls that source does not give.
@@ -261,7 +262,7 @@ INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, Picture_Num) VAL
   ('F3A F-25 (2024-25)', 16, 23, 'Split S, quarter roll, knife-edge half loop, quarter roll', 85),
   ('F3A F-25 (2024-25)', 17, 29, 'Stall turn, half roll, three quarter point roll up, three quarter snap down, half roll', 86),
 
-  ('F3A P-27 (2026-27)', 1, 30, 'Humpty, two half rolls opposite up, half roll down', 87),
+  ('F3A P-27 (2026-27)', 1, 30, 'Humpty, two half rolls opposite up, two point half roll down', 87),
   ('F3A P-27 (2026-27)', 2, 30, 'Trombone from inverted, three quarter roll on the 45 up, knife-edge half loop', 88),
   ('F3A P-27 (2026-27)', 3, 30, 'Triangle, half roll up, two point half roll on top, half roll down', 89),
   ('F3A P-27 (2026-27)', 4, 22, 'Reverse shark fin', 90),

@@ -274,7 +274,7 @@ const QVector<Figure> &FigureCatalog::figures()
          QStringLiteral("I L0.6 R1/2 L0.4 P90 L0.5 R3x4 L0.5 H L0.6 S3/4 L0.6 N90 L0.4 R1/2 L0.6"),
          Exit::Reversed, 3, 1, 0},
         {QStringLiteral("P-27 Humpty"),
-         QStringLiteral("L0.6 P90 L0.4 R1/2 L0.1 -R1/2 L0.4 P180:0.5 L0.6 R1/2 L0.6 P90 L0.6"),
+         QStringLiteral("L0.6 P90 L0.4 R1/2 L0.1 -R1/2 L0.4 P180:0.5 L0.6 R2x4 L0.6 P90 L0.6"),
          Exit::Reversed, 3, 0, 0},
         {QStringLiteral("P-27 Trombone"),
          QStringLiteral("I L0.6 N45 L0.7 R3/4 L0.7 K180:0.35 L0.7 QU L0.7 P45 L0.6"),
