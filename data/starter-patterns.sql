@@ -25,6 +25,7 @@
 --   F3A P-27 (2026-27): F3A P-27 (FAI F3A 2026-27): order, families, centre/turnaround and the rolls marked in calls from PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json (2026); a "?" in a picture marks a line whose rolls that source does not give.
 --     #9 from the same file's element list (two turns, two turns opposite, then a plain line down and a quarter loop out); read again December 2026.
 --     #1's two point half roll down from the same file's nearest catalogue figures (18.1, L.1), which differ from it only in the rolls up.
+--     #10 (the option the file gives) from its element list: 3/4 roll up, pulls across the box, 1/4 roll the other way down, pushed out, so the exit is inverted.
 --     #2 from the same file's nearest catalogue figures (K.15, K.31 in tests/data/f3a/rulebook_2026.json), which differ from it only in the rolls after the knife-edge half loop:
 --     45 degree up-line from inverted, 3/4 roll, knife-edge half loop; the rolls on the 45 down ("?") are not given, the upright exit is theirs.
 --   F3A A-27 (2026-27): F3A A-27 (FAI F3A 2026-27, the step below P): order, families and the confirmed rolls from PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json (2026); "?" marks rolls that source does not give.
@@ -271,7 +272,7 @@ INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, Picture_Num) VAL
   ('F3A P-27 (2026-27)', 7, 26, 'Square on corner from the top, inverted entry, half roll on the first and third sides', 93),
   ('F3A P-27 (2026-27)', 8, 26, 'Half Cuban, two half rolls opposite down the 45', 94),
   ('F3A P-27 (2026-27)', 9, 32, 'Spin, two turns, two turns opposite', 95),
-  ('F3A P-27 (2026-27)', 10, 26, 'Top hat across the box, three quarter roll up, quarter roll opposite down', 96),
+  ('F3A P-27 (2026-27)', 10, 26, 'Top hat across the box, three quarter roll up, quarter roll opposite down, inverted exit', 96),
   ('F3A P-27 (2026-27)', 11, 22, 'Roll combination', 97),
   ('F3A P-27 (2026-27)', 12, 27, 'Humpty, inverted entry, push up, two point half roll up, half roll down', 98),
   ('F3A P-27 (2026-27)', 13, 33, 'Figure M, three quarter and quarter rolls around each stall turn', 99),

@@ -12,6 +12,7 @@ namespace vantoro::aresti {
 namespace {
 constexpr double LoopRadius = 1.0;
 constexpr double CornerRadius = 0.35;
+constexpr double CrossBoxLine = 0.6;
 // The largest numbers a figure may use. A figure is a few units across;
 // beyond these a script is wrong, and unchecked they would overflow or
 // take for ever to draw.
@@ -161,6 +162,12 @@ bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
             ok = turtle.stallTurn();
         } else if (t == QLatin1String("T")) {
             ok = turtle.flatTurn();
+        } else if (t == QLatin1String("X") || (t.startsWith(QLatin1Char('X')) && t.size() > 1)) {
+            const auto len = t.size() > 1 ? number(t.mid(1)) : std::optional<double>(CrossBoxLine);
+            if (!len || !(*len > 0) || *len > MaxLength)
+                why = QStringLiteral("a length is more than 0 and at most %1").arg(MaxLength);
+            else
+                ok = turtle.crossBox(*len);
         } else if (t == QLatin1String("Q")) {
             ok = turtle.unconfirmed();
         } else if (t == QLatin1String("QU") || t == QLatin1String("QI")) {

@@ -24,6 +24,9 @@ namespace vantoro::aresti {
 ///   -R...         the same roll turning the other way (against plain R)
 ///   S, S<n>/<d>   snap roll, whole or part (S3/4, S3/2); -S the other way
 ///   Sp<turns>     spin from level flight, in whole or half turns (Sp2, Sp1.5)
+///   X, X<len>     from a vertical line after a quarter roll, two pulls across
+///                 the box with a line between (drawn slanted), back along the
+///                 vertical the other way (top hat across the box)
 ///   H             stall turn at the top of a vertical climb
 ///   T             flat 180 degree turn
 ///   O<rolls>      flat full circle with that many rolls along it

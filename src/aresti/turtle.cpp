@@ -258,6 +258,34 @@ bool Turtle::knifeEdgeCurve(int degrees, double radius, bool turnLeft)
     return ok;
 }
 
+bool Turtle::crossBox(double length)
+{
+    if (m_state.heading % 180 != 90 || m_state.pendingQuarters == 0)
+        return fail(QStringLiteral("a turn across the box starts on a vertical line after a quarter roll"));
+    if (!(length > 0))
+        return fail(QStringLiteral("a line needs a positive length"));
+    // Going up, the first pull leaves the aircraft inverted across the box;
+    // going down, upright. The side view shows the crossing slanted.
+    const bool fromBelow = m_state.heading == 90;
+    const bool canopyLeft = m_state.canopyLeft;
+    const bool wasUpright = m_state.upright;
+    m_state.pendingQuarters = 0;
+    bool ok = curve(45, CrossBoxRadius, true, Stroke::Style::Solid);
+    if (ok) {
+        m_state.upright = !fromBelow;
+        straight(length, lineStyle());
+        ok = curve(135, CrossBoxRadius, true, Stroke::Style::Solid);
+    }
+    m_state.pendingQuarters = 1;
+    m_state.upright = wasUpright; // the vertical line back is drawn as the one up
+    if (!ok)
+        return false;
+    // The canopy keeps pointing the way it did while the heading turned
+    // round, so it is on the other side of the direction of flight now.
+    m_state.canopyLeft = !canopyLeft;
+    return true;
+}
+
 bool Turtle::unconfirmed(Leaves leaves)
 {
     if (leaves != Leaves::AsItWas && m_state.heading % 180 == 90)

@@ -39,6 +39,12 @@ public:
     /// What unconfirmed rolls are known to leave: the attitude as it was
     /// (knife-edge flight included), upright or inverted flight.
     enum class Leaves { AsItWas, Upright, Inverted };
+    /// From a vertical line after a quarter roll, two pulls of 90 degrees
+    /// across the box with a line of `length` between them: the aircraft
+    /// comes back along the vertical the other way, its wings still in the
+    /// picture's plane, its canopy turned round. Seen from the side the
+    /// crossing is drawn as a short slanting line, the way depth is drawn.
+    bool crossBox(double length);
     /// A "?" on the line where the rolls are still to be confirmed.
     bool unconfirmed(Leaves leaves = Leaves::AsItWas);
     /// Stalls from level flight into a spin of `halfTurns` half turns; the
@@ -62,6 +68,8 @@ public:
 
     /// Length of line one roll, snap or spin mark takes up.
     static constexpr double MarkLength = 0.5;
+    /// Radius of the corners of a turn across the box.
+    static constexpr double CrossBoxRadius = 0.2;
 
 private:
     bool fail(const QString &why);

@@ -83,6 +83,14 @@ private slots:
         QTest::newRow("first heading")
             << "A315 L1 P45:1" << QPointF(Diagonal * 2, -Diagonal - (1 - Diagonal)) << 0 << true;
         QTest::newRow("flying left upright") << "A180 L1 P90:1" << QPointF(-2, 1) << 90 << true;
+        // Across the box and back down: rolls the same way add up, rolls the
+        // other way undo each other, as a pilot flies them.
+        QTest::newRow("top hat across the box, quarter rolls opposite")
+            << "P90:1 R1/4 X0.5 -R1/4 P90:1" << QPointF(-0.4 - 0.5 * Diagonal, 0.5 * Diagonal) << 180 << true;
+        QTest::newRow("top hat across the box, three quarters and a quarter opposite")
+            << "P90:1 R3/4 X0.5 -R1/4 N90:1" << QPointF(-0.4 - 0.5 * Diagonal, 0.5 * Diagonal) << 180 << false;
+        QTest::newRow("top hat across the box, quarter rolls the same way")
+            << "P90:1 R1/4 X0.5 R1/4 P90:1" << QPointF(1.6 - 0.5 * Diagonal, 0.5 * Diagonal) << 0 << true;
         QTest::newRow("unconfirmed rolls out of knife-edge, upright")
             << "L1 R1/4 QU L1 N45" << QPointF(3 + Radius45, -(0.35 - Radius45)) << 315 << true;
         QTest::newRow("unconfirmed rolls out of knife-edge, inverted")
@@ -203,6 +211,10 @@ private slots:
                                                               << "knife-edge";
         QTest::newRow("attitude after rolls on a vertical line") << "P90 QU"
                                                                  << "QU";
+        QTest::newRow("across the box from level flight") << "L1 X"
+                                                          << "X";
+        QTest::newRow("across the box without a quarter roll") << "P90 X"
+                                                               << "X";
         // Numbers out of range: each is refused with its token named, rather
         // than drawing nothing, overflowing or never ending.
         QTest::newRow("huge line") << "L1e128 P90"
