@@ -150,14 +150,15 @@ bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
             // A whole snap, like a whole roll, needs no number beside it.
             if (!m.hasCaptured(2) || parts(m.captured(2), m.captured(3), &n, &d, &why))
                 ok = turtle.snap(4 * n / d, n == d ? QString() : fraction(n, d), opposite);
-        } else if (t.startsWith(QLatin1String("Sp"))) {
-            const auto turns = number(t.mid(2));
+        } else if (t.startsWith(QLatin1String("Sp")) || t.startsWith(QLatin1String("-Sp"))) {
+            const bool opposite = t.startsWith(QLatin1Char('-'));
+            const auto turns = number(t.mid(opposite ? 3 : 2));
             if (!turns || *turns <= 0 || *turns > MaxSpinTurns)
                 why = QStringLiteral("a spin turns more than 0 and at most %1 times").arg(MaxSpinTurns);
             else if (std::abs(*turns * 2 - std::round(*turns * 2)) > 1e-9)
                 why = QStringLiteral("a spin is flown in whole or half turns");
             else
-                ok = turtle.spin(int(std::round(*turns * 2)));
+                ok = turtle.spin(int(std::round(*turns * 2)), opposite);
         } else if (t == QLatin1String("H")) {
             ok = turtle.stallTurn();
         } else if (t == QLatin1String("T")) {

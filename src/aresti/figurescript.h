@@ -24,6 +24,7 @@ namespace vantoro::aresti {
 ///   -R...         the same roll turning the other way (against plain R)
 ///   S, S<n>/<d>   snap roll, whole or part (S3/4, S3/2); -S the other way
 ///   Sp<turns>     spin from level flight, in whole or half turns (Sp2, Sp1.5)
+///   -Sp<turns>    a spin the other way, straight after a spin (lines between)
 ///   X, X<len>     from a vertical line after a quarter roll, two pulls across
 ///                 the box with a line between (drawn slanted), back along the
 ///                 vertical the other way (top hat across the box)

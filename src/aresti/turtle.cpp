@@ -302,13 +302,17 @@ bool Turtle::unconfirmed(Leaves leaves)
     return true;
 }
 
-bool Turtle::spin(int halfTurns)
+bool Turtle::spin(int halfTurns, bool opposite)
 {
     if (halfTurns <= 0)
         return fail(QStringLiteral("a spin turns at least half a turn"));
     if (m_state.pendingQuarters != 0)
         return fail(QStringLiteral("a spin cannot start in knife-edge flight"));
-    if (!requireLevel(QStringLiteral("a spin")))
+    const Mark *before = m_drawing.marks.isEmpty() ? nullptr : &m_drawing.marks.constLast();
+    const bool afterSpin = before && before->kind == Mark::Kind::Spin && m_state.heading == 270;
+    if (opposite && !afterSpin)
+        return fail(QStringLiteral("a spin the other way follows a spin"));
+    if (!opposite && !requireLevel(QStringLiteral("a spin")))
         return false;
     const QString turns = halfTurns % 2 == 0 ? QString::number(halfTurns / 2)
                                              : (halfTurns > 1 ? QString::number(halfTurns / 2) : QString()) +
@@ -318,7 +322,9 @@ bool Turtle::spin(int halfTurns)
     m.kind = Mark::Kind::Spin;
     m.position = m_state.position;
     m.direction = QPointF(0, -1);
-    m.side = direction();
+    // The triangle of a spin the other way points the other way.
+    m.side = opposite ? before->side : direction();
+    m.opposite = opposite;
     m.label = turns;
     m_drawing.marks.append(m);
     // The nose drops to the vertical; the canopy keeps its side of the path,

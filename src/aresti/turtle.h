@@ -48,8 +48,9 @@ public:
     /// A "?" on the line where the rolls are still to be confirmed.
     bool unconfirmed(Leaves leaves = Leaves::AsItWas);
     /// Stalls from level flight into a spin of `halfTurns` half turns; the
-    /// flight goes on straight down.
-    bool spin(int halfTurns);
+    /// flight goes on straight down. An `opposite` spin turns the other way
+    /// and follows a spin straight away, further down the line.
+    bool spin(int halfTurns, bool opposite = false);
     /// At the top of a vertical climb, yaws over and heads straight down
     /// beside the climb.
     bool stallTurn();

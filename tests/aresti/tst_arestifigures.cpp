@@ -78,6 +78,7 @@ private slots:
         QTest::newRow("stall turn") << "P90:1 L1 H L1 P90:1" << QPointF(0.3, 0) << 180 << true;
         QTest::newRow("spin keeps direction") << "Sp2 L1 P90:1" << QPointF(1, -2) << 0 << true;
         QTest::newRow("spin and a half reverses") << "Sp1.5 L1 P90:1" << QPointF(-1, -2) << 180 << true;
+        QTest::newRow("spin and a spin the other way") << "Sp2 L1 -Sp2 L1 P90:1" << QPointF(1, -3) << 0 << true;
         QTest::newRow("flat turn") << "T" << QPointF(0, 0.6) << 180 << true;
         QTest::newRow("rolling circle comes back") << "O4" << QPointF(0, 0) << 0 << true;
         QTest::newRow("first heading")
@@ -213,6 +214,8 @@ private slots:
                                                                  << "QU";
         QTest::newRow("across the box from level flight") << "L1 X"
                                                           << "X";
+        QTest::newRow("spin the other way without a spin") << "L1 -Sp2"
+                                                           << "-Sp2";
         QTest::newRow("across the box without a quarter roll") << "P90 X"
                                                                << "X";
         // Numbers out of range: each is refused with its token named, rather
