@@ -402,26 +402,51 @@ bool DataSource::moveTo(int row)
     return true;
 }
 
-QVariant DataSource::field(const QString &name, bool *ok) const
+int DataSource::currentField(const QString &name) const
 {
-    if (ok)
-        *ok = false;
     if (!m_hasRecordSet)
-        return fail(NoRecordSet), QVariant();
+        return fail(NoRecordSet), -1;
     if (m_current >= m_rows.size())
-        return fail(NoCurrentRow), QVariant();
+        return fail(NoCurrentRow), -1;
     const int index = fieldIndex(name);
     if (index < 0)
-        return fail(FieldNotFound, name), QVariant();
-    if (ok)
-        *ok = true;
+        return fail(FieldNotFound, name), -1;
+    return index;
+}
+
+const QVariant *DataSource::editedValue(int column) const
+{
     if (m_editing) {
-        for (const auto &[column, value] : m_editBuffer) {
-            if (column == index)
-                return value;
+        for (const auto &[edited, value] : m_editBuffer) {
+            if (edited == column)
+                return &value;
         }
     }
+    return nullptr;
+}
+
+QVariant DataSource::field(const QString &name, bool *ok) const
+{
+    const int index = currentField(name);
+    if (ok)
+        *ok = index >= 0;
+    if (index < 0)
+        return QVariant();
+    if (const QVariant *edited = editedValue(index))
+        return *edited;
     return readDeferred(m_rows.at(m_current), index);
+}
+
+bool DataSource::fieldIsNull(const QString &name, bool *ok) const
+{
+    const int index = currentField(name);
+    if (ok)
+        *ok = index >= 0;
+    if (index < 0)
+        return true;
+    if (const QVariant *edited = editedValue(index))
+        return edited->isNull();
+    return isNull(m_current, index);
 }
 
 QVariant DataSource::value(int row, int column) const

@@ -93,6 +93,9 @@ public:
     /// The value of field `name` in the current row (a null QVariant for a null
     /// field). Fails without a current row or with an unknown field.
     QVariant field(const QString &name, bool *ok = nullptr) const;
+    /// Whether field `name` of the current row is null, without reading a
+    /// blob left in the file; fails like field().
+    bool fieldIsNull(const QString &name, bool *ok = nullptr) const;
     /// Begin edit, assign a field, update: changes the current row and writes
     /// the assigned fields to its table row. The record set keeps its order.
     bool edit();
@@ -172,6 +175,10 @@ private:
     };
     const TableInfo *tableInfo(const QString &table);
     QVariant readDeferred(const Row &row, int column) const;
+    /// The column of field `name` in the current row, or -1 (a failure).
+    int currentField(const QString &name) const;
+    /// The pending edit's value of `column`, if it has one.
+    const QVariant *editedValue(int column) const;
 
     bool fail(patternerror::Code code, const QString &detail = QString()) const;
     bool failFromSql(const QString &sqlError, int nativeCode);

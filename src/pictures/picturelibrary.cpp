@@ -83,13 +83,13 @@ void PictureLibrary::loadPictureClicked()
 
     DataSource *pictureList = m_parts.pictureList;
     bool ok = false;
-    const QVariant current = pictureList ? pictureList->field(QStringLiteral("Picture"), &ok) : QVariant();
+    // Whether there is a picture, without reading a large one from the file.
+    const bool hasPicture = pictureList && !pictureList->fieldIsNull(QStringLiteral("Picture"), &ok);
     if (!ok) {
         const Failure e = pictureList ? pictureList->lastError() : NoPictureList;
         msgbox::show(m_parts.window, e.message());
         return;
     }
-    const bool hasPicture = !current.isNull();
 
     if (!chosen) {
         if (!hasPicture)

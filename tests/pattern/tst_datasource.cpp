@@ -228,7 +228,10 @@ private slots:
         QVERIFY(where);
         QCOMPARE(where->size, large.size());
         QCOMPARE(ds.value(2, picture).toByteArray(), large);
+        QVERIFY(ds.moveTo(1));
+        QVERIFY(ds.fieldIsNull("Picture"));
         QVERIFY(ds.moveTo(2));
+        QVERIFY(!ds.fieldIsNull("Picture"));
         QCOMPARE(ds.field("Picture").toByteArray(), large);
         QByteArray offThread;
         std::thread reader([&, w = *where] { offThread = DataSource::readLargeValue(w); });
