@@ -341,16 +341,21 @@ bool Turtle::stallTurn()
     if (m_state.heading != 90)
         return fail(QStringLiteral("a stall turn needs a vertical climb"));
     // The hook bends away from the canopy, so that the down line does not
-    // cross the way in. The yaw leaves the canopy facing the same way, which
-    // is the other side of the new direction of flight. A stall turn flown
-    // in knife-edge stays in knife-edge.
+    // cross the way in. The yaw turns the aircraft about the axis through its
+    // canopy, so the canopy keeps facing the same way. Upright or inverted,
+    // that is the other side of the new direction of flight. In knife-edge
+    // the canopy faces the viewer (or away) and the wings lie in the picture:
+    // the side the next quarter roll brings the canopy to is then reversed
+    // with the direction, so the side kept for it stays as it was. A stall
+    // turn flown in knife-edge stays in knife-edge.
     const int quarters = m_state.pendingQuarters;
     m_state.pendingQuarters = 0;
     const bool ok = curve(180, HookRadius, !m_state.canopyLeft, lineStyle());
     m_state.pendingQuarters = quarters;
     if (!ok)
         return false;
-    m_state.canopyLeft = !m_state.canopyLeft;
+    if (quarters == 0)
+        m_state.canopyLeft = !m_state.canopyLeft;
     updateAttitude();
     return true;
 }
