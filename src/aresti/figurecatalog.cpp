@@ -352,7 +352,7 @@ const QVector<Figure> &FigureCatalog::figures()
          QStringLiteral("I L0.6 N90 L0.6 Q L0.6 P180:0.5 L0.6 Q L0.6 P90 L0.6"),
          Exit::Reversed, 0, 0, 0},
         {QStringLiteral("A-27 Figure M"),
-         QStringLiteral("L0.6 P90 L0.6 Q L0.6 H L0.6 Q L0.6 P180:0.3 L0.6 Q L0.6 H L0.6 Q L0.6 P90 L0.6"),
+         QStringLiteral("L0.6 P90 L0.6 Q L0.6 H L0.6 Q L0.6 N180:0.45 L0.6 Q L0.6 H L0.6 Q L0.6 P90 L0.6"),
          Exit::Same, 0, 0, 0},
         {QStringLiteral("A-27 Half Square on Corner"),
          QStringLiteral("L0.6 P45 L0.6 Q L0.6 P90 L0.6 Q L0.6 P45 L0.6"),
