@@ -113,6 +113,10 @@ bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
         const QString &t = list.at(i);
         bool ok = false;
         QString why;
+        // A roll between two curves is integrated in the loop: it sits on the arc.
+        const bool betweenCurves = i > first && i + 1 < list.size() && curveToken.match(list.at(i - 1)).hasMatch() &&
+                                   curveToken.match(list.at(i + 1)).hasMatch();
+        const Turtle::RollPlace place = betweenCurves ? Turtle::RollPlace::OnCurve : Turtle::RollPlace::OnLine;
         if (QRegularExpressionMatch m = curveToken.match(t); m.hasMatch()) {
             const auto deg = whole(m.captured(2));
             std::optional<double> radius = deg && *deg >= 180 ? LoopRadius : CornerRadius;
@@ -132,7 +136,7 @@ bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
         } else if (m = rollToken.match(t); m.hasMatch()) {
             const bool opposite = !m.captured(1).isEmpty();
             if (!m.hasCaptured(2)) {
-                ok = turtle.roll(4, QString(), opposite);
+                ok = turtle.roll(4, QString(), opposite, place);
             } else {
                 int n = 0, d = 0;
                 if (parts(m.captured(2), m.captured(4), &n, &d, &why)) {
@@ -141,7 +145,7 @@ bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
                                               ? (n == d ? QStringLiteral("%1pt").arg(d)
                                                         : QStringLiteral("%1/%2pt").arg(n).arg(d))
                                               : fraction(n, d);
-                    ok = turtle.roll(4 * n / d, label, opposite);
+                    ok = turtle.roll(4 * n / d, label, opposite, place);
                 }
             }
         } else if (m = snapToken.match(t); m.hasMatch()) {
@@ -149,7 +153,7 @@ bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
             int n = 1, d = 1;
             // A whole snap, like a whole roll, needs no number beside it.
             if (!m.hasCaptured(2) || parts(m.captured(2), m.captured(3), &n, &d, &why))
-                ok = turtle.snap(4 * n / d, n == d ? QString() : fraction(n, d), opposite);
+                ok = turtle.snap(4 * n / d, n == d ? QString() : fraction(n, d), opposite, place);
         } else if (t.startsWith(QLatin1String("Sp")) || t.startsWith(QLatin1String("-Sp"))) {
             const bool opposite = t.startsWith(QLatin1Char('-'));
             const auto turns = number(t.mid(opposite ? 3 : 2));

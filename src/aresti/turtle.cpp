@@ -215,25 +215,27 @@ bool Turtle::push(int degrees, double radius)
     return curve(degrees, radius, !m_state.canopyLeft, Stroke::Style::Dashed);
 }
 
-bool Turtle::roll(int quarters, const QString &label, bool opposite)
+bool Turtle::roll(int quarters, const QString &label, bool opposite, RollPlace place)
 {
     if (quarters <= 0)
         return fail(QStringLiteral("a roll turns through at least a quarter"));
-    straight(MarkLength / 2, lineStyle());
+    const double stretch = place == RollPlace::OnLine ? MarkLength / 2 : 0.0;
+    straight(stretch, lineStyle());
     addMark(quarters % 4 == 0 ? Mark::Kind::Roll : Mark::Kind::PartRoll, m_state.position, label, opposite);
     turnQuarters(opposite ? -quarters : quarters);
-    straight(MarkLength / 2, lineStyle());
+    straight(stretch, lineStyle());
     return true;
 }
 
-bool Turtle::snap(int quarters, const QString &label, bool opposite)
+bool Turtle::snap(int quarters, const QString &label, bool opposite, RollPlace place)
 {
     if (quarters <= 0)
         return fail(QStringLiteral("a snap roll turns through at least a quarter"));
-    straight(MarkLength / 2, lineStyle());
+    const double stretch = place == RollPlace::OnLine ? MarkLength / 2 : 0.0;
+    straight(stretch, lineStyle());
     addMark(Mark::Kind::Snap, m_state.position, label, opposite);
     turnQuarters(opposite ? -quarters : quarters);
-    straight(MarkLength / 2, lineStyle());
+    straight(stretch, lineStyle());
     return true;
 }
 

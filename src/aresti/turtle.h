@@ -26,13 +26,17 @@ public:
     /// negative) through `degrees`, a positive multiple of 45.
     bool pull(int degrees, double radius);
     bool push(int degrees, double radius);
-    /// A roll of `quarters` quarter turns flown on a short stretch of line,
-    /// with its mark: the arc of a whole roll when `quarters` makes whole
-    /// turns, a tick across the path otherwise. `label` is written beside it;
-    /// an `opposite` roll turns the other way and is marked on the other side.
-    bool roll(int quarters, const QString &label, bool opposite = false);
-    /// A snap roll of `quarters` quarter turns on a short stretch of line.
-    bool snap(int quarters = 4, const QString &label = QString(), bool opposite = false);
+    /// Where a roll is flown: on a short stretch of line, or within a curve
+    /// (a roll integrated in a loop, marked on the arc itself).
+    enum class RollPlace { OnLine, OnCurve };
+    /// A roll of `quarters` quarter turns with its mark: the arc of a whole
+    /// roll when `quarters` makes whole turns, a tick across the path
+    /// otherwise. `label` is written beside it; an `opposite` roll turns the
+    /// other way and is marked on the other side.
+    bool roll(int quarters, const QString &label, bool opposite = false, RollPlace place = RollPlace::OnLine);
+    /// A snap roll of `quarters` quarter turns.
+    bool snap(int quarters = 4, const QString &label = QString(), bool opposite = false,
+              RollPlace place = RollPlace::OnLine);
     /// A curve flown in knife-edge flight (after a quarter roll), turning to
     /// the left (counter-clockwise in the picture) or to the right.
     bool knifeEdgeCurve(int degrees, double radius, bool turnLeft);

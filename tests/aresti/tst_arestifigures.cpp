@@ -70,15 +70,18 @@ private slots:
         QTest::newRow("one and a half snaps") << "S3/2" << QPointF(0.5, 0) << 0 << false;
         QTest::newRow("three quarters and three back") << "R3x4 -R3x4" << QPointF(1, 0) << 0 << true;
         QTest::newRow("roll and half roll opposite") << "R -R1/2" << QPointF(1, 0) << 0 << false;
-        QTest::newRow("knife-edge half loop") << "P90:1 R1/4 K180:0.5 R1/4" << QPointF(0, 1) << 270 << false;
+        QTest::newRow("knife-edge half loop") << "P90:1 L1 R1/4 K180:0.5 R1/4" << QPointF(0, 2) << 270 << false;
         QTest::newRow("stall turn in knife-edge") << "P90:1 R1/4 H R1/4" << QPointF(1.3, 1) << 270 << true;
         // The yaw keeps the canopy facing the viewer: a second quarter roll the
         // same way then brings it back to where it was on the way up.
         QTest::newRow("stall turn in knife-edge, pulled out")
             << "P90:1 R1/4 H R1/4 P90:1" << QPointF(0.3, 0) << 180 << true;
         QTest::newRow("immelmann") << "P180 R1/2" << QPointF(-0.5, 2) << 180 << true;
+        // A roll between two curves is integrated in the loop: no line for it.
         QTest::newRow("half roll on the way up turns the loop")
-            << "P90:1 R1/2 P90:1" << QPointF(2, 2.5) << 0 << false;
+            << "P90:1 R1/2 P90:1" << QPointF(2, 2) << 0 << false;
+        QTest::newRow("half roll on a line between two curves")
+            << "P90:1 L0.5 R1/2 P90:1" << QPointF(2, 3) << 0 << false;
         QTest::newRow("stall turn") << "P90:1 L1 H L1 P90:1" << QPointF(0.3, 0) << 180 << true;
         QTest::newRow("spin keeps direction") << "Sp2 L1 P90:1" << QPointF(1, -2) << 0 << true;
         QTest::newRow("spin and a half reverses") << "Sp1.5 L1 P90:1" << QPointF(-1, -2) << 180 << true;
