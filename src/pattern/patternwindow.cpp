@@ -9,6 +9,7 @@
 #include "patternqueries.h"
 #include "patternselection.h"
 #include "patternsettings.h"
+#include "elidedlabel.h"
 #include "picturebox.h"
 #include "programfolder.h"
 #include "programwindows.h"
@@ -134,7 +135,8 @@ PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFact
     m_tabs->setCurrentIndex(DiagramsTab);
     connect(m_tabs, &TabControl::currentChanged, this, &PatternWindow::tabChanged);
 
-    m_statusText = new QLabel;
+    // A call longer than the window is cut with "…"; its tool tip has all of it.
+    m_statusText = new ElidedLabel;
     m_statusText->setObjectName(QStringLiteral("StatusBar1Panel1"));
     m_statusText->setTextFormat(Qt::PlainText);
     // A long announcement must not widen the window.
@@ -158,7 +160,10 @@ PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFact
     connect(engine, &CallingEngine::maneuversTabHidden, this,
             [this] { m_tabs->setTabVisible(ManeuversTab, false); });
     connect(engine, &CallingEngine::patternChoiceMissing, this, &PatternWindow::showPatternChoiceMissing);
-    connect(engine, &CallingEngine::statusTextChanged, m_statusText, &QLabel::setText);
+    connect(engine, &CallingEngine::statusTextChanged, this, [this](const QString &text) {
+        m_statusText->setText(text);
+        m_statusText->setToolTip(QString()); // a failure's explanation went with its message
+    });
     connect(engine, &CallingEngine::windowRestoreRequested, this, &PatternWindow::restoreWindowState);
     // Said once per start or speed change; the next announcement replaces it.
     connect(m_caller, &PatternCaller::scheduleNotSaved, this, [this](const Failure &why) {

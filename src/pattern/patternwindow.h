@@ -17,6 +17,7 @@ class QToolButton;
 
 namespace vantoro {
 
+class ElidedLabel;
 class PatternCaller;
 class PictureBox;
 class ProgramWindows;
@@ -140,7 +141,7 @@ private:
     QCheckBox *m_onTopOption = nullptr;
     QCheckBox *m_showDiagramsOption = nullptr;
     QCheckBox *m_followedByOption = nullptr;
-    QLabel *m_statusText = nullptr;
+    ElidedLabel *m_statusText = nullptr;
 
     bool m_unloaded = false;
 };

@@ -7,6 +7,7 @@
 #include "patternqueries.h"
 #include "patternselection.h"
 #include "monotonicticker.h"
+#include "elidedlabel.h"
 #include "patternwindow.h"
 #include "picturebox.h"
 #include "recordgrid.h"
@@ -579,6 +580,8 @@ private slots:
             QVERIFY(f.voiceLog->spoken.isEmpty()); // due at second 2, not 1
             fireTimer(w->caller().tickTimer());
             QCOMPARE(f.voiceLog->spoken, QStringList{"Loop"});
+            QCOMPARE(status->text(), QString("Loop"));
+            QVERIFY(status->toolTip().isEmpty()); // the failure's explanation went with it
             // Each of the four actions waited once; a wait per row took over 20 s.
             QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
         }
@@ -596,6 +599,25 @@ private slots:
         QCOMPARE(f.child<QLabel>("Label1")->text(), QString("-100%")); // the speed saved at the close
         for (DataSource *source : {&f.w->caller().steps(), &f.w->caller().pictureList()})
             QCOMPARE(source->lockWait(), DataSource::LockWaitMs);
+    }
+
+    // A call longer than the window is cut with "…" at the window's width, not
+    // in the middle of a word without a sign.
+    void statusText_longCallEndsInEllipsis()
+    {
+        Fixture f;
+        f.makeDatabase();
+        PatternWindow *w = f.open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto *status = f.child<ElidedLabel>("StatusBar1Panel1");
+        const QString call = QStringList(20, QStringLiteral("Humpty, two half rolls opposite up")).join(' ');
+        status->setText(call);
+        QCOMPARE(status->text(), call);
+        QVERIFY2(status->shownText().endsWith(QChar(0x2026)), qPrintable(status->shownText()));
+        QVERIFY(status->fontMetrics().horizontalAdvance(status->shownText()) <= status->contentsRect().width());
+        status->setText("Loop");
+        QCOMPARE(status->shownText(), QString("Loop"));
     }
 
     void calling_throughTheWindow()
