@@ -274,13 +274,46 @@ QImage ArestiRenderer::render(const Drawing &drawing, const QSize &size, const Q
     return image;
 }
 
-QByteArray ArestiRenderer::png(const Drawing &drawing, const QSize &size, const QColor &background)
+QImage ArestiRenderer::render(const Drawing &drawing, const Drawing &option, const QSize &size,
+                              const QColor &background)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    const int half = size.width() / 2;
+    QPainter painter(&image);
+    painter.drawImage(0, 0, render(drawing, QSize(half, size.height()), Qt::transparent));
+    painter.drawImage(half, 0, render(option, QSize(size.width() - half, size.height()), Qt::transparent));
+    const QFont font = labelFont();
+    const QString word = QStringLiteral("or");
+    const QRectF box = QFontMetricsF(font).tightBoundingRect(word);
+    QPainterPath text;
+    text.addText(QPointF(half - box.center().x(), EdgePadding - box.top()), font, word);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(text, Ink);
+    painter.end();
+    return image;
+}
+
+namespace {
+QByteArray pngBytes(const QImage &image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    render(drawing, size, background).save(&buffer, "PNG");
+    image.save(&buffer, "PNG");
     return bytes;
+}
+} // namespace
+
+QByteArray ArestiRenderer::png(const Drawing &drawing, const QSize &size, const QColor &background)
+{
+    return pngBytes(render(drawing, size, background));
+}
+
+QByteArray ArestiRenderer::png(const Drawing &drawing, const Drawing &option, const QSize &size,
+                               const QColor &background)
+{
+    return pngBytes(render(drawing, option, size, background));
 }
 
 } // namespace vantoro::aresti

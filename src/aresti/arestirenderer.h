@@ -22,8 +22,14 @@ public:
     /// Needs a QGuiApplication (for the font of the labels).
     static QImage render(const Drawing &drawing, const QSize &size = DefaultSize,
                          const QColor &background = Qt::transparent);
+    /// A figure and the other option the schedule offers for it, side by
+    /// side in the two halves of the image, "or" between them.
+    static QImage render(const Drawing &drawing, const Drawing &option, const QSize &size = DefaultSize,
+                         const QColor &background = Qt::transparent);
     /// The bytes of a PNG file of render().
     static QByteArray png(const Drawing &drawing, const QSize &size = DefaultSize,
+                          const QColor &background = Qt::transparent);
+    static QByteArray png(const Drawing &drawing, const Drawing &option, const QSize &size = DefaultSize,
                           const QColor &background = Qt::transparent);
 };
 

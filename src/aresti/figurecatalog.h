@@ -26,6 +26,9 @@ struct Figure {
     int spins = 0;
     /// Drawn flown from right to left.
     bool mirrored = false;
+    /// The other option the schedule offers for this figure, as a token
+    /// string, drawn beside it; empty when it offers none (or none we know).
+    QString option = {};
 };
 
 /// The figures we draw for the starter patterns.

@@ -348,6 +348,21 @@ private slots:
         }
     }
 
+    // A figure with the other option the schedule offers: one in each half,
+    // each as it is drawn alone at that size, "or" between them.
+    void optionBesideTheFigure()
+    {
+        const Drawing figure = drawn(QStringLiteral("L2 P90 L1"));
+        const Drawing option = drawn(QStringLiteral("L1 R L1"));
+        const QImage image = ArestiRenderer::render(figure, option, QSize(200, 160));
+        QCOMPARE(image.size(), QSize(200, 160));
+        const QRect below(0, 20, 100, 140); // under the "or"
+        QCOMPARE(inkBounds(image.copy(below)), inkBounds(ArestiRenderer::render(figure, QSize(100, 160)).copy(below)));
+        QCOMPARE(inkBounds(image.copy(below.translated(100, 0))),
+                 inkBounds(ArestiRenderer::render(option, QSize(100, 160)).copy(below)));
+        QVERIFY(inkBounds(image.copy(90, 0, 20, 20)).isValid());
+    }
+
     void backgroundAndSize()
     {
         const QImage image =

@@ -146,6 +146,13 @@ private slots:
             QString error;
             QVERIFY2(aresti::FigureScript::draw(figure->tokens, &d, &error), qPrintable(name + ": " + error));
             const QString where = QStringLiteral("%1 %2 (%3)").arg(pattern).arg(step).arg(name);
+            if (!figure->option.isEmpty()) {
+                // The other option flies into the next figure just as the first does.
+                aresti::Drawing option;
+                QVERIFY2(aresti::FigureScript::draw(figure->option, &option, &error), qPrintable(where + ": " + error));
+                QVERIFY2(option.end.heading == d.end.heading && option.end.upright == d.end.upright,
+                         qPrintable(where + ": its option should leave as it does"));
+            }
             switch (figure->exit) {
             case aresti::Figure::Exit::Same:
                 QVERIFY2(d.end.heading == d.start.heading, qPrintable(where + ": should leave the way it came"));

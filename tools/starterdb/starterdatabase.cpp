@@ -54,7 +54,15 @@ bool fillDatabase(QSqlDatabase &db, const QStringList &statements, QString *erro
             return fail(error, QStringLiteral("figure \"%1\": %2").arg(name, why));
         if (figure->mirrored)
             drawing = drawing.mirrored();
-        const QByteArray png = aresti::ArestiRenderer::png(drawing);
+        aresti::Drawing option;
+        if (!figure->option.isEmpty()) {
+            if (!aresti::FigureScript::draw(figure->option, &option, &why))
+                return fail(error, QStringLiteral("figure \"%1\", its option: %2").arg(name, why));
+            if (figure->mirrored)
+                option = option.mirrored();
+        }
+        const QByteArray png = figure->option.isEmpty() ? aresti::ArestiRenderer::png(drawing)
+                                                        : aresti::ArestiRenderer::png(drawing, option);
         if (png.isEmpty())
             return fail(error, QStringLiteral("figure \"%1\": the picture could not be written").arg(name));
         store.addBindValue(png);
