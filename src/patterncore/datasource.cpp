@@ -262,7 +262,7 @@ bool DataSource::refresh()
                     columns << name;
                     continue;
                 }
-                const QString isLarge = large.arg(name).arg(DeferredBytes);
+                const QString isLarge = large.arg(name, QString::number(DeferredBytes));
                 columns << QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2 END AS %2").arg(isLarge, name);
                 sizes << QStringLiteral("CASE WHEN %1 THEN length(%2) END").arg(isLarge, name);
                 blobColumns << i;
