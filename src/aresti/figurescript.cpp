@@ -113,7 +113,8 @@ bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
         const QString &t = list.at(i);
         bool ok = false;
         QString why;
-        // A roll between two curves is integrated in the loop: it sits on the arc.
+        // A roll between two curves is integrated in the loop: it sits on the arc
+        // (so do the unconfirmed rolls of a loop).
         const bool betweenCurves = i > first && i + 1 < list.size() && curveToken.match(list.at(i - 1)).hasMatch() &&
                                    curveToken.match(list.at(i + 1)).hasMatch();
         const Turtle::RollPlace place = betweenCurves ? Turtle::RollPlace::OnCurve : Turtle::RollPlace::OnLine;
@@ -174,9 +175,10 @@ bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
             else
                 ok = turtle.crossBox(*len);
         } else if (t == QLatin1String("Q")) {
-            ok = turtle.unconfirmed();
+            ok = turtle.unconfirmed(Turtle::Leaves::AsItWas, place);
         } else if (t == QLatin1String("QU") || t == QLatin1String("QI")) {
-            ok = turtle.unconfirmed(t == QLatin1String("QU") ? Turtle::Leaves::Upright : Turtle::Leaves::Inverted);
+            ok = turtle.unconfirmed(t == QLatin1String("QU") ? Turtle::Leaves::Upright : Turtle::Leaves::Inverted,
+                                    place);
         } else if (t.startsWith(QLatin1Char('O'))) {
             const auto rolls = whole(t.mid(1));
             if (!rolls || *rolls < 0 || *rolls > MaxCircleRolls)

@@ -22,8 +22,8 @@ namespace vantoro::aresti {
 ///   R             full roll        R<n>/<d>  part of a roll (R1/2, R1/4, R3/4)
 ///   R<n>x<d>      point roll: n points of a d-point roll (R4x4, R2x2, R2x4)
 ///   -R...         the same roll turning the other way (against plain R)
-///                 A roll or snap between two curves is integrated in the
-///                 loop and marked on the arc; elsewhere it takes a short line.
+///                 A roll or snap (or Q) between two curves is integrated in
+///                 the loop and marked on the arc; elsewhere it takes a short line.
 ///   S, S<n>/<d>   snap roll, whole or part (S3/4, S3/2); -S the other way
 ///   Sp<turns>     spin from level flight, in whole or half turns (Sp2, Sp1.5)
 ///   -Sp<turns>    a spin the other way, straight after a spin (lines between)

@@ -288,11 +288,12 @@ bool Turtle::crossBox(double length)
     return true;
 }
 
-bool Turtle::unconfirmed(Leaves leaves)
+bool Turtle::unconfirmed(Leaves leaves, RollPlace place)
 {
     if (leaves != Leaves::AsItWas && m_state.heading % 180 == 90)
         return fail(QStringLiteral("upright or inverted is known only on a line that is not vertical"));
-    straight(MarkLength / 2, lineStyle());
+    const double stretch = place == RollPlace::OnLine ? MarkLength / 2 : 0.0;
+    straight(stretch, lineStyle());
     addMark(Mark::Kind::Unknown, m_state.position, QStringLiteral("?"));
     if (leaves != Leaves::AsItWas) {
         m_state.pendingQuarters = 0;
@@ -300,7 +301,7 @@ bool Turtle::unconfirmed(Leaves leaves)
         if (m_state.upright != (leaves == Leaves::Upright))
             turnCanopy();
     }
-    straight(MarkLength / 2, lineStyle());
+    straight(stretch, lineStyle());
     return true;
 }
 

@@ -50,7 +50,7 @@ public:
     /// crossing is drawn as a short slanting line, the way depth is drawn.
     bool crossBox(double length);
     /// A "?" on the line where the rolls are still to be confirmed.
-    bool unconfirmed(Leaves leaves = Leaves::AsItWas);
+    bool unconfirmed(Leaves leaves = Leaves::AsItWas, RollPlace place = RollPlace::OnLine);
     /// Stalls from level flight into a spin of `halfTurns` half turns; the
     /// flight goes on straight down. An `opposite` spin turns the other way
     /// and follows a spin straight away, further down the line.

@@ -80,6 +80,7 @@ private slots:
         // A roll between two curves is integrated in the loop: no line for it.
         QTest::newRow("half roll on the way up turns the loop")
             << "P90:1 R1/2 P90:1" << QPointF(2, 2) << 0 << false;
+        QTest::newRow("unconfirmed rolls in a loop") << "P180 Q P180" << QPointF(0, 0) << 0 << true;
         QTest::newRow("half roll on a line between two curves")
             << "P90:1 L0.5 R1/2 P90:1" << QPointF(2, 3) << 0 << false;
         QTest::newRow("stall turn") << "P90:1 L1 H L1 P90:1" << QPointF(0.3, 0) << 180 << true;
