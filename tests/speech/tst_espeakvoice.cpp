@@ -270,25 +270,37 @@ void TestEspeakVoice::unknownFormatIsRefused()
 void TestEspeakVoice::withoutDeviceNothingWaits()
 {
     // The tests run without a sound server: speech is dropped, nothing blocks.
+    // Each wait is measured against the engine's own pace on this machine,
+    // so that a slow or loaded machine (a sanitizer build) does not fail it.
     QElapsedTimer timer;
     timer.start();
+    const SpeechAudio sample = m_voice->synthesize(longText(50), Xml);
+    const qint64 synthesisMs = timer.elapsed();
+    QVERIFY(sample.seconds() > 100);
+    const QString pace = QStringLiteral(" ms; fifty sentences took %1 ms to make").arg(synthesisMs);
+
+    // Asynchronous calls return before their text is made.
+    timer.restart();
     for (int i = 0; i < 20; ++i)
         m_voice->speak(longText(200), CallerFlags);
-    QVERIFY2(timer.elapsed() < 200, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < synthesisMs, qPrintable(QString::number(timer.elapsed()) + pace));
 
+    // A synchronous call waits only for what can be heard: here, nothing.
     timer.restart();
-    m_voice->speak(QStringLiteral("Loop"), Xml); // synchronous: waits only for what can be heard
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    m_voice->speak(longText(50), Xml);
+    QVERIFY2(timer.elapsed() < sample.seconds() * 1000 / 10, qPrintable(QString::number(timer.elapsed()) + pace));
     QTRY_VERIFY(m_voice->audioOutput().isDeviceMissing());
     QCOMPARE(m_voice->audioOutput().queuedBytes(), 0);
 
+    // A voice going away stops its synthesis rather than finishing it, which
+    // would take ten times as long as the fifty sentences.
     timer.restart();
     {
         EspeakVoice voice;
         voice.speak(longText(500), CallerFlags);
         QTest::qWait(20);
     }
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < synthesisMs + 100, qPrintable(QString::number(timer.elapsed()) + pace));
 }
 
 void TestEspeakVoice::factoryMakesVoices()
