@@ -4,6 +4,7 @@
 #include "controlsdialog.h"
 #include "controlshub.h"
 #include "teachresultdialog.h"
+#include "virtualradio.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,19 +43,11 @@ int main(int argc, char **argv)
     b.save(file);
     ControlsHub hub(file);
 
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = 8;
-    desc.nbuttons = 4;
-    desc.name = "RC Transmitter USB Joystick";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    SDL_Joystick *radio = SDL_JoystickOpen(index);
+    vantoro::test::VirtualRadio radio("RC Transmitter USB Joystick", 8, 4);
     ControlsDialog dialog(hub);
     dialog.show();
     // The call switch flicked up: its light goes on.
-    SDL_JoystickSetVirtualAxis(radio, 5, 0);
-    QTimer::singleShot(300, [radio] { SDL_JoystickSetVirtualAxis(radio, 4, 32767); });
+    radio.axis(5, 0);
+    QTimer::singleShot(300, [&radio] { radio.axis(4, 32767); });
     return app.exec();
 }

@@ -2,6 +2,7 @@
 #include "controlshub.h"
 #include "teachresultdialog.h"
 #include "tempprogramfolder.h"
+#include "virtualradio.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <SDL.h>
+#include <optional>
 
 using namespace vantoro::controls;
 using namespace vantoro::test;
@@ -73,31 +75,23 @@ void TestControlsDialog::setSwitchLightsAndDevices()
     ControlsDialog dialog(hub);
     dialog.show();
 
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = 4;
-    desc.nbuttons = 2;
-    desc.name = "Dialog Radio";
-    const int index = SDL_JoystickAttachVirtualEx(&desc);
-    QVERIFY2(index >= 0, SDL_GetError());
-    SDL_Joystick *radio = SDL_JoystickOpen(index);
-    QVERIFY(radio);
+    std::optional<VirtualRadio> radio;
+    radio.emplace("Dialog Radio", 4, 2);
+    QVERIFY2(radio->joystick, SDL_GetError());
 
     // The list shows the connected device by its name.
     QComboBox *devices = dialog.deviceChoice();
     QTRY_VERIFY(devices->findText(QStringLiteral("Dialog Radio")) >= 0);
 
     dialog.findChild<QPushButton *>(QStringLiteral("cmdSetCallStartStop"))->click();
-    SDL_JoystickSetVirtualAxis(radio, 3, -32768);
+    radio->axis(3, -32768);
     QTRY_COMPARE(dialog.waitingRow(), -1);
     QCOMPARE(hub.bindings().switchInput(Command::CallStartStop).text(), QStringLiteral("axis 3 < -0.5"));
 
     // The light follows the switch.
     QLabel *light = dialog.findChild<QLabel *>(QStringLiteral("lblActiveCallStartStop"));
     QTRY_VERIFY(light->property("lit").toBool());
-    SDL_JoystickSetVirtualAxis(radio, 3, 0);
+    radio->axis(3, 0);
     QTRY_VERIFY(!light->property("lit").toBool());
 
     // Choosing the device by name stores it.
@@ -106,8 +100,7 @@ void TestControlsDialog::setSwitchLightsAndDevices()
     QCOMPARE(hub.bindings().device(), QStringLiteral("Dialog Radio"));
     QVERIFY(dir.read(Bindings::fileName()).contains("Device=Dialog Radio"));
 
-    SDL_JoystickClose(radio);
-    SDL_JoystickDetachVirtual(index);
+    radio.reset();
     QTRY_VERIFY(devices->findText(QStringLiteral("Dialog Radio (not connected)")) >= 0);
 }
 

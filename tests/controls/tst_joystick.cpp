@@ -1,11 +1,11 @@
 #include "joystickreader.h"
+#include "virtualradio.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <SDL.h>
-
 using namespace vantoro::controls;
+using vantoro::test::VirtualRadio;
 
 /// The reader over SDL's virtual joystick: a transmitter with switches
 /// that the test moves.
@@ -17,38 +17,6 @@ private slots:
     void switchesGiveOneCommandPerFlick();
     void setTakesTheNextInput();
     void otherDevicesAreIgnored();
-
-private:
-    struct Virtual {
-        int index = -1;
-        SDL_Joystick *joystick = nullptr;
-        explicit Virtual(const char *name)
-        {
-            SDL_VirtualJoystickDesc desc;
-            SDL_zero(desc);
-            desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-            desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-            desc.naxes = 6;
-            desc.nbuttons = 4;
-            desc.name = name;
-            index = SDL_JoystickAttachVirtualEx(&desc);
-            if (index >= 0)
-                joystick = SDL_JoystickOpen(index);
-        }
-        ~Virtual()
-        {
-            if (joystick) {
-                const SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
-                SDL_JoystickClose(joystick);
-                for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-                    if (SDL_JoystickGetDeviceInstanceID(i) == id)
-                        SDL_JoystickDetachVirtual(i);
-                }
-            }
-        }
-        void axis(int a, Sint16 v) { SDL_JoystickSetVirtualAxis(joystick, a, v); }
-        void button(int b, bool down) { SDL_JoystickSetVirtualButton(joystick, b, down ? 1 : 0); }
-    };
 };
 
 void TestJoystick::switchesGiveOneCommandPerFlick()
@@ -66,7 +34,7 @@ void TestJoystick::switchesGiveOneCommandPerFlick()
     reader.setBindings(b);
 
     {
-        Virtual radio("Test Radio");
+        VirtualRadio radio("Test Radio");
         QVERIFY2(radio.joystick, SDL_GetError());
         QTRY_VERIFY(reader.deviceNames().contains(QStringLiteral("Test Radio")));
         QCOMPARE(reader.activeDevice(), QStringLiteral("Test Radio"));
@@ -106,7 +74,7 @@ void TestJoystick::setTakesTheNextInput()
     Bindings b;
     b.setSwitch(Command::TimerReset, *SwitchInput::parse(QStringLiteral("button 0")));
     reader.setBindings(b);
-    Virtual radio("Capture Radio");
+    VirtualRadio radio("Capture Radio");
     QVERIFY(radio.joystick);
     radio.axis(2, -32768); // a switch resting at one end
     QTRY_VERIFY(reader.deviceNames().contains(QStringLiteral("Capture Radio")));
@@ -136,7 +104,7 @@ void TestJoystick::otherDevicesAreIgnored()
     b.setDevice(QStringLiteral("Radio B"));
     b.setSwitch(Command::Announce, *SwitchInput::parse(QStringLiteral("button 2")));
     reader.setBindings(b);
-    Virtual padA("Gamepad A"), radioB("Radio B");
+    VirtualRadio padA("Gamepad A"), radioB("Radio B");
     QTRY_COMPARE(reader.deviceNames(), (QStringList{"Gamepad A", "Radio B"}));
     padA.button(2, true);
     radioB.button(2, true);
