@@ -102,18 +102,8 @@ void checkPatternLine(const QString &line)
         return v && std::abs(qint64(*v)) <= 16777216 ? float(*v) : 0.0f;
     };
     const auto size = [](std::optional<int> v, int initial) { return float(v && *v <= 16777216 ? *v : initial); };
-    Values v;
-    v.top = coordinate(read.fields.top);
-    v.left = coordinate(read.fields.left);
-    v.width = size(read.fields.width, 9000);
-    v.height = size(read.fields.height, 5000);
-    v.translucent = state.PatternTranslucent;
-    v.onTop = state.PatternOnTop;
-    v.speedPercent = state.SpeedPercent;
-    v.showAresti = state.ShowAresti;
-    v.followedBy = state.FollowedBy;
-    v.alpha = state.PatternAlpha;
-    const QString written = format(v);
+    const QString written = format(values(state, coordinate(read.fields.top), coordinate(read.fields.left),
+                                          size(read.fields.width, 9000), size(read.fields.height, 5000)));
 
     const ReadLine back = parse(written);
     const QString both = line + QStringLiteral(" -> ") + written;

@@ -564,17 +564,9 @@ void PatternWindow::unload()
 
 void PatternWindow::writeSettings()
 {
-    patternsettings::Values v;
-    v.top = float(placement::outerTop(this));
-    v.left = float(placement::outerLeft(this));
-    v.width = float(placement::outerWidth(this));
-    v.height = float(placement::outerHeight(this));
-    v.translucent = m_state.PatternTranslucent;
-    v.onTop = m_state.PatternOnTop;
-    v.speedPercent = m_state.SpeedPercent;
-    v.showAresti = m_state.ShowAresti;
-    v.followedBy = m_state.FollowedBy;
-    v.alpha = m_state.PatternAlpha;
+    const patternsettings::Values v =
+        patternsettings::values(m_state, float(placement::outerTop(this)), float(placement::outerLeft(this)),
+                                float(placement::outerWidth(this)), float(placement::outerHeight(this)));
     settingsfile::writeLine(ProgramFolder::file(patternsettings::FileName), patternsettings::format(v));
 }
 

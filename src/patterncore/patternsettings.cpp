@@ -86,6 +86,22 @@ void applyOptions(const Fields &f, AppState &s)
         s.PatternAlpha = qMax(*f.alpha, MinimumAlpha);
 }
 
+Values values(const AppState &state, float top, float left, float width, float height)
+{
+    Values v;
+    v.top = top;
+    v.left = left;
+    v.width = width;
+    v.height = height;
+    v.translucent = state.PatternTranslucent;
+    v.onTop = state.PatternOnTop;
+    v.speedPercent = state.SpeedPercent;
+    v.showAresti = state.ShowAresti;
+    v.followedBy = state.FollowedBy;
+    v.alpha = state.PatternAlpha;
+    return v;
+}
+
 QString format(const Values &v)
 {
     const QStringList fields{displayNumber(v.top),    displayNumber(v.left),   displayNumber(v.width),

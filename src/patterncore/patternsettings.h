@@ -61,6 +61,10 @@ struct Values {
     qint16 alpha = 0;
 };
 
+/// The values to write for a window at `top`, `left` with the outer size
+/// `width` x `height` (twips), with the options as `state` holds them.
+Values values(const AppState &state, float top, float left, float width, float height);
+
 /// The settings line, for example " 855, 165, 9000, 5000,True,False,-20,True,False,180".
 QString format(const Values &values);
 

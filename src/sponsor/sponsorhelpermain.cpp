@@ -2,13 +2,11 @@
 // program itself never loads the web engine. The program starts it and talks
 // to it over its standard input and output (see sponsorprotocol.h).
 
+#include "programicon.h"
 #include "sponsorhelper.h"
 #include "webengineprep.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QIcon>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -48,18 +46,6 @@ void writeLine(const QByteArray &line)
     std::fflush(s_toProgram);
 }
 
-/// The program's icon, as the program finds it.
-QIcon programIcon()
-{
-    QIcon icon = QIcon::fromTheme(QStringLiteral("vantoro"));
-    if (icon.isNull()) {
-        const QString built = QDir(QCoreApplication::applicationDirPath())
-                                  .filePath(QStringLiteral("../icons/hicolor/256x256/apps/vantoro.png"));
-        if (QFileInfo::exists(built))
-            icon = QIcon(built);
-    }
-    return icon;
-}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -70,7 +56,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vantoro"));
     QApplication::setOrganizationName(QStringLiteral("Vantoro"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vantoro"));
-    QApplication::setWindowIcon(programIcon());
+    QApplication::setWindowIcon(vantoro::programIcon());
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Never deleted: lines the reader hands over after the conversation has

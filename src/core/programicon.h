@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QIcon>
+
+namespace vantoro {
+
+/// The program's icon: the installed one from the desktop's theme, or the
+/// one the build made beside the executable. Null when neither is found.
+QIcon programIcon();
+
+} // namespace vantoro
