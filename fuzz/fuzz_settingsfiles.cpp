@@ -102,8 +102,9 @@ void checkPatternLine(const QString &line)
         return v && std::abs(qint64(*v)) <= 16777216 ? float(*v) : 0.0f;
     };
     const auto size = [](std::optional<int> v, int initial) { return float(v && *v <= 16777216 ? *v : initial); };
-    const QString written = format(values(state, coordinate(read.fields.top), coordinate(read.fields.left),
-                                          size(read.fields.width, 9000), size(read.fields.height, 5000)));
+    const Values v = values(state, coordinate(read.fields.top), coordinate(read.fields.left),
+                            size(read.fields.width, 9000), size(read.fields.height, 5000));
+    const QString written = format(v);
 
     const ReadLine back = parse(written);
     const QString both = line + QStringLiteral(" -> ") + written;
