@@ -18,8 +18,8 @@
 
 namespace vantoro {
 
-struct Application::Parts {
-    explicit Parts(Application &app) : sponsor(app.m_state, app) {}
+struct Application::Components {
+    explicit Components(Application &app) : sponsor(app.m_state, app) {}
     // Made once the timer window is up: connecting to the sound server is
     // not worth a later first window.
     std::unique_ptr<Beeper> beeper;
@@ -35,18 +35,18 @@ struct Application::Parts {
     QPointer<PatternWindow> pattern;
 };
 
-Application::Application() : m_parts(std::make_unique<Parts>(*this)) {}
+Application::Application() : m_components(std::make_unique<Components>(*this)) {}
 
-Application::~Application() { delete m_parts->timer; }
+Application::~Application() { delete m_components->timer; }
 
 void Application::start()
 {
-    auto *timer = new TimerWindow(m_state, *this, [this] { m_parts->beep().beep(); });
-    m_parts->timer = timer;
+    auto *timer = new TimerWindow(m_state, *this, [this] { m_components->beep().beep(); });
+    m_components->timer = timer;
     QObject::connect(timer, &TimerWindow::unloaded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(timer, &TimerWindow::helpRequested, timer, [timer] { showHelp(timer); });
     QObject::connect(timer, &TimerWindow::aboutRequested, timer, [this, timer] { showAboutBox(timer, *this); });
-    m_parts->handsFree.attachTimer(timer);
+    m_components->handsFree.attachTimer(timer);
     timer->load();
     timer->show();
     // The program was just started by the user: its window becomes the active one.
@@ -54,15 +54,15 @@ void Application::start()
     timer->activateWindow();
     // The audio output connects paused, ready for the first beep, well before
     // a count can reach its first minute.
-    QTimer::singleShot(1000, timer, [this] { m_parts->beep(); });
+    QTimer::singleShot(1000, timer, [this] { m_components->beep(); });
 }
 
-QWidget *Application::timerWindow() const { return m_parts->timer; }
-QWidget *Application::patternWindow() const { return m_parts->pattern; }
+QWidget *Application::timerWindow() const { return m_components->timer; }
+QWidget *Application::patternWindow() const { return m_components->pattern; }
 
 void Application::showPatternWindow()
 {
-    if (PatternWindow *open = m_parts->pattern) {
+    if (PatternWindow *open = m_components->pattern) {
         open->show();
         open->raise();
         open->activateWindow();
@@ -70,7 +70,7 @@ void Application::showPatternWindow()
     }
     // The window deletes itself when it closes; every opening loads anew.
     auto *w = new PatternWindow(m_state, *this, espeakVoiceFactory());
-    m_parts->pattern = w;
+    m_components->pattern = w;
     QObject::connect(w, &PatternWindow::helpRequested, w, [w] { showHelp(w); });
     QObject::connect(w, &PatternWindow::aboutRequested, w, [this, w] { showAboutBox(w, *this); });
 
@@ -84,17 +84,17 @@ void Application::showPatternWindow()
     QObject::connect(w->loadPictureButton(), &QAbstractButton::clicked, library,
                      &PictureLibrary::loadPictureClicked);
 
-    m_parts->handsFree.attachPattern(w);
+    m_components->handsFree.attachPattern(w);
     w->load();
     w->show();
 }
 
 void Application::closePatternWindow()
 {
-    if (PatternWindow *open = m_parts->pattern)
+    if (PatternWindow *open = m_components->pattern)
         open->close();
 }
-void Application::showSponsorWindow() { m_parts->sponsor.show(); }
-void Application::closeSponsorWindow() { m_parts->sponsor.close(); }
+void Application::showSponsorWindow() { m_components->sponsor.show(); }
+void Application::closeSponsorWindow() { m_components->sponsor.close(); }
 
 } // namespace vantoro

@@ -31,9 +31,9 @@ public:
     void closeSponsorWindow() override;
 
 private:
-    struct Parts;
+    struct Components; // the beep, the sponsor host, hands-free control and the windows
     AppState m_state;
-    std::unique_ptr<Parts> m_parts;
+    std::unique_ptr<Components> m_components;
 };
 
 } // namespace vantoro

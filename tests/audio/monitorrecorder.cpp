@@ -80,7 +80,7 @@ QByteArray MonitorRecorder::stop()
     return pcm.left(pcm.size() - pcm.size() % (2 * Channels));
 }
 
-QStringList MonitorRecorder::ownStreamSpecs()
+QStringList MonitorRecorder::ownStreamSampleFormats()
 {
     QProcess pactl;
     pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});

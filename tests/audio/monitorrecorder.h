@@ -37,7 +37,7 @@ public:
 
     /// "Sample Specification" lines of this process's playback streams, such
     /// as "s16le 1ch 16000Hz".
-    static QStringList ownStreamSpecs();
+    static QStringList ownStreamSampleFormats();
 
 private:
     int m_latencyMs;

@@ -87,7 +87,7 @@ void TestAudioSound::sinkOpensInExactlyTheFormat_data()
 {
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("channels");
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("sampleFormat");
     QTest::newRow("16 kHz mono") << 16000 << 1 << "s16le 1ch 16000Hz";
     QTest::newRow("16 kHz stereo") << 16000 << 2 << "s16le 2ch 16000Hz";
     QTest::newRow("22 kHz mono") << 22050 << 1 << "s16le 1ch 22050Hz";
@@ -98,7 +98,7 @@ void TestAudioSound::sinkOpensInExactlyTheFormat()
 {
     QFETCH(int, rate);
     QFETCH(int, channels);
-    QFETCH(QString, spec);
+    QFETCH(QString, sampleFormat);
     QAudioFormat format;
     format.setSampleRate(rate);
     format.setChannelCount(channels);
@@ -109,11 +109,11 @@ void TestAudioSound::sinkOpensInExactlyTheFormat()
     other.setSampleRate(rate == 16000 ? 22050 : 16000);
     PcmOutput output(other);
     output.enqueue(Beeper::tone(other));
-    QTRY_VERIFY(!test::MonitorRecorder::ownStreamSpecs().isEmpty());
+    QTRY_VERIFY(!test::MonitorRecorder::ownStreamSampleFormats().isEmpty());
     output.setFormat(format);
     QCOMPARE(output.format(), format);
     output.enqueue(QByteArray(format.bytesForDuration(2000000), '\0'), false);
-    QTRY_COMPARE(test::MonitorRecorder::ownStreamSpecs(), QStringList{spec});
+    QTRY_COMPARE(test::MonitorRecorder::ownStreamSampleFormats(), QStringList{sampleFormat});
 }
 
 void TestAudioSound::purgeCutsOffQueuedSound()

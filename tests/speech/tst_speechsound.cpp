@@ -59,7 +59,7 @@ void TestSpeechSound::initTestCase()
 void TestSpeechSound::streamHasTheChosenFormat_data()
 {
     QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("sampleFormat");
     QTest::newRow("16kHz16BitMono") << 18 << "s16le 1ch 16000Hz";
     QTest::newRow("16kHz16BitStereo") << 19 << "s16le 2ch 16000Hz";
     QTest::newRow("22kHz16BitMono") << 22 << "s16le 1ch 22050Hz";
@@ -69,11 +69,11 @@ void TestSpeechSound::streamHasTheChosenFormat_data()
 void TestSpeechSound::streamHasTheChosenFormat()
 {
     QFETCH(int, type);
-    QFETCH(QString, spec);
+    QFETCH(QString, sampleFormat);
     EspeakVoice voice;
     QVERIFY(voice.setOutputFormat(type));
     voice.speak(longText(5), CallerFlags);
-    QTRY_COMPARE(test::MonitorRecorder::ownStreamSpecs(), QStringList{spec});
+    QTRY_COMPARE(test::MonitorRecorder::ownStreamSampleFormats(), QStringList{sampleFormat});
 }
 
 void TestSpeechSound::recordingLastsAsLongAsTheText_data()
