@@ -380,12 +380,12 @@ void ManualViewer::updateFindResult()
                                   .arg(m_matches.at(m_currentMatch).page + 1));
 }
 
-bool ManualViewer::showManual(const QString &path)
+bool ManualViewer::showManual(const QString &path, QString *error)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!g_openViewer || g_openViewer->fileName() != absolute) {
         auto *viewer = new ManualViewer;
-        if (!viewer->load(absolute)) {
+        if (!viewer->load(absolute, error)) {
             delete viewer;
             return false;
         }

@@ -56,9 +56,9 @@ public:
     int currentMatch() const { return m_currentMatch; }
 
     /// Shows the manual at `path` in the program's one viewer window, which is
-    /// created on first use and brought up again later. Returns false when the
-    /// file cannot be shown.
-    static bool showManual(const QString &path);
+    /// created on first use and brought up again later. Returns false, with the
+    /// reason in `error`, when the file cannot be shown.
+    static bool showManual(const QString &path, QString *error = nullptr);
     /// The viewer window that is open, or nullptr.
     static ManualViewer *openViewer();
 

@@ -6,6 +6,8 @@
 #include "opendocument.h"
 #include "programfolder.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
@@ -15,6 +17,22 @@ QString manualFileName()
 {
     return QStringLiteral("Vantoro User Manual.pdf");
 }
+
+namespace {
+
+QString manualFailureText(const QString &manual, const QString &reason)
+{
+    if (!QFileInfo::exists(manual))
+        return QStringLiteral("Vantoro User Manual File Was Not Found");
+    // The file is there but damaged, empty or unreadable: saying it was not
+    // found would send the user looking for a file that is in its place.
+    QString text = QStringLiteral("The user manual \"%1\" could not be read.").arg(QDir::toNativeSeparators(manual));
+    if (!reason.isEmpty())
+        text += QLatin1Char(' ') + reason;
+    return text;
+}
+
+} // namespace
 
 void showHelp(QWidget *parent)
 {
@@ -28,9 +46,10 @@ void showHelp(QWidget *parent)
                           if (result.ok())
                               return;
                           // A desktop without a viewer for PDF documents: show it ourselves.
-                          if (ManualViewer::showManual(manual))
+                          QString reason;
+                          if (ManualViewer::showManual(manual, &reason))
                               return;
-                          msgbox::show(owner, QStringLiteral("Vantoro User Manual File Was Not Found"),
+                          msgbox::show(owner, manualFailureText(manual, reason),
                                        QStringLiteral("Help System Error"), msgbox::Icon::Critical);
                       });
 }

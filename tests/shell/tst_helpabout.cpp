@@ -67,28 +67,29 @@ private slots:
     void help_data()
     {
         QTest::addColumn<QString>("subfolder"); // the program folder inside the temporary folder
-        QTest::addColumn<bool>("manualThere");
-        QTest::addColumn<bool>("manualReadable"); // a real PDF, not just its first line
+        QTest::addColumn<QByteArray>("manualBytes"); // "pdf": a real one; "-": none at all
         QTest::addColumn<bool>("desktopTakesIt");
         QTest::addColumn<bool>("viewerShown");
-        QTest::addColumn<bool>("boxShown");
-        QTest::newRow("manual opens") << "" << true << true << true << false << false;
-        QTest::newRow("folder with a dot and a blank") << "first.last/My Flights" << true << true << true << false << false;
-        QTest::newRow("hidden folder") << ".local/share/Vantoro" << true << true << true << false << false;
-        QTest::newRow("manual missing") << "" << false << false << false << false << true;
-        QTest::newRow("no viewer for it: built-in viewer") << "" << true << true << false << true << false;
+        QTest::addColumn<QString>("box"); // the message shown, or empty
+        const QString notFound = QStringLiteral("Vantoro User Manual File Was Not Found");
+        const QString unreadable = QStringLiteral("could not be read");
+        QTest::newRow("manual opens") << "" << QByteArray("pdf") << true << false << QString();
+        QTest::newRow("folder with a dot and a blank") << "first.last/My Flights" << QByteArray("pdf") << true << false << QString();
+        QTest::newRow("hidden folder") << ".local/share/Vantoro" << QByteArray("pdf") << true << false << QString();
+        QTest::newRow("manual missing") << "" << QByteArray("-") << false << false << notFound;
+        QTest::newRow("no viewer for it: built-in viewer") << "" << QByteArray("pdf") << false << true << QString();
         QTest::newRow("no viewer, folder with a dot and a blank")
-            << "first.last/My Flights" << true << true << false << true << false;
-        QTest::newRow("no viewer, damaged manual") << "" << true << false << false << false << true;
+            << "first.last/My Flights" << QByteArray("pdf") << false << true << QString();
+        QTest::newRow("no viewer, damaged manual") << "" << QByteArray("%PDF-1.4\n") << false << false << unreadable;
+        QTest::newRow("no viewer, empty manual") << "" << QByteArray() << false << false << unreadable;
     }
     void help()
     {
         QFETCH(QString, subfolder);
-        QFETCH(bool, manualThere);
-        QFETCH(bool, manualReadable);
+        QFETCH(QByteArray, manualBytes);
         QFETCH(bool, desktopTakesIt);
         QFETCH(bool, viewerShown);
-        QFETCH(bool, boxShown);
+        QFETCH(QString, box);
 
         test::TempProgramFolder temp;
         const QString folder = QDir(temp.path()).filePath(subfolder);
@@ -96,10 +97,10 @@ private slots:
         qputenv("VANTORO_HOME", folder.toLocal8Bit());
         ProgramFolder::reset();
         const QString manual = ProgramFolder::file(manualFileName());
-        if (manualReadable)
+        if (manualBytes == "pdf")
             QVERIFY(test::writeSamplePdf(manual, {QStringLiteral("Vantoro User Manual")}));
-        else if (manualThere)
-            temp.write(QDir(temp.path()).relativeFilePath(manual), "%PDF-1.4\n");
+        else if (manualBytes != "-")
+            temp.write(QDir(temp.path()).relativeFilePath(manual), manualBytes);
 
         test::FakeLauncher launcher;
         launcher.openAnswer = desktopTakesIt;
@@ -113,7 +114,7 @@ private slots:
         QCOMPARE(launcher.calls[0].file, manual); // whole, whatever the folder is called
         QCOMPARE(launcher.calls[0].parameters, QString());
         QCOMPARE(QDir(launcher.calls[0].workingDirectory), QDir(folder));
-        QCOMPARE(boxes.boxes.size(), boxShown ? 1 : 0);
+        QCOMPARE(boxes.boxes.size(), box.isEmpty() ? 0 : 1);
         ManualViewer *viewer = ManualViewer::openViewer();
         QCOMPARE(viewer != nullptr, viewerShown);
         if (viewer) {
@@ -122,8 +123,14 @@ private slots:
             QCOMPARE(viewer->fileName(), QFileInfo(manual).absoluteFilePath());
             QCOMPARE(viewer->pageCount(), 1);
         }
-        if (boxShown) {
-            QCOMPARE(boxes.boxes[0].text, QStringLiteral("Vantoro User Manual File Was Not Found"));
+        if (!box.isEmpty()) {
+            const QString text = boxes.boxes[0].text;
+            if (box == QStringLiteral("could not be read")) {
+                // Names the file that is there, and says what is wrong with it.
+                QVERIFY2(text.contains(QDir::toNativeSeparators(manual)) && text.contains(box), qPrintable(text));
+            } else {
+                QCOMPARE(text, box);
+            }
             QCOMPARE(boxes.boxes[0].title, QStringLiteral("Help System Error"));
             QCOMPARE(boxes.boxes[0].icon, msgbox::Icon::Critical);
             QCOMPARE(boxes.boxes[0].buttons, msgbox::Buttons::Ok);
