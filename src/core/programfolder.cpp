@@ -75,30 +75,40 @@ bool ProgramFolder::seed(const QString &from, const QString &to)
     return ok;
 }
 
+QString ProgramFolder::resolve(const QString &home, const QString &exeFolder, const QString &shipped,
+                               const QString &userFolder)
+{
+    QString folder;
+    if (!home.isEmpty()) {
+        folder = QDir(home).absolutePath();
+    } else if (shipped == exeFolder && folderIsWritable(exeFolder)) {
+        // A portable copy keeps its files beside the executable. An installed
+        // program keeps the user's files apart from its own, even under a
+        // prefix the user could write to.
+        return exeFolder;
+    } else {
+        folder = userFolder;
+    }
+    QDir().mkpath(folder);
+    // A new folder starts with the starter database and the manual, whether
+    // the user or the environment chose it.
+    if (QDir(folder) != QDir(shipped))
+        seed(shipped, folder);
+    return folder;
+}
+
 QString ProgramFolder::path()
 {
     if (!g_resolved.isEmpty())
         return g_resolved;
     const QString home = qEnvironmentVariable("VANTORO_HOME");
-    if (!home.isEmpty()) {
-        QDir().mkpath(home);
-        g_resolved = QDir(home).absolutePath();
-        return g_resolved;
+    QString userDir;
+    if (home.isEmpty()) {
+        userDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        if (userDir.isEmpty())
+            userDir = QDir::home().filePath(QStringLiteral(".vantoro"));
     }
-    const QString exeDir = executableFolder();
-    const QString shipped = shippedFolder();
-    // An installed program keeps the user's files apart from its own, even
-    // under a prefix the user could write to.
-    if (shipped == exeDir && folderIsWritable(exeDir)) {
-        g_resolved = exeDir;
-        return g_resolved;
-    }
-    QString userDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (userDir.isEmpty())
-        userDir = QDir::home().filePath(QStringLiteral(".vantoro"));
-    QDir().mkpath(userDir);
-    seed(shipped, userDir);
-    g_resolved = userDir;
+    g_resolved = resolve(home, executableFolder(), shippedFolder(), userDir);
     return g_resolved;
 }
 

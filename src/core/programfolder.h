@@ -32,6 +32,11 @@ public:
     static bool seed(const QString &from, const QString &to);
     /// Forgets the resolved folder (tests that change VANTORO_HOME).
     static void reset();
+    /// The rule behind path(): `home` is VANTORO_HOME (empty when unset),
+    /// `userFolder` the per-user data folder. A folder named by VANTORO_HOME
+    /// or the per-user one is created and seeded from `shipped`.
+    static QString resolve(const QString &home, const QString &exeFolder, const QString &shipped,
+                           const QString &userFolder);
 };
 
 } // namespace vantoro
