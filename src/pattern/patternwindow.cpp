@@ -16,6 +16,7 @@
 #include "recordgrid.h"
 #include "recordsetmodel.h"
 #include "settingsfile.h"
+#include "settingssave.h"
 #include "outputformats.h"
 #include "tabcontrol.h"
 #include "twips.h"
@@ -567,7 +568,7 @@ void PatternWindow::writeSettings()
     const patternsettings::Values v =
         patternsettings::values(m_state, float(placement::outerTop(this)), float(placement::outerLeft(this)),
                                 float(placement::outerWidth(this)), float(placement::outerHeight(this)));
-    settingsfile::writeLine(ProgramFolder::file(patternsettings::FileName), patternsettings::format(v));
+    saveSettingsOnClose(this, ProgramFolder::file(patternsettings::FileName), patternsettings::format(v));
 }
 
 // ---- layout ----

@@ -6,6 +6,7 @@
 #include "programwindows.h"
 #include "settingsdialog.h"
 #include "settingsfile.h"
+#include "settingssave.h"
 #include "timersettings.h"
 #include "waitseconds.h"
 #include "windowcolour.h"
@@ -206,7 +207,7 @@ void TimerWindow::unload()
                                                float(placement::outerLeft(this)),
                                                float(placement::outerWidth(this)),
                                                float(placement::outerHeight(this)));
-    settingsfile::writeLine(ProgramFolder::file(timersettings::fileName()), line);
+    saveSettingsOnClose(this, ProgramFolder::file(timersettings::fileName()), line);
     m_engine.stop();
     m_windows.closePatternWindow();
     m_ticker.stop();

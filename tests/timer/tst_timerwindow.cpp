@@ -55,6 +55,23 @@ private slots:
         QCOMPARE(again.state.TimerAlpha, qint16(50));
     }
 
+    void unwritableSettings_saysSoOnceNamingTheFile()
+    {
+        test::TempProgramFolder dir;
+        test::MessageBoxRecorder boxes;
+        Program p;
+        p.window.load();
+        // A folder of the file's name: nothing can replace it, not even for root.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Vantoro Settings.txt")));
+        p.window.actionExit()->trigger();
+        QCOMPARE(boxes.boxes.size(), 1);
+        QVERIFY2(boxes.boxes[0].text.contains(QDir::toNativeSeparators(dir.file("Vantoro Settings.txt"))),
+                 qPrintable(boxes.boxes[0].text));
+        QCOMPARE(boxes.boxes[0].icon, msgbox::Icon::Exclamation);
+        p.window.close(); // the window has gone once; no second box
+        QCOMPARE(boxes.boxes.size(), 1);
+    }
+
     void settingsLine_restoresPlaceSizeAndOptions()
     {
         test::TempProgramFolder dir;

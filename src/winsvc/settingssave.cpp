@@ -1,0 +1,22 @@
+#include "settingssave.h"
+
+#include "messagebox.h"
+#include "settingsfile.h"
+
+#include <QDir>
+
+namespace vantoro {
+
+bool saveSettingsOnClose(QWidget *window, const QString &path, const QString &line)
+{
+    if (settingsfile::writeLine(path, line))
+        return true;
+    msgbox::show(window,
+                 QStringLiteral("The settings could not be saved to \"%1\" (the disk may be full or the folder "
+                                "read-only). The file keeps the settings it had before.")
+                     .arg(QDir::toNativeSeparators(path)),
+                 QString(), msgbox::Icon::Exclamation);
+    return false;
+}
+
+} // namespace vantoro

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace vantoro {
+
+/// Writes a window's settings line when the window closes. When the file
+/// cannot be written (a full disk, a read-only folder), one box names the
+/// file before the window goes, so the user knows the window's place and
+/// options will not be back at the next start. Returns whether it was written.
+bool saveSettingsOnClose(QWidget *window, const QString &path, const QString &line);
+
+} // namespace vantoro
