@@ -12,6 +12,9 @@ ROOT=$PWD
 BUILD=${VANTORO_SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}
 FUZZ_SECONDS=${VANTORO_FUZZ_SECONDS:-20}
 
+# clang and its sanitizer and fuzzer runtimes, ccache, and the libraries.
+bash scripts/install-deps.sh --test
+
 fuzz=OFF
 config=()
 if command -v clang++ >/dev/null 2>&1; then

@@ -49,4 +49,6 @@ pactl set-default-sink vantoro_null >/dev/null 2>&1 || true
 sleep 1 # let openbox take the screen
 
 cd "$BUILD"
-ctest --output-on-failure --timeout 300 "$@"
+# Two at a time: window tests and sound tests each hold a lock of their own
+# (they share the screen or the null sink), headless tests run beside them.
+ctest --output-on-failure --timeout 300 -j"$(nproc)" "$@"
