@@ -108,7 +108,10 @@ bool TeachSession::save(const QVector<bool> &chosen, QString *error)
     // One transaction. A batch keeps its updates in the rows even when they
     // did not reach the file (locked, full); then the rows get back what the
     // file still holds, so that the grid never shows a time that was not saved.
+    // A batch that could not lock the file is open all the same: it is closed
+    // without updates.
     bool ok = steps.beginBatch();
+    const bool updating = ok;
     QString why = ok ? QString() : steps.lastError().message();
     for (int i = 0; ok && i < picked.size(); ++i) {
         if (!steps.updateRow(picked[i].row, {{Duration, picked[i].measured}})) {
@@ -122,6 +125,8 @@ bool TeachSession::save(const QVector<bool> &chosen, QString *error)
     }
     if (ok)
         return true;
+    if (!updating)
+        return failed(why);
     steps.beginBatch();
     for (int i = 0; i < picked.size(); ++i)
         steps.updateRow(picked[i].row, {{Duration, before[i]}});
