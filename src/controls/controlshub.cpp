@@ -1,6 +1,7 @@
 #include "controlshub.h"
 
 #include <QDebug>
+#include <QDir>
 
 namespace vantoro::controls {
 
@@ -30,9 +31,13 @@ bool ControlsHub::apply(const Bindings &bindings, QString *error)
 {
     m_bindings = bindings;
     putInForce();
-    if (m_bindings.save(m_path))
+    QString reason;
+    if (m_bindings.save(m_path, &reason))
         return true;
-    const QString why = QStringLiteral("The controls could not be written to \"%1\".").arg(m_path);
+    const QString why = QStringLiteral("The controls could not be saved to \"%1\": %2.\n\n"
+                                       "The file keeps the controls it held before; the new ones work "
+                                       "until Vantoro closes.")
+                            .arg(QDir::toNativeSeparators(m_path), reason);
     qWarning().noquote() << why;
     if (error)
         *error = why;

@@ -212,9 +212,13 @@ private:
             const uint16_t mods = modifierMask(combo.keyboardModifiers());
             bool ok = true;
             // The first key code is the key itself; others are alternative places of the symbol.
+            // Not owner_events: while the key is down, its release (and any key)
+            // is reported to the root window too. Otherwise, with one of this
+            // program's windows focused, the release would go to that window,
+            // the key would stay held here and its next press would be lost.
             for (xcb_window_t root : m_roots) {
                 for (uint16_t lock : m_lockMasks) {
-                    xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, root, uint16_t(mods | lock),
+                    xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 0, root, uint16_t(mods | lock),
                                                                     codes[0], XCB_GRAB_MODE_ASYNC,
                                                                     XCB_GRAB_MODE_ASYNC);
                     if (xcb_generic_error_t *error = xcb_request_check(m_connection, cookie)) {

@@ -1,8 +1,9 @@
 #include "bindings.h"
 
+#include "settingsfile.h"
+
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -212,33 +213,49 @@ QString Bindings::format() const
     return out.join(LineEnd) + LineEnd;
 }
 
+QString Bindings::decode(const QByteArray &bytes)
+{
+    // A byte order mark names the encoding (Notepad's "Unicode" is UTF-16).
+    if (const auto marked = QStringConverter::encodingForData(bytes); marked && *marked != QStringConverter::Utf8) {
+        QStringDecoder decoder(*marked);
+        const QString text = decoder(bytes);
+        if (!decoder.hasError())
+            return text;
+    }
+    // Otherwise line by line: UTF-8 where a line is UTF-8, else Latin-1 (an
+    // editor's "; Réglages"), so that no line of the file is lost.
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArrayView line(bytes.constData() + start, end - start);
+        QStringDecoder utf8(QStringDecoder::Utf8, start == 0 ? QStringDecoder::Flag::Default
+                                                             : QStringDecoder::Flag::ConvertInitialBom);
+        const QString decoded = utf8(line);
+        text += utf8.hasError() ? QString::fromLatin1(line) : decoded;
+        start = end;
+    }
+    return text;
+}
+
 Bindings Bindings::load(const QString &path)
 {
     QFile file(path);
     if (file.size() > LargestFile || !file.open(QIODevice::ReadOnly))
         return Bindings();
     const QByteArray bytes = file.readAll();
-    // Not text at all: no bindings (and nothing of it to keep).
-    if (bytes.contains('\0'))
-        return Bindings();
-    QStringDecoder decode(QStringDecoder::Utf8);
     const QString text = decode(bytes);
-    if (decode.hasError())
+    // Not text at all: no bindings (and nothing of it to keep).
+    if (text.contains(QChar(0)))
         return Bindings();
     return parse(text);
 }
 
-bool Bindings::save(const QString &path) const
+bool Bindings::save(const QString &path, QString *error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = format().toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return settingsfile::writeFile(path, format().toUtf8(), error);
 }
 
 } // namespace vantoro::controls

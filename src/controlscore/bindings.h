@@ -56,10 +56,14 @@ public:
     /// The text to write back, unknown entries included.
     QString format() const;
 
+    /// The text of a file's bytes: UTF-16 or UTF-32 after a byte order mark,
+    /// else each line as UTF-8, or as Latin-1 where it is not UTF-8.
+    static QString decode(const QByteArray &bytes);
     /// The file at `path`; a missing or unreadable file gives no bindings.
     static Bindings load(const QString &path);
-    /// Writes the file whole or not at all; false when that failed.
-    bool save(const QString &path) const;
+    /// Writes the file (as UTF-8) whole or not at all; false (with the
+    /// system's reason) when that failed, and the file keeps what it held.
+    bool save(const QString &path, QString *error = nullptr) const;
 
 private:
     struct Section {

@@ -91,29 +91,47 @@ bool TeachSession::save(const QVector<bool> &chosen, QString *error)
     };
     if (taught.isEmpty() || steps.rowCount() != taught.size())
         return failed(QStringLiteral("The pattern's figures changed after the run."));
-    bool any = false;
-    for (int i = 0; i < taught.size() && i < chosen.size(); ++i)
-        any = any || chosen[i];
-    if (!any)
-        return true;
-    if (!steps.beginBatch())
-        return failed(steps.lastError().message());
-    bool ok = true;
-    QString why;
+    const int column = steps.fieldIndex(Duration);
+    if (column < 0)
+        return failed(QStringLiteral("The pattern has no %1 field.").arg(Duration));
+    // The figures to write, with the durations their rows hold now.
+    QVector<TaughtFigure> picked;
+    QVector<QVariant> before;
     for (int i = 0; i < taught.size() && i < chosen.size(); ++i) {
-        if (!chosen[i])
-            continue;
-        if (!steps.updateRow(taught[i].row, {{Duration, taught[i].measured}})) {
+        if (chosen[i]) {
+            picked.append(taught[i]);
+            before.append(steps.value(taught[i].row, column));
+        }
+    }
+    if (picked.isEmpty())
+        return true;
+    // One transaction. A batch keeps its updates in the rows even when they
+    // did not reach the file (locked, full); then the rows get back what the
+    // file still holds, so that the grid never shows a time that was not saved.
+    // A batch that could not lock the file is open all the same: it is closed
+    // without updates.
+    bool ok = steps.beginBatch();
+    const bool updating = ok;
+    QString why = ok ? QString() : steps.lastError().message();
+    for (int i = 0; ok && i < picked.size(); ++i) {
+        if (!steps.updateRow(picked[i].row, {{Duration, picked[i].measured}})) {
             ok = false;
             why = steps.lastError().message();
-            break;
         }
     }
     if (!steps.commitBatch() && ok) {
         ok = false;
         why = steps.lastError().message();
     }
-    return ok ? true : failed(why);
+    if (ok)
+        return true;
+    if (!updating)
+        return failed(why);
+    steps.beginBatch();
+    for (int i = 0; i < picked.size(); ++i)
+        steps.updateRow(picked[i].row, {{Duration, before[i]}});
+    steps.commitBatch();
+    return failed(why);
 }
 
 } // namespace vantoro::controls

@@ -43,7 +43,9 @@ public:
     /// The figures of the finished run.
     QVector<TaughtFigure> figures() const;
     /// Writes the measured duration of each figure whose `chosen` entry is
-    /// true, in one transaction. False (with the reason) when that failed.
+    /// true, in one transaction. False (with the reason) when that failed;
+    /// then the file and the pattern's rows keep the durations they had, and
+    /// the run stays to be saved again.
     bool save(const QVector<bool> &chosen, QString *error = nullptr);
 
 signals:

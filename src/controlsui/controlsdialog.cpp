@@ -10,12 +10,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vantoro::controls {
 
 namespace {
 const QString Waiting = QStringLiteral("press the key or move the switch now");
+const QString HeldKey = QStringLiteral("No key has come yet. A key that the desktop or another program holds "
+                                       "never reaches Vantoro and cannot be used: press another key or move "
+                                       "the switch.");
 const QString Unbound = QStringLiteral("-");
 constexpr int LightSize = 14;
 
@@ -92,6 +96,23 @@ ControlsDialog::ControlsDialog(ControlsHub &hub, QWidget *parent) : QDialog(pare
     m_prompt = new QLabel;
     m_prompt->setObjectName(QStringLiteral("lblPrompt"));
     outer->addWidget(m_prompt);
+    m_heldKeyHint = new QLabel(HeldKey);
+    m_heldKeyHint->setObjectName(QStringLiteral("lblHeldKey"));
+    m_heldKeyHint->setWordWrap(true);
+    m_heldKeyHint->hide();
+    outer->addWidget(m_heldKeyHint);
+    m_heldKeyTimer = new QTimer(this);
+    m_heldKeyTimer->setSingleShot(true);
+    m_heldKeyTimer->setInterval(HeldKeyHintMs);
+    connect(m_heldKeyTimer, &QTimer::timeout, this, [this] {
+        if (m_waiting < 0)
+            return;
+        m_heldKeyHint->show();
+        // Room for the hint without squeezing the rows.
+        const int needed = heightForWidth(width());
+        if (needed > height())
+            resize(width(), needed);
+    });
     m_keyStatus = new QLabel;
     m_keyStatus->setObjectName(QStringLiteral("lblKeyStatus"));
     m_keyStatus->setWordWrap(true);
@@ -204,6 +225,9 @@ void ControlsDialog::startSetting(Command command)
     m_hub.keys().suspend();
     m_hub.joystick().startCapture();
     qApp->installEventFilter(this);
+    // A key the desktop keeps for itself (a window manager's Ctrl+Alt+Left)
+    // never comes here: after a while without one, say so.
+    m_heldKeyTimer->start();
     showBindings();
 }
 
@@ -215,6 +239,8 @@ void ControlsDialog::stopWaiting()
     qApp->removeEventFilter(this);
     m_hub.joystick().cancelCapture();
     m_hub.keys().resume();
+    m_heldKeyTimer->stop();
+    m_heldKeyHint->hide();
     m_prompt->clear();
     showBindings();
 }

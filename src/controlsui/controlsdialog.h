@@ -8,6 +8,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace vantoro::controls {
 
@@ -22,6 +23,10 @@ class ControlsDialog : public QDialog
 public:
     explicit ControlsDialog(ControlsHub &hub, QWidget *parent = nullptr);
     ~ControlsDialog() override;
+
+    /// How long "Set" waits for a key before it says that a key another
+    /// program holds never comes (and goes on waiting).
+    static constexpr int HeldKeyHintMs = 2000;
 
     /// The row waiting for a key or a switch, or -1.
     int waitingRow() const { return m_waiting; }
@@ -55,6 +60,8 @@ private:
     QComboBox *m_deviceChoice = nullptr;
     QLabel *m_keyStatus = nullptr;
     QLabel *m_prompt = nullptr;
+    QLabel *m_heldKeyHint = nullptr;
+    QTimer *m_heldKeyTimer = nullptr;
     int m_waiting = -1;
 };
 

@@ -1,5 +1,7 @@
 #include "teachresultdialog.h"
 
+#include "messagebox.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -62,10 +64,24 @@ TeachResultDialog::TeachResultDialog(const QString &pattern, const QVector<Taugh
     layout->addWidget(m_table);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TeachResultDialog::save);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     buttons->button(QDialogButtonBox::Save)->setFocus();
+}
+
+void TeachResultDialog::save()
+{
+    QString error;
+    if (!m_save || m_save(chosen(), &error)) {
+        accept();
+        return;
+    }
+    msgbox::show(this,
+                 QStringLiteral("The timings could not be saved: %1\n\nThe pattern keeps the durations it had. "
+                                "Press Save to try again, or Cancel to drop the timings.")
+                     .arg(error),
+                 QStringLiteral("Teach Timings"), msgbox::Icon::Critical);
 }
 
 QVector<bool> TeachResultDialog::chosen() const

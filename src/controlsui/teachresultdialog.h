@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QVector>
+#include <functional>
 
 class QTableWidget;
 
@@ -15,14 +16,24 @@ class TeachResultDialog : public QDialog
 {
     Q_OBJECT
 public:
+    /// Writes the checked figures' times; false with the reason when that failed.
+    using Saver = std::function<bool(const QVector<bool> &chosen, QString *error)>;
+
     TeachResultDialog(const QString &pattern, const QVector<TaughtFigure> &figures, QWidget *parent = nullptr);
 
+    /// What "Save" runs. When it fails the dialog says why and stays open
+    /// with its ticks, so that Save can be pressed again; without a saver
+    /// Save just closes the dialog.
+    void setSaver(Saver save) { m_save = std::move(save); }
     /// One entry per figure: its box is checked.
     QVector<bool> chosen() const;
     QTableWidget *table() const { return m_table; }
 
 private:
+    void save();
+
     QTableWidget *m_table = nullptr;
+    Saver m_save;
 };
 
 } // namespace vantoro::controls

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
 #elif defined(Q_OS_WIN)
@@ -81,23 +81,40 @@ ReadResult readFirstLine(const QString &path)
     return r;
 }
 
-bool writeLine(const QString &path, const QString &line)
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    auto failed = [&](const QString &why) {
+        if (error)
+            *error = why;
         return false;
-    const QByteArray bytes = line.toLatin1() + "\r\n";
-    // A short line only reaches the write buffer here; a full disk shows when
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        return failed(f.errorString());
+    // A short file only reaches the write buffer here; a full disk shows when
     // the buffer is flushed, and commit() would rename a short or empty
     // temporary file over the old one without noticing. So flush and check
     // before anything replaces the old file.
     const bool written = f.write(bytes) == bytes.size() && f.flush() && f.error() == QFileDevice::NoError;
-    if (!written || !syncToDisk(f)) {
+    if (!written) {
+        const QString why = f.errorString();
         f.cancelWriting();
-        return false;
+        return failed(why);
+    }
+    if (!syncToDisk(f)) {
+        const QString why = qt_error_string(errno);
+        f.cancelWriting();
+        return failed(why);
     }
     keepPermissions(f, path);
-    return f.commit();
+    if (!f.commit())
+        return failed(f.errorString());
+    return true;
+}
+
+bool writeLine(const QString &path, const QString &line)
+{
+    return writeFile(path, line.toLatin1() + "\r\n");
 }
 
 } // namespace vantoro::settingsfile

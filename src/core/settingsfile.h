@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace vantoro {
@@ -22,10 +23,15 @@ struct ReadResult {
 /// The first line of the file; CR LF, LF or CR end it. Bytes are taken as Latin-1.
 ReadResult readFirstLine(const QString &path);
 
-/// Replaces the file's content with `line` and CR LF. The new content is
-/// written to a temporary file, flushed and synced before it replaces the old
-/// file, which keeps its permissions. Any failure (a full disk included)
-/// returns false and leaves the old file byte for byte as it was.
+/// Replaces the file's content with `bytes`; every file the program writes
+/// goes through here. The new content is written to a temporary file beside
+/// it, flushed and synced before it replaces the old file, which keeps its
+/// permissions. Any failure (a full disk included) returns false, leaves the
+/// old file byte for byte as it was and puts the system's reason in `error`.
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+/// Replaces the file's content with `line` (as Latin-1) and CR LF, as
+/// writeFile() does.
 bool writeLine(const QString &path, const QString &line);
 
 } // namespace settingsfile

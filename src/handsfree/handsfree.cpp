@@ -168,12 +168,12 @@ void HandsFree::teachingFinished()
     // The last tap may come while the simulator has the focus: it keeps it.
     dialog->setAttribute(Qt::WA_ShowWithoutActivating);
     QPointer<controls::TeachSession> teach = m_teach;
-    QPointer<PatternWindow> pattern = m_pattern;
-    connect(dialog, &QDialog::accepted, this, [teach, pattern, dialog] {
-        QString error;
-        if (teach && !teach->save(dialog->chosen(), &error))
-            msgbox::show(pattern, QStringLiteral("The timings could not be saved: ") + error,
-                         QStringLiteral("Teach Timings"), msgbox::Icon::Critical);
+    dialog->setSaver([teach](const QVector<bool> &chosen, QString *error) {
+        if (teach)
+            return teach->save(chosen, error);
+        if (error)
+            *error = QStringLiteral("The pattern window has closed.");
+        return false;
     });
     dialog->open();
 }

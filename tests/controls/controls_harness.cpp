@@ -1,6 +1,7 @@
 // Shows the Controls dialog (with a virtual transmitter, one switch held on)
 // or the teach-in result dialog, for a look and the manual's screenshots.
-// Usage: controls_harness controls|teach <folder>
+// Usage: controls_harness controls|teach <folder> [set]
+// ("set": the dialog waits for the Step Back key, as after its "Set").
 #include "controlsdialog.h"
 #include "controlshub.h"
 #include "teachresultdialog.h"
@@ -46,6 +47,13 @@ int main(int argc, char **argv)
     vantoro::test::VirtualRadio radio("RC Transmitter USB Joystick", 8, 4);
     ControlsDialog dialog(hub);
     dialog.show();
+    if (args.value(3) == QLatin1String("set")) {
+        // The switches rest in the middle, so that the dialog goes on waiting.
+        radio.axis(4, 0);
+        radio.axis(5, 0);
+        QTimer::singleShot(1000, &dialog, [&dialog] { dialog.startSetting(Command::StepBack); });
+        return app.exec();
+    }
     // The call switch flicked up: its light goes on.
     radio.axis(5, 0);
     QTimer::singleShot(300, [&radio] { radio.axis(4, 32767); });

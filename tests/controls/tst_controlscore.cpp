@@ -1,5 +1,6 @@
 #include "bindings.h"
 #include "datasource.h"
+#include "filesizelimit.h"
 #include "figurecalls.h"
 #include "patterncaller.h"
 #include "patternfixture.h"
@@ -60,6 +61,9 @@ private slots:
     void bindingLines();
     void bindingsKeepUnknownEntries();
     void bindingsFile();
+    void bindingsFileEncodings_data();
+    void bindingsFileEncodings();
+    void bindingsFileOnAFullDisk();
     void axisAndButtonFireOncePerFlick();
     void teachRunArithmetic();
     void teachSessionSavesChosenFigures();
@@ -155,6 +159,75 @@ void TestControlsCore::bindingsFile()
 
     // A file that cannot be replaced stays as it was.
     QVERIFY(!b.save(dir.file(QStringLiteral("no such folder/x.ini"))));
+}
+
+// A file written by hand in another encoding keeps every binding and every
+// line when a new binding is saved.
+void TestControlsCore::bindingsFileEncodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines"); // lines of the text read, kept when written back
+
+    QTest::newRow("Latin-1 comment") << QByteArray("; R\xe9glages\r\n[Keys]\r\nTimerReset=Ctrl+R\r\n")
+                                     << QStringList{"; Réglages", "TimerReset=Ctrl+R"};
+    QTest::newRow("Latin-1 device") << QByteArray("[Keys]\nTimerReset=Ctrl+R\n[Joystick]\nDevice=T\xe9l\xe9\n")
+                                    << QStringList{"TimerReset=Ctrl+R", "Device=Télé"};
+    QTest::newRow("UTF-8 and Latin-1 lines")
+        << QByteArray("; R\xc3\xa9glages\n; caf\xe9\n[Keys]\nTimerReset=Ctrl+R\n")
+        << QStringList{"; Réglages", "; café", "TimerReset=Ctrl+R"};
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xef\xbb\xbf; \xc3\xa9t\xc3\xa9\n[Keys]\nTimerReset=Ctrl+R\n")
+                                     << QStringList{"; été", "TimerReset=Ctrl+R"};
+    QStringEncoder toUtf16(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QTest::newRow("UTF-16 with mark") << QByteArray(toUtf16(QStringLiteral("; Réglages\r\n[Keys]\r\nTimerReset=Ctrl+R\r\n")))
+                                      << QStringList{"; Réglages", "TimerReset=Ctrl+R"};
+}
+
+void TestControlsCore::bindingsFileEncodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    TempProgramFolder dir;
+    const QString path = dir.file(Bindings::fileName());
+    dir.write(Bindings::fileName(), bytes);
+
+    Bindings b = Bindings::load(path);
+    QCOMPARE(b.key(Command::TimerReset), QKeySequence(QStringLiteral("Ctrl+R")));
+    b.setKey(Command::Announce, QKeySequence(QStringLiteral("F5")));
+    QVERIFY(b.save(path));
+
+    const QStringList written = QString::fromUtf8(dir.read(Bindings::fileName())).split(QStringLiteral("\r\n"));
+    for (const QString &line : lines)
+        QVERIFY2(written.contains(line), qPrintable(written.join(QLatin1Char('|'))));
+    QVERIFY(written.contains(QStringLiteral("Announce=F5")));
+    const Bindings again = Bindings::load(path);
+    QCOMPARE(again.key(Command::TimerReset), QKeySequence(QStringLiteral("Ctrl+R")));
+    QCOMPARE(again.format(), b.format());
+}
+
+void TestControlsCore::bindingsFileOnAFullDisk()
+{
+#ifdef Q_OS_UNIX
+    TempProgramFolder dir;
+    const QString path = dir.file(Bindings::fileName());
+    const QByteArray old = "; mine\r\n[Keys]\r\nTimerStartStop=F7\r\nTimerReset=Ctrl+R\r\n";
+    dir.write(Bindings::fileName(), old);
+    Bindings b = Bindings::load(path);
+    b.setKey(Command::Announce, QKeySequence(QStringLiteral("F5")));
+    QString error;
+    bool saved = true;
+    {
+        const FileSizeLimit disk{16};
+        QVERIFY(disk.isSet());
+        saved = b.save(path, &error);
+    }
+    QVERIFY(!saved);
+    QVERIFY(!error.isEmpty());
+    // Byte for byte as it was, and no temporary file left beside it.
+    QCOMPARE(dir.read(Bindings::fileName()), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{Bindings::fileName()});
+#else
+    QSKIP("needs a file size limit");
+#endif
 }
 
 void TestControlsCore::axisAndButtonFireOncePerFlick()

@@ -1,10 +1,13 @@
 #include "controlsdialog.h"
 #include "controlshub.h"
+#include "filesizelimit.h"
 #include "teachresultdialog.h"
-#include "tempprogramfolder.h"
+#include "testsupport.h"
 #include "virtualradio.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -24,6 +27,8 @@ class TestControlsDialog : public QObject
 
 private slots:
     void setKeyAndCancel();
+    void keyHeldElsewhereIsExplained();
+    void fullDiskKeepsTheFileAndSaysSo();
     void setSwitchLightsAndDevices();
     void teachResultChoice();
 };
@@ -66,6 +71,82 @@ void TestControlsDialog::setKeyAndCancel()
     dialog.findChild<QPushButton *>(QStringLiteral("cmdClearAnnounce"))->click();
     QVERIFY(hub.bindings().isEmpty());
     QVERIFY(!dir.read(Bindings::fileName()).contains("Announce="));
+}
+
+void TestControlsDialog::keyHeldElsewhereIsExplained()
+{
+    TempProgramFolder dir;
+    ControlsHub hub(dir.file(Bindings::fileName()));
+    ControlsDialog dialog(hub);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *hint = dialog.findChild<QLabel *>(QStringLiteral("lblHeldKey"));
+    QVERIFY(hint && !hint->isVisible());
+
+    QElapsedTimer waited;
+    waited.start();
+    dialog.startSetting(Command::StepBack);
+    // Ctrl and Alt come, the Left that the desktop keeps never does.
+    QTest::keyPress(&dialog, Qt::Key_Control);
+    QTest::keyPress(&dialog, Qt::Key_Alt, Qt::ControlModifier);
+    QVERIFY(!hint->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(hint->isVisible(), ControlsDialog::HeldKeyHintMs + 3000);
+    // (A coarse timer may fire up to 5 % early.)
+    QVERIFY2(waited.elapsed() >= ControlsDialog::HeldKeyHintMs * 9 / 10, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY2(hint->text().contains(QStringLiteral("desktop or another program holds")), qPrintable(hint->text()));
+    QTest::keyRelease(&dialog, Qt::Key_Alt, Qt::ControlModifier);
+    QTest::keyRelease(&dialog, Qt::Key_Control);
+
+    // It goes on waiting: another key is taken and the hint goes.
+    QCOMPARE(dialog.waitingRow(), int(Command::StepBack));
+    QTest::keyClick(&dialog, Qt::Key_PageUp, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(dialog.waitingRow(), -1);
+    QCOMPARE(hub.bindings().key(Command::StepBack), QKeySequence(QStringLiteral("Ctrl+Alt+PgUp")));
+    QVERIFY(!hint->isVisible());
+
+    // Cancelled before the time is up: no hint later.
+    dialog.startSetting(Command::StepForward);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QTest::qWait(ControlsDialog::HeldKeyHintMs + 300);
+    QVERIFY(!hint->isVisible());
+}
+
+void TestControlsDialog::fullDiskKeepsTheFileAndSaysSo()
+{
+#ifdef Q_OS_UNIX
+    TempProgramFolder dir;
+    const QByteArray old = "; R\xe9glages\r\n[Keys]\r\nTimerStartStop=F7\r\n";
+    dir.write(Bindings::fileName(), old);
+    ControlsHub hub(dir.file(Bindings::fileName()));
+    ControlsDialog dialog(hub);
+    dialog.show();
+    MessageBoxRecorder boxes;
+
+    dialog.findChild<QPushButton *>(QStringLiteral("cmdSetAnnounce"))->click();
+    {
+        const FileSizeLimit disk{0};
+        QVERIFY(disk.isSet());
+        QTest::keyClick(&dialog, Qt::Key_F5);
+    }
+    QCOMPARE(dialog.waitingRow(), -1);
+    QCOMPARE(dir.read(Bindings::fileName()), old);
+    QCOMPARE(boxes.boxes.size(), 1);
+    const QString text = boxes.boxes.first().text;
+    QVERIFY2(text.contains(QDir::toNativeSeparators(dir.file(Bindings::fileName()))) &&
+                 text.contains(QStringLiteral("could not be saved")),
+             qPrintable(text));
+
+    // With room again the next change writes every binding, the earlier ones included.
+    dialog.findChild<QPushButton *>(QStringLiteral("cmdSetRepeatLast"))->click();
+    QTest::keyClick(&dialog, Qt::Key_F6);
+    QCOMPARE(boxes.boxes.size(), 1);
+    const QByteArray now = dir.read(Bindings::fileName());
+    QVERIFY2(now.contains("TimerStartStop=F7\r\n") && now.contains("Announce=F5\r\n") &&
+                 now.contains("RepeatLast=F6\r\n") && now.contains("; R\xc3\xa9glages\r\n"),
+             now.constData());
+#else
+    QSKIP("needs a file size limit");
+#endif
 }
 
 void TestControlsDialog::setSwitchLightsAndDevices()

@@ -1,7 +1,9 @@
 #include "globalkeys.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QProcess>
+#include <QWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -21,6 +23,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void keyWorksWhileAnotherWindowHasTheFocus();
+    void everyPressCountsWhicheverWindowHasTheFocus();
 
 private:
     xcb_window_t focus();
@@ -35,6 +38,18 @@ private:
 
 constexpr xcb_keysym_t ControlL = 0xffe3, AltL = 0xffe9, ShiftL = 0xffe1, CapsLock = 0xffe5, NumLock = 0xff7f;
 constexpr xcb_keysym_t F7 = 0xffc4;
+
+namespace {
+/// A window of the program itself (the timer window): counts the keys it gets.
+class OwnWindow : public QWindow
+{
+public:
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *) override { ++keys; }
+};
+} // namespace
 
 void TestGlobalKeys::initTestCase()
 {
@@ -151,6 +166,43 @@ void TestGlobalKeys::keyWorksWhileAnotherWindowHasTheFocus()
     keys->resume();
     combination({ControlL, AltL}, 't');
     QTRY_COMPARE(given.count(), 5);
+}
+
+void TestGlobalKeys::everyPressCountsWhicheverWindowHasTheFocus()
+{
+    std::unique_ptr<GlobalKeys> keys = GlobalKeys::create();
+    QSignalSpy given(keys.get(), &GlobalKeys::commandGiven);
+    std::array<QKeySequence, CommandCount> bound{};
+    bound[size_t(Command::TimerStartStop)] = QKeySequence(QStringLiteral("F7"));
+    QCOMPARE(keys->setKeys(bound), QList<Command>());
+
+    // The program's own window has the focus: each tap is one command, and
+    // the key is let go after each.
+    OwnWindow own;
+    own.setTitle(QStringLiteral("Timer"));
+    own.resize(200, 100);
+    own.show();
+    own.requestActivate();
+    QTRY_COMPARE(focus(), xcb_window_t(own.winId()));
+    for (int tap = 1; tap <= 3; ++tap) {
+        combination({}, F7);
+        QTRY_COMPARE(given.count(), tap);
+        QTRY_VERIFY(!keys->isActive(Command::TimerStartStop));
+    }
+    QCOMPARE(own.keys, 0);
+
+    // Then another program's window: its first tap counts too.
+    xcb_set_input_focus(m_conn, XCB_INPUT_FOCUS_POINTER_ROOT, m_holderWindow, XCB_CURRENT_TIME);
+    xcb_flush(m_conn);
+    QTRY_COMPARE(focus(), m_holderWindow);
+    for (int tap = 4; tap <= 5; ++tap) {
+        combination({}, F7);
+        QTRY_COMPARE(given.count(), tap);
+        QTRY_VERIFY(!keys->isActive(Command::TimerStartStop));
+    }
+    QCOMPARE(given.count(), 5);
+    for (const QList<QVariant> &command : given)
+        QCOMPARE(command.at(0).value<Command>(), Command::TimerStartStop);
 }
 
 QTEST_MAIN(TestGlobalKeys)

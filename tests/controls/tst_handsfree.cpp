@@ -2,6 +2,7 @@
 #include "callingengine.h"
 #include "datasource.h"
 #include "fakewindows.h"
+#include "filesizelimit.h"
 #include "handsfree.h"
 #include "patterncaller.h"
 #include "patternfixture.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -61,6 +63,34 @@ struct Rig {
         emit choice->activated(choice->currentIndex());
     }
     QVariantList durations() const { return db->column(QStringLiteral("Duration")); }
+    /// The durations the step grid shows.
+    QVariantList gridDurations() const
+    {
+        auto *grid = w->findChild<QTableView *>(QStringLiteral("TDBGrid1"));
+        QAbstractItemModel *m = grid->model();
+        QVariantList out;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (m->headerData(c, Qt::Horizontal).toString() != QLatin1String("Duration Seconds"))
+                continue;
+            // The last row of an editable grid is the empty one for a new record.
+            for (int r = 0; r < m->rowCount(); ++r) {
+                if (const QVariant v = m->index(r, c).data(); !v.toString().isEmpty())
+                    out << v.toDouble();
+            }
+        }
+        return out;
+    }
+    /// Flies the chosen pattern's teach run with quick taps; its result dialog.
+    TeachResultDialog *flyTeachRun()
+    {
+        w->teachTimingsButton()->click();
+        for (int i = 0; i < 4; ++i)
+            handsFree.run(Command::TeachTap);
+        TeachResultDialog *result = nullptr;
+        if (!QTest::qWaitFor([&] { return (result = w->findChild<TeachResultDialog *>()) && result->isVisible(); }))
+            return nullptr;
+        return result;
+    }
 };
 } // namespace
 
@@ -72,6 +102,8 @@ private slots:
     void controlsItemSitsBeforeExit();
     void callingCommandsWithoutThePatternWindow();
     void stepsAndTeachRun();
+    void failedTeachSaveKeepsTheRun_data();
+    void failedTeachSaveKeepsTheRun();
     void stopAbandonsTheTeachRun();
 };
 
@@ -134,6 +166,59 @@ void TestHandsFree::stepsAndTeachRun()
     result->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
     QCOMPARE(rig.durations(), (QVariantList{5.0, 1.0, 1.0, 1.0}));
     QVERIFY(rig.boxes.boxes.isEmpty());
+}
+
+void TestHandsFree::failedTeachSaveKeepsTheRun_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("locked") << "locked";                 // another program holds the file
+    QTest::newRow("commit blocked") << "commit blocked"; // another program's read stops the commit
+    QTest::newRow("disk full") << "disk full";
+}
+
+void TestHandsFree::failedTeachSaveKeepsTheRun()
+{
+    QFETCH(QString, failure);
+    Rig rig;
+    rig.choose(QStringLiteral("Pilot's Warm-up"));
+    const QVariantList stored{5.0, 8.0, 6.0, 10.0};
+    QCOMPARE(rig.gridDurations(), stored);
+    QPointer<TeachResultDialog> result = rig.flyTeachRun();
+    QVERIFY(result);
+    result->table()->item(0, 0)->setCheckState(Qt::Unchecked);
+    QAbstractButton *save = result->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save);
+    {
+        std::unique_ptr<OtherProgramLock> lock;
+        if (failure == QLatin1String("locked"))
+            lock = std::make_unique<OtherProgramLock>(rig.db->path(), OtherProgramLock::Exclusive);
+        else if (failure == QLatin1String("commit blocked"))
+            lock = std::make_unique<OtherProgramLock>(rig.db->path(), OtherProgramLock::ReadOpen);
+#ifdef Q_OS_UNIX
+        std::optional<FileSizeLimit> disk;
+        if (failure == QLatin1String("disk full"))
+            disk.emplace(0);
+#else
+        if (failure == QLatin1String("disk full"))
+            QSKIP("needs a file size limit");
+#endif
+        save->click();
+    }
+    // The box says why; the run and its ticks stay for another Save.
+    QCOMPARE(rig.boxes.boxes.size(), 1);
+    QVERIFY2(rig.boxes.texts().first().contains(QStringLiteral("could not be saved")),
+             qPrintable(rig.boxes.texts().first()));
+    QVERIFY(result && result->isVisible());
+    QCOMPARE(result->chosen(), (QVector<bool>{false, true, true, true}));
+    // Nothing changed in the file, and the grid shows what the file holds.
+    QCOMPARE(rig.durations(), stored);
+    QCOMPARE(rig.gridDurations(), stored);
+
+    save->click();
+    QTRY_VERIFY(!result);
+    QCOMPARE(rig.boxes.boxes.size(), 1);
+    const QVariantList taught{5.0, 1.0, 1.0, 1.0};
+    QCOMPARE(rig.durations(), taught);
+    QCOMPARE(rig.gridDurations(), taught);
 }
 
 void TestHandsFree::stopAbandonsTheTeachRun()

@@ -1,11 +1,10 @@
+#include "filesizelimit.h"
 #include "settingsfile.h"
 #include "tempprogramfolder.h"
 
 #include <QFile>
 #include <QtTest>
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -14,33 +13,6 @@ using namespace vantoro;
 
 #ifdef Q_OS_UNIX
 namespace {
-/// Lets files grow to at most `bytes` while it lives, as a full disk would:
-/// a write past the limit fails (EFBIG) after writing what fits. Unlike a
-/// read-only folder this stops root as well.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldSignal);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldSignal)(int) = nullptr;
-    bool m_set = false;
-};
-
 mode_t modeOf(const QString &path)
 {
     struct stat st {};
@@ -123,7 +95,7 @@ private slots:
         dir.write("s.txt", old);
         bool written = true;
         {
-            const FileSizeLimit limit{rlim_t(room)};
+            const test::FileSizeLimit limit{rlim_t(room)};
             QVERIFY(limit.isSet());
             written = settingsfile::writeLine(dir.file("s.txt"), "0123456789ab");
         }
@@ -131,6 +103,19 @@ private slots:
         QCOMPARE(dir.read("s.txt"), old);
         // The half-written temporary file is gone too.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"s.txt"});
+
+        // Any content, with the system's reason for the failure.
+        const QByteArray bytes(4096, '\xe9');
+        QString error;
+        {
+            const test::FileSizeLimit limit{rlim_t(room)};
+            written = settingsfile::writeFile(dir.file("s.txt"), bytes, &error);
+        }
+        QVERIFY(!written);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(dir.read("s.txt"), old);
+        QVERIFY(settingsfile::writeFile(dir.file("s.txt"), bytes, &error));
+        QCOMPARE(dir.read("s.txt"), bytes);
 #else
         QSKIP("needs a file size limit");
 #endif
