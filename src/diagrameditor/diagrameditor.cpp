@@ -233,19 +233,18 @@ void DiagramEditor::loadPicture(int id)
     m_script->setPlainText(picture && picture->script ? *picture->script : QString());
     m_loading = false;
     m_modified = false;
-    scriptChanged();
-    m_modified = false;
-    if (why.isFailure()) {
+    // A picture loaded from a file, or from before scripts were kept, is
+    // shown as stored until the pilot types the figure.
+    m_stored = picture && !picture->script ? QImage::fromData(m_store.pictureBytes(id)) : QImage();
+    redraw();
+    if (why.isFailure())
         m_errorLine->setText(why.message());
-    } else if (picture && !picture->script) {
-        // A picture loaded from a file, or from before scripts were kept:
-        // show it as stored until the pilot types the figure.
-        const QImage stored = QImage::fromData(m_store.pictureBytes(id));
-        if (!stored.isNull())
-            showPreview(stored.scaled(PreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        m_errorLine->setText(
-            QStringLiteral("This picture has no figure script yet: type the figure to draw it anew."));
-    }
+}
+
+void DiagramEditor::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    redraw();
 }
 
 void DiagramEditor::showPreview(const QImage &image)
@@ -263,6 +262,11 @@ void DiagramEditor::scriptChanged()
 {
     if (!m_loading)
         m_modified = true;
+    redraw();
+}
+
+void DiagramEditor::redraw()
+{
     const QString script = m_script->toPlainText();
     aresti::FigureScript::Figure figure;
     QString error;
@@ -270,9 +274,13 @@ void DiagramEditor::scriptChanged()
     const bool ok = !empty && aresti::FigureScript::read(script, &figure, &error);
     m_saveButton->setEnabled(ok);
     if (empty) {
-        m_errorLine->setText(QStringLiteral("Type the figure, or insert its elements with the buttons."));
+        m_errorLine->setText(
+            m_stored.isNull() ? QStringLiteral("Type the figure, or insert its elements with the buttons.")
+                              : QStringLiteral("This picture has no figure script yet: type the figure to draw it anew."));
         m_errorLine->setStyleSheet(QString());
-        showPreview(QImage());
+        const QSize room = m_previewBox->size().expandedTo(PreviewSize);
+        showPreview(m_stored.isNull() ? QImage()
+                                      : m_stored.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         return;
     }
     if (!ok) {

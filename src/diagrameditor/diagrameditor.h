@@ -53,6 +53,9 @@ public:
     /// Closing asks before unsaved changes are dropped.
     void reject() override;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 signals:
     void saved(int pictureId);
 
@@ -61,6 +64,9 @@ private:
     void choosePicture(int index);
     void loadPicture(int id);
     void scriptChanged();
+    /// Draws the script into the preview at the preview's size; the error
+    /// line names the token in trouble.
+    void redraw();
     void insertToken(const QString &token);
     void startInverted();
     bool confirmDiscard();
@@ -71,6 +77,7 @@ private:
     bool m_modified = false;
     bool m_loading = false;
     QImage m_preview;
+    QImage m_stored; ///< the stored picture of a picture without a script
 
     QComboBox *m_pictureChoice = nullptr;
     QLineEdit *m_name = nullptr;
