@@ -193,12 +193,13 @@ void DiagramEditor::reloadPictures(PatternCaller &caller, int pictureId)
 
 void DiagramEditor::fillPictureChoice()
 {
-    QVector<FigureScriptStore::Picture> pictures;
-    FigureScriptStore::Failure why;
-    if (!m_store.pictures(&pictures, &why))
-        m_errorLine->setText(why.message());
+    // One read of the file for the list and the picture chosen first, so
+    // that a lock held elsewhere is waited for once.
+    m_pictures.clear();
+    m_readFailure = {};
+    m_store.pictures(&m_pictures, &m_readFailure);
     m_pictureChoice->clear();
-    for (const FigureScriptStore::Picture &p : pictures)
+    for (const FigureScriptStore::Picture &p : m_pictures)
         m_pictureChoice->addItem(QStringLiteral("%1  %2").arg(p.id).arg(p.description), p.id);
     m_pictureChoice->addItem(QStringLiteral("New picture"), 0);
 }
@@ -226,7 +227,11 @@ bool DiagramEditor::confirmDiscard()
 void DiagramEditor::loadPicture(int id)
 {
     FigureScriptStore::Failure why;
-    const std::optional<FigureScriptStore::Picture> picture = id > 0 ? m_store.picture(id, &why) : std::nullopt;
+    std::optional<FigureScriptStore::Picture> picture;
+    for (const FigureScriptStore::Picture &p : m_pictures) {
+        if (id > 0 && p.id == id)
+            picture = p;
+    }
     m_pictureId = picture ? id : 0;
     m_loading = true;
     m_name->setText(picture ? picture->description : QString());
@@ -235,9 +240,11 @@ void DiagramEditor::loadPicture(int id)
     m_modified = false;
     // A picture loaded from a file, or from before scripts were kept, is
     // shown as stored until the pilot types the figure.
-    m_stored = picture && !picture->script ? QImage::fromData(m_store.pictureBytes(id)) : QImage();
+    m_stored = picture && !picture->script ? QImage::fromData(m_store.pictureBytes(id, &why)) : QImage();
     redraw();
-    if (why.isFailure())
+    if (m_readFailure.isFailure())
+        m_errorLine->setText(m_readFailure.message());
+    else if (why.isFailure())
         m_errorLine->setText(why.message());
 }
 

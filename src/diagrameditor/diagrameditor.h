@@ -73,6 +73,8 @@ private:
     void showPreview(const QImage &image);
 
     FigureScriptStore m_store;
+    QVector<FigureScriptStore::Picture> m_pictures; ///< as the picture choice lists them
+    FigureScriptStore::Failure m_readFailure;       ///< why they could not be read
     int m_pictureId = 0;
     bool m_modified = false;
     bool m_loading = false;

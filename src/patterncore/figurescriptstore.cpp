@@ -134,18 +134,6 @@ bool FigureScriptStore::pictures(QVector<Picture> *out, Failure *why) const
     return ok;
 }
 
-std::optional<FigureScriptStore::Picture> FigureScriptStore::picture(int id, Failure *why) const
-{
-    QVector<Picture> list;
-    if (!pictures(&list, why))
-        return std::nullopt;
-    for (const Picture &p : list) {
-        if (p.id == id)
-            return p;
-    }
-    return std::nullopt;
-}
-
 QByteArray FigureScriptStore::pictureBytes(int id, Failure *why) const
 {
     QByteArray bytes;

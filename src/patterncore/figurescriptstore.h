@@ -45,9 +45,6 @@ public:
     /// Every picture, by ID, with its script. False (and `why`) when the file
     /// cannot be read.
     bool pictures(QVector<Picture> *out, Failure *why = nullptr) const;
-    /// The picture `id` (its first row), or nothing when there is no such row
-    /// or the file cannot be read (`why` then says so).
-    std::optional<Picture> picture(int id, Failure *why = nullptr) const;
     /// The stored bitmap of picture `id` (empty when it has none).
     QByteArray pictureBytes(int id, Failure *why = nullptr) const;
 
