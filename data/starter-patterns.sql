@@ -12,12 +12,14 @@
 --
 -- The build draws a picture for every row of Picture_List from the figure
 -- its Description names (src/aresti/figurecatalog.cpp), so a new row needs a
--- figure of that name. One picture per figure as flown: classes that fly the
+-- figure of that name; it keeps the figure's script in Figure_Script. One picture per figure as flown: classes that fly the
 -- same figure share it.
 --
 -- Sources (facts only: order, content of each figure, centre or turnaround):
 --   AMA Sportsman (2024-25): AMA Sportsman 2024-25: order as published; figure content from the published figure names, not checked against a machine-readable source.
---   AMA Intermediate (2024-25): AMA Intermediate 2024-25: order as published; figure content from the published figure names, not checked against a machine-readable source.
+--   AMA Intermediate (2024-25): AMA Intermediate 2024-25: order as published; figure content from the published figure names,
+--     checked against PyFlightCoach FlightAnalysis builders/schedules/AMA_Intermediate2024.py (read at d9d72ebed247793764d1cfa1d44577990c45218f):
+--     #2 (from the top, pulled down), #6 (roll up), #7 (its own Double Immelmann, pushed down), #11 and #12 (from inverted), #17 (roll) follow it.
 --   AMA Advanced (2024-25): AMA Advanced 2024-25: order as published; figure content from the published figure names, not checked against a machine-readable source.
 --   AMA Masters (2024-25): AMA Masters 2024-25: order as published; figure content from the published figure names, not checked against a machine-readable source.
 --   F3A P-25 (2024-25): F3A P-25 (FAI F3A 2024-25): PyFlightCoach FlightAnalysis flightanalysis/builders/schedules/f3a_p25.py (read 2025).
@@ -28,7 +30,11 @@
 --     #10 (the option the file gives) from its element list: 3/4 roll up, pulls across the box, 1/4 roll the other way down, pushed out, so the exit is inverted.
 --     #2 from the same file's nearest catalogue figures (K.15, K.31 in tests/data/f3a/rulebook_2026.json), which differ from it only in the rolls after the knife-edge half loop:
 --     45 degree up-line from inverted, 3/4 roll, knife-edge half loop; the rolls on the 45 down ("?") are not given, the upright exit is theirs.
+--     #1 exits inverted on its entry heading (a centre humpty), #4 starts inverted, #8 flies from the top with an inverted entry,
+--     #11 starts and ends inverted, #15 starts inverted at the top: each from its neighbours; each picture's script says what is inferred.
 --   F3A A-27 (2026-27): F3A A-27 (FAI F3A 2026-27, the step below P): order, families and the confirmed rolls from PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json (2026); "?" marks rolls that source does not give.
+--     #1 exits inverted on its entry heading, #4 (its own figure, K2) starts inverted, #8 flies from the top with an inverted entry: each
+--     inferred from its neighbours, as each picture's script says. #2, #11 and #12 are not given, nor is how #11 leads into #12.
 --   Pilot's Warm-up: our own short practice pattern.
 
 CREATE TABLE Pattern_List (Pattern TEXT, Step INTEGER, Duration REAL, Text_Spoken TEXT, Picture_Num INTEGER, Start_Sec REAL, Var_Start_Sec REAL);
@@ -58,8 +64,8 @@ INSERT INTO Picture_List (ID, Description) VALUES
   (21, 'Square on Corner'),
   (22, 'Humpty Bump'),
   (23, 'Half Square on Corner'),
-  (24, 'Cuban Eight'),
-  (25, 'Figure 6'),
+  (24, 'Cuban Eight from Inverted'),
+  (25, 'Figure 6 from Inverted'),
   (26, 'Vertical Downline'),
   (27, 'Top Hat'),
   (28, 'Figure Z'),
@@ -150,7 +156,12 @@ INSERT INTO Picture_List (ID, Description) VALUES
   (113, 'A-27 Half Square on Corner'),
   (114, 'A-27 Loop'),
   (115, 'Loop'),
-  (116, 'A-27 Trombone');
+  (116, 'A-27 Trombone'),
+  (117, 'A-27 Reverse Shark Fin'),
+  (118, 'Stall Turn with Roll Up'),
+  (119, 'Intermediate Double Immelmann'),
+  (120, '45 Degree Up Line with Roll'),
+  (121, 'A-27 Roll Combination 2');
 
 INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, Picture_Num) VALUES
   ('AMA Sportsman (2024-25)', 1, 12, 'Takeoff', 1),
@@ -174,22 +185,22 @@ INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, Picture_Num) VAL
   ('AMA Sportsman (2024-25)', 19, 15, 'Landing', 17),
 
   ('AMA Intermediate (2024-25)', 1, 19, 'Triangle, inverted entry', 18),
-  ('AMA Intermediate (2024-25)', 2, 20, 'Half square, inverted entry, push up, push over', 19),
+  ('AMA Intermediate (2024-25)', 2, 20, 'Half square from the top, inverted entry, pull down, pull out', 19),
   ('AMA Intermediate (2024-25)', 3, 27, 'Two rolls', 20),
   ('AMA Intermediate (2024-25)', 4, 23, 'Half Cuban, five eighths loop, half roll, 45 down', 15),
   ('AMA Intermediate (2024-25)', 5, 20, 'Square on corner', 21),
-  ('AMA Intermediate (2024-25)', 6, 19, 'Stall turn', 9),
-  ('AMA Intermediate (2024-25)', 7, 27, 'Double Immelmann, half roll on top, half roll at the bottom', 12),
+  ('AMA Intermediate (2024-25)', 6, 19, 'Stall turn, roll up', 118),
+  ('AMA Intermediate (2024-25)', 7, 27, 'Double Immelmann, half roll on top, push down, half roll at the bottom', 119),
   ('AMA Intermediate (2024-25)', 8, 24, 'Humpty bump, half roll up', 22),
   ('AMA Intermediate (2024-25)', 9, 25, 'Two loops', 13),
   ('AMA Intermediate (2024-25)', 10, 19, 'Half square on corner', 23),
-  ('AMA Intermediate (2024-25)', 11, 33, 'Cuban eight, half roll on each 45 down', 24),
-  ('AMA Intermediate (2024-25)', 12, 29, 'Figure 6', 25),
+  ('AMA Intermediate (2024-25)', 11, 33, 'Cuban eight, inverted entry, loops down, half roll on each 45 up', 24),
+  ('AMA Intermediate (2024-25)', 12, 29, 'Figure 6, inverted entry, pull down, push out on top', 25),
   ('AMA Intermediate (2024-25)', 13, 20, 'Vertical down line', 26),
   ('AMA Intermediate (2024-25)', 14, 23, 'Top hat, half roll up', 27),
   ('AMA Intermediate (2024-25)', 15, 19, 'Figure Z, climbing', 28),
   ('AMA Intermediate (2024-25)', 16, 24, 'Split S, half roll, half loop down', 11),
-  ('AMA Intermediate (2024-25)', 17, 19, '45 up line', 10),
+  ('AMA Intermediate (2024-25)', 17, 19, '45 up line, roll', 120),
 
   ('AMA Advanced (2024-25)', 1, 23, 'Triangle, inverted entry, roll on the base', 29),
   ('AMA Advanced (2024-25)', 2, 24, 'Half square, roll up', 30),
@@ -263,39 +274,39 @@ INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, Picture_Num) VAL
   ('F3A F-25 (2024-25)', 16, 23, 'Split S, quarter roll, knife-edge half loop, quarter roll', 85),
   ('F3A F-25 (2024-25)', 17, 29, 'Stall turn, half roll, three quarter point roll up, three quarter snap down, half roll', 86),
 
-  ('F3A P-27 (2026-27)', 1, 30, 'Humpty, two half rolls opposite up, two point half roll down', 87),
+  ('F3A P-27 (2026-27)', 1, 30, 'Humpty, two half rolls opposite up, two point half roll down, push out', 87),
   ('F3A P-27 (2026-27)', 2, 30, 'Trombone from inverted, three quarter roll on the 45 up, knife-edge half loop', 88),
   ('F3A P-27 (2026-27)', 3, 30, 'Triangle, half roll up, two point half roll on top, half roll down', 89),
-  ('F3A P-27 (2026-27)', 4, 22, 'Reverse shark fin', 90),
+  ('F3A P-27 (2026-27)', 4, 22, 'Reverse shark fin, inverted entry', 90),
   ('F3A P-27 (2026-27)', 5, 22, 'Roll combination', 91),
   ('F3A P-27 (2026-27)', 6, 23, 'Half square, roll up', 92),
   ('F3A P-27 (2026-27)', 7, 26, 'Square on corner from the top, inverted entry, half roll on the first and third sides', 93),
-  ('F3A P-27 (2026-27)', 8, 26, 'Half Cuban, two half rolls opposite down the 45', 94),
+  ('F3A P-27 (2026-27)', 8, 26, 'Half Cuban from the top, two half rolls opposite up the 45', 94),
   ('F3A P-27 (2026-27)', 9, 32, 'Spin, two turns, two turns opposite', 95),
   ('F3A P-27 (2026-27)', 10, 26, 'Top hat across the box, three quarter roll up, quarter roll opposite down, inverted exit', 96),
-  ('F3A P-27 (2026-27)', 11, 22, 'Roll combination', 97),
+  ('F3A P-27 (2026-27)', 11, 22, 'Roll combination from inverted', 97),
   ('F3A P-27 (2026-27)', 12, 27, 'Humpty, inverted entry, push up, two point half roll up, half roll down', 98),
   ('F3A P-27 (2026-27)', 13, 33, 'Figure M, three quarter and quarter rolls around each stall turn', 99),
   ('F3A P-27 (2026-27)', 14, 26, 'Half square on corner, half roll on each leg', 100),
-  ('F3A P-27 (2026-27)', 15, 26, 'Square loop', 101),
+  ('F3A P-27 (2026-27)', 15, 26, 'Square loop from the top, inverted entry', 101),
   ('F3A P-27 (2026-27)', 16, 27, 'Reverse figure E T', 102),
   ('F3A P-27 (2026-27)', 17, 22, 'Loop', 103),
 
-  ('F3A A-27 (2026-27)', 1, 22, 'Humpty, half roll up', 104),
+  ('F3A A-27 (2026-27)', 1, 22, 'Humpty, half roll up, push out', 104),
   ('F3A A-27 (2026-27)', 2, 29, 'Trombone, quarter roll up, knife-edge half loop', 116),
   ('F3A A-27 (2026-27)', 3, 22, 'Triangle, two point half roll on top', 105),
-  ('F3A A-27 (2026-27)', 4, 22, 'Reverse shark fin', 90),
+  ('F3A A-27 (2026-27)', 4, 22, 'Reverse shark fin, inverted entry', 117),
   ('F3A A-27 (2026-27)', 5, 22, 'Four point roll', 106),
   ('F3A A-27 (2026-27)', 6, 22, 'Half square', 107),
   ('F3A A-27 (2026-27)', 7, 26, 'Square on corner from the top, inverted entry, half roll on the first and third sides', 93),
-  ('F3A A-27 (2026-27)', 8, 22, 'Half Cuban', 108),
+  ('F3A A-27 (2026-27)', 8, 22, 'Half Cuban from the top, inverted entry', 108),
   ('F3A A-27 (2026-27)', 9, 28, 'Spin, three turns', 109),
   ('F3A A-27 (2026-27)', 10, 25, 'Top hat across the box, quarter roll up, quarter roll opposite down', 110),
-  ('F3A A-27 (2026-27)', 11, 22, 'Roll combination', 97),
+  ('F3A A-27 (2026-27)', 11, 22, 'Roll combination', 121),
   ('F3A A-27 (2026-27)', 12, 26, 'Humpty, inverted entry, push up', 111),
   ('F3A A-27 (2026-27)', 13, 33, 'Figure M', 112),
   ('F3A A-27 (2026-27)', 14, 26, 'Half square on corner', 113),
-  ('F3A A-27 (2026-27)', 15, 25, 'Square loop', 101),
+  ('F3A A-27 (2026-27)', 15, 25, 'Square loop from the top, inverted entry', 101),
   ('F3A A-27 (2026-27)', 16, 26, 'Reverse figure E T', 102),
   ('F3A A-27 (2026-27)', 17, 22, 'Loop', 114),
 

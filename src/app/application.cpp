@@ -2,6 +2,8 @@
 
 #include "aboutbox.h"
 #include "beeper.h"
+#include "datasource.h"
+#include "diagrameditor.h"
 #include "espeakvoice.h"
 #include "handsfree.h"
 #include "help.h"
@@ -83,6 +85,11 @@ void Application::showPatternWindow()
     auto *library = new PictureLibrary(pictures, w);
     QObject::connect(w->loadPictureButton(), &QAbstractButton::clicked, library,
                      &PictureLibrary::loadPictureClicked);
+
+    QObject::connect(w, &PatternWindow::drawDiagramRequested, w, [w](int pictureId) {
+        DiagramEditor::open(w, w->caller().pictureList().databaseName(), pictureId,
+                            [w](int saved) { DiagramEditor::reloadPictures(w->caller(), saved); });
+    });
 
     m_components->handsFree.attachPattern(w);
     w->load();

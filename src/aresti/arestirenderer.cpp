@@ -294,6 +294,12 @@ QImage ArestiRenderer::render(const Drawing &drawing, const Drawing &option, con
     return image;
 }
 
+QImage ArestiRenderer::render(const FigureScript::Figure &figure, const QSize &size, const QColor &background)
+{
+    return figure.hasOption ? render(figure.drawing, figure.option, size, background)
+                            : render(figure.drawing, size, background);
+}
+
 namespace {
 QByteArray pngBytes(const QImage &image)
 {
@@ -314,6 +320,11 @@ QByteArray ArestiRenderer::png(const Drawing &drawing, const Drawing &option, co
                                const QColor &background)
 {
     return pngBytes(render(drawing, option, size, background));
+}
+
+QByteArray ArestiRenderer::png(const FigureScript::Figure &figure, const QSize &size, const QColor &background)
+{
+    return pngBytes(render(figure, size, background));
 }
 
 } // namespace vantoro::aresti

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawing.h"
+#include "figurescript.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -26,10 +27,15 @@ public:
     /// side in the two halves of the image, "or" between them.
     static QImage render(const Drawing &drawing, const Drawing &option, const QSize &size = DefaultSize,
                          const QColor &background = Qt::transparent);
+    /// A figure script's figure, with its other option beside it when it has one.
+    static QImage render(const FigureScript::Figure &figure, const QSize &size = DefaultSize,
+                         const QColor &background = Qt::transparent);
     /// The bytes of a PNG file of render().
     static QByteArray png(const Drawing &drawing, const QSize &size = DefaultSize,
                           const QColor &background = Qt::transparent);
     static QByteArray png(const Drawing &drawing, const Drawing &option, const QSize &size = DefaultSize,
+                          const QColor &background = Qt::transparent);
+    static QByteArray png(const FigureScript::Figure &figure, const QSize &size = DefaultSize,
                           const QColor &background = Qt::transparent);
 };
 

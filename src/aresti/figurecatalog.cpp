@@ -6,8 +6,8 @@ using Exit = Figure::Exit;
 
 // Our own drawings of the figures as the starter schedules fly them, one per
 // figure (not per family): entry attitude and end as flown, every roll, snap
-// and spin on its line. Flown from left to right unless marked mirrored;
-// lines are about two units long, loops have a radius of one; see
+// and spin on its line. Flown from left to right unless they start with a
+// heading; lines are about two units long, loops have a radius of one; see
 // figurescript.h for the tokens. A "Q" marks a line whose rolls our sources
 // do not give. The counts after the exit are the rolls (rolling-circle rolls
 // included), snaps and spins the figure flies, which the tests hold the
@@ -25,8 +25,8 @@ const QVector<Figure> &FigureCatalog::figures()
          QStringLiteral("L0.4 P45 L0.8 R1/2 L0.8 P225:0.9 L0.6"),
          Exit::Reversed, 1, 0, 0},
         {QStringLiteral("Straight Flight Back"),
-         QStringLiteral("L4"),
-         Exit::Same, 0, 0, 0, true},
+         QStringLiteral("A180 L4"),
+         Exit::Same, 0, 0, 0},
         {QStringLiteral("Immelmann Turn"),
          QStringLiteral("L0.6 P180 R1/2 L0.8"),
          Exit::Reversed, 1, 0, 0},
@@ -70,8 +70,9 @@ const QVector<Figure> &FigureCatalog::figures()
          QStringLiteral("I L1 P45 L2 P135 L2.8 P135 L2 P45 L1"),
          Exit::Same, 0, 0, 0},
         {QStringLiteral("Half Square from Inverted"),
-         QStringLiteral("I L0.8 N90 L2 N90 L0.8"),
-         Exit::Reversed, 0, 0, 0},
+         QStringLiteral("I L0.8 P90 L2 P90 L0.8"),
+         Exit::Reversed, 0, 0, 0, {},
+         QStringLiteral("AMA Intermediate 2024 as PyFlightCoach FlightAnalysis builders/schedules/AMA_Intermediate2024.py gives it:\nfrom the top, inverted entry, pulled down through two quarter loops, upright exit.")},
         {QStringLiteral("Two Horizontal Rolls"),
          QStringLiteral("L1 R R L1"),
          Exit::Same, 2, 0, 0},
@@ -84,12 +85,14 @@ const QVector<Figure> &FigureCatalog::figures()
         {QStringLiteral("Half Square on Corner"),
          QStringLiteral("L0.6 P45 L1.6 P90 L1.6 P45 L0.6"),
          Exit::Reversed, 0, 0, 0},
-        {QStringLiteral("Cuban Eight"),
-         QStringLiteral("L0.4 P225:0.9 L0.1 R1/2 L1.2 P270:0.9 L0.1 R1/2 L1.2 P45 L1.2"),
-         Exit::Same, 2, 0, 0},
-        {QStringLiteral("Figure 6"),
-         QStringLiteral("L0.6 N90 L2 P270:0.8 L1.2 R1/2 L0.4"),
-         Exit::Reversed, 1, 0, 0},
+        {QStringLiteral("Cuban Eight from Inverted"),
+         QStringLiteral("I L0.4 P225:0.9 L0.1 R1/2 L1.2 P270:0.9 L0.1 R1/2 L1.2 P45 L1.2"),
+         Exit::Same, 2, 0, 0, {},
+         QStringLiteral("AMA Intermediate 2024 as PyFlightCoach FlightAnalysis builders/schedules/AMA_Intermediate2024.py gives it:\ninverted entry at mid height, both loops downward, a half roll on each 45 degree up-line.\nWhere on its line each half roll sits is not given; drawn early on the line, clear of the crossing.")},
+        {QStringLiteral("Figure 6 from Inverted"),
+         QStringLiteral("I L0.6 P270:0.8 L2 N90 L0.6"),
+         Exit::Reversed, 0, 0, 0, {},
+         QStringLiteral("AMA Intermediate 2024 as PyFlightCoach FlightAnalysis builders/schedules/AMA_Intermediate2024.py gives it:\ninverted entry at mid height, pulled three-quarter loop downward, vertical up-line, pushed to level at the top, no roll.")},
         {QStringLiteral("Vertical Downline"),
          QStringLiteral("L0.6 N90 L2.4 P90 L0.6"),
          Exit::Same, 0, 0, 0},
@@ -212,7 +215,7 @@ const QVector<Figure> &FigureCatalog::figures()
          Exit::Same, 1, 0, 1},
         {QStringLiteral("P-25 Top Hat"),
          QStringLiteral("L0.6 P90 L0.5 R2x4 L0.5 P90 L1 P90 L1.5 P90 L0.6"),
-         Exit::Reversed, 1, 0, 0, false,
+         Exit::Reversed, 1, 0, 0,
          QStringLiteral("L0.6 P90 L0.6 R1/4 L0.6 X L0.6 -R1/4 L0.6 P90 L0.6")},
         {QStringLiteral("P-25 Figure Z"),
          QStringLiteral("L0.8 P135:0.5 L0.7 S L0.7 N135:0.5 L0.8"),
@@ -275,8 +278,9 @@ const QVector<Figure> &FigureCatalog::figures()
          QStringLiteral("I L0.6 R1/2 L0.4 P90 L0.5 R3x4 L0.5 H L0.6 S3/4 L0.6 N90 L0.4 R1/2 L0.6"),
          Exit::Same, 3, 1, 0},
         {QStringLiteral("P-27 Humpty"),
-         QStringLiteral("L0.6 P90 L0.4 R1/2 L0.1 -R1/2 L0.4 P180:0.5 L0.6 R2x4 L0.6 P90 L0.6"),
-         Exit::Reversed, 3, 0, 0},
+         QStringLiteral("L0.6 P90 L0.4 R1/2 L0.1 -R1/2 L0.4 P180:0.5 L0.6 R2x4 L0.6 N90 L0.6"),
+         Exit::Same, 3, 0, 0, {},
+         QStringLiteral("P-27 #1, centre humpty. The two half rolls up in opposite directions from PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json\n(nearest catalogue figures 18.1 and L.1 differ only in the roll up).\nInferred: the two point half roll down, and the pushed quarter loop out, so it leaves inverted on its entry heading\n(a centre humpty does not turn round; #2 starts inverted).")},
         {QStringLiteral("P-27 Trombone"),
          QStringLiteral("I L0.6 N45 L0.7 R3/4 L0.7 K180:0.35 L0.7 QU L0.7 P45 L0.6"),
          Exit::Reversed, 1, 0, 0},
@@ -284,8 +288,9 @@ const QVector<Figure> &FigureCatalog::figures()
          QStringLiteral("L0.6 P45 L0.8 R1/2 L0.8 N135 L1.2 R2x4 L1.2 P135 L0.8 R1/2 L0.8 N45 L0.6"),
          Exit::Same, 3, 0, 0},
         {QStringLiteral("P-27 Reverse Shark Fin"),
-         QStringLiteral("L0.6 P45 L0.8 Q L0.8 N135 L1.4 N90 L0.6"),
-         Exit::Reversed, 0, 0, 0},
+         QStringLiteral("I L0.6 N45 L0.8 Q L0.8 P135 L0.6 Q L0.6 P90 L0.6"),
+         Exit::Reversed, 0, 0, 0, {},
+         QStringLiteral("P-27 #4, K3: its rolls are not given (PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json).\nInferred: the inverted entry (#3 ends inverted). Its exit is not given either: drawn upright,\nsince #6 starts upright and #5 is not given.")},
         {QStringLiteral("P-27 Roll Combination"),
          QStringLiteral("L1.2 Q L1.2"),
          Exit::Same, 0, 0, 0},
@@ -296,8 +301,9 @@ const QVector<Figure> &FigureCatalog::figures()
          QStringLiteral("I L0.6 P45 L0.5 R1/2 L0.5 N90 L1.4 N90 L0.5 R1/2 L0.5 P90 L1.4 P45 L0.6"),
          Exit::Same, 2, 0, 0},
         {QStringLiteral("P-27 Half Cuban Eight"),
-         QStringLiteral("L0.6 P225:0.8 L0.4 R1/2 L0.1 -R1/2 L0.4 N45 L0.6"),
-         Exit::Reversed, 2, 0, 0},
+         QStringLiteral("I L0.6 P225:0.8 L0.4 R1/2 L0.1 -R1/2 L0.4 N45 L0.6"),
+         Exit::Reversed, 2, 0, 0, {},
+         QStringLiteral("P-27 #8. Inferred from PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json (its nearest catalogue figure F.18,\nfrom the top with an inverted entry, differs only in the roll) and from both neighbours:\nfrom the top, inverted entry, five-eighths loop down, two half rolls in opposite directions on the 45 degree up-line, upright exit.")},
         {QStringLiteral("P-27 Spin"),
          QStringLiteral("L1.2 Sp2 L0.8 -Sp2 L1.4 P90 L0.6"),
          Exit::Same, 0, 0, 2},
@@ -305,8 +311,9 @@ const QVector<Figure> &FigureCatalog::figures()
          QStringLiteral("L0.6 P90 L0.6 R3/4 L0.6 X L0.6 -R1/4 L0.6 N90 L0.6"),
          Exit::Reversed, 2, 0, 0},
         {QStringLiteral("P-27 Roll Combination 2"),
-         QStringLiteral("L1.2 Q L1.2"),
-         Exit::Same, 0, 0, 0},
+         QStringLiteral("I L1.2 Q L1.2"),
+         Exit::Same, 0, 0, 0, {},
+         QStringLiteral("P-27 #11, K4: not given (PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json).\nInverted entry and exit from its neighbours (#10 ends inverted, #12 starts inverted).")},
         {QStringLiteral("P-27 Humpty 2"),
          QStringLiteral("I L0.6 N90 L0.5 R2x4 L0.5 P180:0.5 L0.6 R1/2 L0.6 P90 L0.6"),
          Exit::Reversed, 2, 0, 0},
@@ -317,8 +324,9 @@ const QVector<Figure> &FigureCatalog::figures()
          QStringLiteral("L0.6 P45 L0.6 R1/2 L0.6 N90 L0.6 R1/2 L0.6 P45 L0.6"),
          Exit::Reversed, 2, 0, 0},
         {QStringLiteral("P-27 Square Loop"),
-         QStringLiteral("L0.6 P90 L0.6 Q L0.6 P90 L1.4 P90 L0.6 Q L0.6 P90 L0.6"),
-         Exit::Same, 0, 0, 0},
+         QStringLiteral("I L0.6 P90 L1.4 P90 L0.6 Q L0.6 P90 L1.4 P90 L0.6"),
+         Exit::Same, 0, 0, 0, {},
+         QStringLiteral("P-27 #15, K4: mostly not given (PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json).\nInferred: it starts inverted at the top (#14 ends there). PyOlan tests/test_f3a_centre.py marks the vertical legs plain\nand one centred rolling element on the far leg; how much it rolls is not given (not a full snap).")},
         {QStringLiteral("P-27 Reverse Figure Et"),
          QStringLiteral("L0.6 P90 L0.8 Q L0.8 N225:0.7 L0.8 Q L0.8 N45 L0.6"),
          Exit::Reversed, 0, 0, 0},
@@ -329,8 +337,9 @@ const QVector<Figure> &FigureCatalog::figures()
          QStringLiteral("L0.6 P90 L0.5 R1/4 L0.5 K180:0.3 L0.5 Q L0.1 R1/4 L0.5 P90 L0.6"),
          Exit::Reversed, 2, 0, 0},
         {QStringLiteral("A-27 Humpty"),
-         QStringLiteral("L0.6 P90 L0.6 R1/2 L0.6 P180:0.5 L1.7 P90 L0.6"),
-         Exit::Reversed, 1, 0, 0},
+         QStringLiteral("L0.6 P90 L0.6 R1/2 L0.6 P180:0.5 L1.7 N90 L0.6"),
+         Exit::Same, 1, 0, 0, {},
+         QStringLiteral("A-27 #1, centre humpty with a half roll up and no roll down (PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json,\nwhich sets it against L.11, the pull-pull-pull turnaround).\nInferred: the pushed quarter loop out, so it leaves inverted on its entry heading (a centre humpty does not turn round).")},
         {QStringLiteral("A-27 Triangle"),
          QStringLiteral("L0.6 P45 L2 P135 L1.2 R2x4 L1.2 N135 L2 N45 L0.6"),
          Exit::Same, 1, 0, 0},
@@ -341,8 +350,9 @@ const QVector<Figure> &FigureCatalog::figures()
          QStringLiteral("L0.6 P90 L0.9 Q L0.9 P90 L0.6"),
          Exit::Reversed, 0, 0, 0},
         {QStringLiteral("A-27 Half Cuban Eight"),
-         QStringLiteral("L0.6 P225:0.8 L0.6 Q L0.6 N45 L0.6"),
-         Exit::Reversed, 0, 0, 0},
+         QStringLiteral("I L0.6 P225:0.8 L0.6 Q L0.6 N45 L0.6"),
+         Exit::Reversed, 0, 0, 0, {},
+         QStringLiteral("A-27 #8, K2: its rolls are not given (PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json).\nInferred from its neighbours: from the top with an inverted entry (#7 ends there), upright exit (#9 starts upright),\nso the rolls on its 45 degree up-line add up to none.")},
         {QStringLiteral("A-27 Spin"),
          QStringLiteral("L1.2 Sp3 L2 P90 L0.6"),
          Exit::Same, 0, 0, 1},
@@ -358,14 +368,47 @@ const QVector<Figure> &FigureCatalog::figures()
         {QStringLiteral("A-27 Half Square on Corner"),
          QStringLiteral("L0.6 P45 L0.6 Q L0.6 P90 L0.6 Q L0.6 P45 L0.6"),
          Exit::Reversed, 0, 0, 0},
+        {QStringLiteral("A-27 Reverse Shark Fin"),
+         QStringLiteral("I L0.6 N45 L0.8 Q L0.8 P135 L0.6 Q L0.6 P90 L0.6"),
+         Exit::Reversed, 0, 0, 0, {},
+         QStringLiteral("A-27 #4, K2: not given (PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json); with K2 against P-27's K3 it is probably not the same figure.\nInferred from its neighbours: inverted entry (#3 ends inverted), upright exit (#5 starts upright).")},
+        {QStringLiteral("A-27 Roll Combination 2"),
+         QStringLiteral("L1.2 Q L1.2"),
+         Exit::Same, 0, 0, 0, {},
+         QStringLiteral("A-27 #11, K4: not given (PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json).\nUpright entry after #10; the humpty after it (#12) is drawn with an inverted entry, so one of the two is not as drawn.")},
         {QStringLiteral("A-27 Loop"),
          QStringLiteral("L0.6 P180 Q P180 L0.6"),
          Exit::Same, 0, 0, 0},
         {QStringLiteral("Loop"),
          QStringLiteral("L0.8 P360 L0.8"),
          Exit::Same, 0, 0, 0},
+        {QStringLiteral("Stall Turn with Roll Up"),
+         QStringLiteral("L0.6 P90 L0.75 R L0.75 H L2.6 P90 L0.6"),
+         Exit::Reversed, 1, 0, 0, {},
+         QStringLiteral("AMA Intermediate 2024 as PyFlightCoach FlightAnalysis builders/schedules/AMA_Intermediate2024.py gives it:\na stall turn with a full roll on the up-line.")},
+        {QStringLiteral("Intermediate Double Immelmann"),
+         QStringLiteral("L0.6 P180 R1/2 L0.6 N180 R1/2 L0.6"),
+         Exit::Same, 2, 0, 0, {},
+         QStringLiteral("AMA Intermediate 2024 as PyFlightCoach FlightAnalysis builders/schedules/AMA_Intermediate2024.py gives it:\nhalf loop up and half roll, a line, then a pushed half loop down and half roll, back at the bottom.\nThe other AMA classes keep the Double Immelmann with both half loops pulled up.")},
+        {QStringLiteral("45 Degree Up Line with Roll"),
+         QStringLiteral("L0.6 P45 L0.75 R L0.75 N45 L0.6"),
+         Exit::Same, 1, 0, 0, {},
+         QStringLiteral("AMA Intermediate 2024 as PyFlightCoach FlightAnalysis builders/schedules/AMA_Intermediate2024.py gives it:\na 45 degree up-line with a full roll centred.")},
     };
     return list;
+}
+
+QString Figure::script() const
+{
+    QString text;
+    if (!note.isEmpty()) {
+        for (const QString &line : note.split(QLatin1Char('\n')))
+            text += QStringLiteral("# ") + line + QLatin1Char('\n');
+    }
+    text += tokens + QLatin1Char('\n');
+    if (!option.isEmpty())
+        text += QStringLiteral("or ") + option + QLatin1Char('\n');
+    return text;
 }
 
 const Figure *FigureCatalog::find(const QString &name)

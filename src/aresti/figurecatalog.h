@@ -24,11 +24,16 @@ struct Figure {
     int rolls = 0;
     int snaps = 0;
     int spins = 0;
-    /// Drawn flown from right to left.
-    bool mirrored = false;
     /// The other option the schedule offers for this figure, as a token
     /// string, drawn beside it; empty when it offers none (or none we know).
     QString option = {};
+    /// What the figure's script says about it in its comment: where a part
+    /// of it comes from, and which parts are inferred rather than given.
+    QString note = {};
+
+    /// The figure script kept with its picture: the note as comment lines,
+    /// the tokens, and the option after "or" (see FigureScript::read()).
+    QString script() const;
 };
 
 /// The figures we draw for the starter patterns.

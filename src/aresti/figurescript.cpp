@@ -83,9 +83,40 @@ bool parts(const QString &n, const QString &d, int *num, int *den, QString *why)
 }
 } // namespace
 
+QString FigureScript::tokensOf(const QString &script)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QStringList tokens;
+    for (const QString &line : script.split(QLatin1Char('\n'))) {
+        const qsizetype comment = line.indexOf(QLatin1Char('#'));
+        tokens += (comment < 0 ? line : line.left(comment)).split(blanks, Qt::SkipEmptyParts);
+    }
+    return tokens.join(QLatin1Char(' '));
+}
+
+bool FigureScript::read(const QString &script, Figure *out, QString *error)
+{
+    const QStringList parts = tokensOf(script).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const qsizetype or_ = parts.indexOf(QStringLiteral("or"));
+    Figure figure;
+    if (!draw(parts.mid(0, or_).join(QLatin1Char(' ')), &figure.drawing, error))
+        return false;
+    if (or_ >= 0) {
+        const QStringList option = parts.mid(or_ + 1);
+        if (option.isEmpty() || option.contains(QStringLiteral("or")))
+            return setError(error, QStringLiteral("or: one other option follows the figure"));
+        if (!draw(option.join(QLatin1Char(' ')), &figure.option, error))
+            return false;
+        figure.hasOption = true;
+    }
+    *out = figure;
+    return true;
+}
+
 bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
 {
-    const QStringList list = tokens.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList list = tokens.split(blanks, Qt::SkipEmptyParts);
     int heading = 0;
     bool inverted = false;
     int first = 0;

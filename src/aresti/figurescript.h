@@ -39,12 +39,30 @@ namespace vantoro::aresti {
 /// Lengths are at most 50, radii at most 20, curves at most 720 degrees,
 /// roll parts at most 16, spins at most 10 turns, circles at most 16 rolls;
 /// a number outside its range is an error naming its token.
+///
+/// A whole figure script, as it is kept with a picture (read()), may spread
+/// its tokens over several lines; "#" starts a comment that runs to the end
+/// of its line, and the word "or" starts the other option the schedule
+/// offers for the figure, drawn beside it.
 class FigureScript
 {
 public:
     /// Draws `tokens`. Returns false and sets `error` (naming the token) when
     /// the string cannot be read or the figure cannot be flown.
     static bool draw(const QString &tokens, Drawing *out, QString *error = nullptr);
+
+    /// A figure script read: the figure and the other option, if any.
+    struct Figure {
+        Drawing drawing;
+        Drawing option;
+        bool hasOption = false;
+    };
+    /// Reads a whole figure script. Returns false and sets `error` (naming
+    /// the token in trouble) when a part cannot be drawn.
+    static bool read(const QString &script, Figure *out, QString *error = nullptr);
+    /// The tokens of a script without its comments, on one line; the
+    /// option, if any, after " or ".
+    static QString tokensOf(const QString &script);
 };
 
 } // namespace vantoro::aresti

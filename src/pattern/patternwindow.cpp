@@ -188,6 +188,9 @@ void PatternWindow::buildMenus()
     QAction *about = file->addAction(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("mnuAbout"));
     connect(about, &QAction::triggered, this, &PatternWindow::aboutRequested);
+    QAction *draw = file->addAction(QStringLiteral("Draw Diagram..."));
+    draw->setObjectName(QStringLiteral("mnuDrawDiagram"));
+    connect(draw, &QAction::triggered, this, &PatternWindow::drawDiagramClicked);
     QAction *controls = file->addAction(QStringLiteral("Controls..."));
     controls->setObjectName(QStringLiteral("mnuControls"));
     connect(controls, &QAction::triggered, this, &PatternWindow::controlsRequested);
@@ -207,6 +210,22 @@ void PatternWindow::buildMenus()
     QAction *help = menuBar()->addAction(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     connect(help, &QAction::triggered, this, &PatternWindow::helpRequested);
+}
+
+void PatternWindow::drawDiagramClicked()
+{
+    m_stepGrid->commitPendingEdit();
+    m_pictureGrid->commitPendingEdit();
+    // The diagram being called on the "Pattern Maneuvers" tab, the current
+    // step's on "Select Pattern", else the picture list's current row.
+    const int tab = m_tabs->currentIndex();
+    DataSource *source = tab == ManeuversTab      ? &m_caller->currentDiagram()
+                         : tab == SelectPatternTab ? &m_caller->steps()
+                                                   : &m_caller->pictureList();
+    bool ok = false;
+    const QVariant id =
+        source->field(tab == SelectPatternTab ? QStringLiteral("Picture_Num") : QStringLiteral("ID"), &ok);
+    emit drawDiagramRequested(ok ? id.toInt() : 0);
 }
 
 void PatternWindow::buildSelectPatternTab()

@@ -79,6 +79,8 @@ signals:
     void helpRequested();
     /// File > "Controls...".
     void controlsRequested();
+    /// File > "Draw Diagram...", on the picture the window shows now (0 for none).
+    void drawDiagramRequested(int pictureId);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -87,6 +89,7 @@ protected:
 
 private:
     void buildMenus();
+    void drawDiagramClicked();
     void buildSelectPatternTab();
     void buildManeuversTab();
     void buildDiagramsTab();

@@ -274,8 +274,6 @@ private slots:
         Drawing d;
         QString error;
         QVERIFY2(FigureScript::draw(figure->tokens, &d, &error), qPrintable(error));
-        if (figure->mirrored)
-            d = d.mirrored();
 
         const QByteArray png = ArestiRenderer::png(d);
         QVERIFY(png.startsWith("\x89PNG"));

@@ -1,3 +1,4 @@
+#include "arestirenderer.h"
 #include "drawing.h"
 #include "figurecatalog.h"
 #include "figurescript.h"
@@ -5,10 +6,14 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QtMath>
 #include <QtTest>
+
+#include <cmath>
 
 namespace aresti = vantoro::aresti;
 
@@ -85,7 +90,8 @@ private slots:
         QStringList tables;
         while (q.next())
             tables << q.value(0).toString();
-        QCOMPARE(tables, QStringList({"Pattern_List", "Picture_List"}));
+        QCOMPARE(tables, QStringList({"Figure_Script", "Pattern_List", "Picture_List"}));
+        QVERIFY(q.exec(QStringLiteral("SELECT Picture_ID, Script FROM [Figure_Script] ORDER BY [Picture_ID]")));
         // The columns the program reads and writes, by name.
         QVERIFY(q.exec(QStringLiteral("SELECT Pattern, Step, Duration, Text_Spoken, Picture_Num, Start_Sec, "
                                       "Var_Start_Sec FROM [Pattern_List] ORDER BY [Pattern],[Step]")));
@@ -183,6 +189,163 @@ private slots:
         QVERIFY2(total >= shortest && total <= longest, qPrintable(QString::number(total)));
     }
 
+    // Each figure of a schedule starts as the one before it ends: upright or
+    // inverted, as its script draws it. Where the figures of a class
+    // alternate between centre figures and turnarounds, each one's script
+    // keeps or reverses its heading as it should, and the headings the
+    // published sequence states for some figures agree with the turns the
+    // scripts fly. A break that only a figure our sources do not give
+    // explains is listed with its reason; it must still be there, and one
+    // of the two pictures must show the "?" of that figure. The classes no
+    // source within reach checks (AMA Advanced and Masters, and F-25, whose
+    // source was not read again) list their breaks as unchecked, to be
+    // settled against the published sequence.
+    void joins_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("kinds"); // c: centre figure, e: turnaround, per step; empty: not checked
+        QTest::addColumn<QString>("headings"); // "<step><u|d>": entered upwind or downwind
+        QTest::addColumn<QStringList>("breaks"); // "<step>: reason", the step whose entry does not join
+        QTest::addColumn<QString>("unchecked");  // why the class's breaks need no "?"
+        const QString f3a = QStringLiteral("cecececececececec");
+
+        const QString noSource =
+            QStringLiteral("no machine-readable source for this class was within reach; its figures are drawn from "
+                           "their published names");
+        QTest::newRow("Sportsman") << "AMA Sportsman (2024-25)" << QString() << QString() << QStringList() << QString();
+        QTest::newRow("Intermediate") << "AMA Intermediate (2024-25)" << QString() << QString() << QStringList()
+                                      << QString();
+        QTest::newRow("Advanced") << "AMA Advanced (2024-25)" << QString() << QString()
+                                  << QStringList{"2: the half square, roll up, after the triangle from inverted",
+                                                 "3: the square on corner after the half square",
+                                                 "5: the four point roll after the figure 9",
+                                                 "11: the half cloverleaf after the half square on corner"}
+                                  << noSource;
+        QTest::newRow("Masters") << "AMA Masters (2024-25)" << QString() << QString()
+                                 << QStringList{"3: the square on corner after the half square",
+                                                "5: the roll combination after the figure 9",
+                                                "9: the loop after the humpty",
+                                                "11: the half cloverleaf after the half square on corner",
+                                                "13: the spin after the reverse figure E T"}
+                                 << noSource;
+        QTest::newRow("P-25") << "F3A P-25 (2024-25)" << f3a << QString() << QStringList() << QString();
+        QTest::newRow("F-25") << "F3A F-25 (2024-25)" << f3a << QString()
+                              << QStringList{"5 turns: the humpty from inverted turns round in the middle of the box",
+                                             "6: the spin after the humpty", "8: the shark fin after the rolling circle",
+                                             "10: the humpty after the square octagonal loop",
+                                             "12: the half eight sided loop after the knife-edge triangle",
+                                             "16: the split S after the avalanche"}
+                              << QStringLiteral("the F-25 source (FlightAnalysis f3a_f25.py) was not read again");
+        QTest::newRow("P-27") << "F3A P-27 (2026-27)" << f3a << "6u 7d 9u 10u"
+                              << QStringList{
+                                     "16: the reverse figure E T is not given; it probably starts at the top with "
+                                     "a 45 degree down-line (as in P-25), but not in which attitude",
+                                     "17: the loop is not given, nor how the reverse figure E T ends"}
+                              << QString();
+        QTest::newRow("A-27") << "F3A A-27 (2026-27)" << f3a << "3d 10u"
+                              << QStringList{
+                                     "2: the trombone is not given; after #1 it probably starts inverted",
+                                     "12: the roll combination (#11) and the humpty (#12) are not given; #12 is "
+                                     "drawn as P-27's, which cannot follow #10's upright exit through the same "
+                                     "roll combination",
+                                     "16: the reverse figure E T is not given; it probably starts at the top with "
+                                     "a 45 degree down-line (as in P-25), but not in which attitude",
+                                     "17: the loop is not given, nor how the reverse figure E T ends"}
+                              << QString();
+        QTest::newRow("Warm-up") << "Pilot's Warm-up" << QString() << QString() << QStringList() << QString();
+    }
+
+    void joins()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, kinds);
+        QFETCH(QString, headings);
+        QFETCH(QStringList, breaks);
+        QFETCH(QString, unchecked);
+        Connection c(m_db);
+        QSqlQuery q = c.query();
+        QVERIFY(q.prepare(QStringLiteral("SELECT l.Step, s.Script FROM Pattern_List AS l LEFT JOIN Figure_Script AS s "
+                                         "ON s.Picture_ID = l.Picture_Num WHERE l.Pattern = ? ORDER BY l.Step")));
+        q.addBindValue(pattern);
+        QVERIFY(q.exec());
+        struct Flown {
+            bool entry = true, exit = true; // upright
+            int turn = 1;                   // 1 keeps the heading, -1 reverses it
+            bool unknown = false;           // a "?" in the picture
+        };
+        const auto level = [](int heading) {
+            const double x = std::cos(qDegreesToRadians(double(heading)));
+            return std::abs(x) < 1e-9 ? 0 : (x > 0 ? 1 : -1);
+        };
+        QVector<Flown> steps;
+        while (q.next()) {
+            aresti::FigureScript::Figure figure;
+            QString error;
+            QVERIFY2(aresti::FigureScript::read(q.value(1).toString(), &figure, &error),
+                     qPrintable(QStringLiteral("step %1: %2").arg(q.value(0).toInt()).arg(error)));
+            const aresti::Drawing &d = figure.drawing;
+            Flown f;
+            f.entry = d.start.upright;
+            f.exit = d.end.upright;
+            f.turn = level(d.start.heading) * level(d.end.heading) < 0 ? -1 : 1;
+            for (const aresti::Mark &m : d.marks)
+                f.unknown = f.unknown || m.kind == aresti::Mark::Kind::Unknown;
+            steps.append(f);
+        }
+        QVERIFY(!steps.isEmpty());
+
+        QHash<int, QString> listed;
+        QSet<int> listedTurns;
+        for (const QString &b : breaks) {
+            const QString step = b.section(QLatin1Char(':'), 0, 0);
+            if (step.endsWith(QLatin1String(" turns")))
+                listedTurns.insert(step.section(QLatin1Char(' '), 0, 0).toInt());
+            else
+                listed.insert(step.toInt(), b);
+        }
+        const auto attitude = [](bool upright) { return upright ? QStringLiteral("upright") : QStringLiteral("inverted"); };
+        QStringList faults;
+        for (int i = 1; i < steps.size(); ++i) {
+            const int step = i + 1;
+            const bool joins = steps.at(i).entry == steps.at(i - 1).exit;
+            if (!joins && !listed.contains(step))
+                faults << QStringLiteral("step %1 starts %2 after step %3 ends %4")
+                              .arg(step)
+                              .arg(attitude(steps.at(i).entry))
+                              .arg(step - 1)
+                              .arg(attitude(steps.at(i - 1).exit));
+            if (listed.contains(step) && joins)
+                faults << QStringLiteral("step %1 joins now; take it off the list").arg(step);
+            if (listed.contains(step) && unchecked.isEmpty() && !steps.at(i).unknown && !steps.at(i - 1).unknown)
+                faults << QStringLiteral("step %1: neither picture shows the \"?\" of the figure not given").arg(step);
+        }
+        for (int i = 0; i < kinds.size() && i < steps.size(); ++i) {
+            const int turn = kinds.at(i) == QLatin1Char('c') ? 1 : -1;
+            if (listedTurns.contains(i + 1) && steps.at(i).turn == turn)
+                faults << QStringLiteral("step %1 keeps or turns as it should now; take it off the list").arg(i + 1);
+            else if (!listedTurns.contains(i + 1) && steps.at(i).turn != turn)
+                faults << QStringLiteral("step %1 should %2").arg(i + 1).arg(turn > 0 ? QStringLiteral("keep its heading")
+                                                                                   : QStringLiteral("turn round"));
+        }
+        // The way each step is entered, the first one's taken as +1.
+        QVector<int> way(steps.size(), 1);
+        for (int i = 1; i < steps.size(); ++i)
+            way[i] = way.at(i - 1) * steps.at(i - 1).turn;
+        int upwind = 0;
+        for (const QString &h : headings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const int step = h.chopped(1).toInt();
+            QVERIFY(step >= 1 && step <= steps.size());
+            const int stated = way.at(step - 1) * (h.endsWith(QLatin1Char('u')) ? 1 : -1);
+            if (upwind == 0)
+                upwind = stated;
+            else if (stated != upwind)
+                faults << QStringLiteral("step %1 is not entered %2 as the sequence states")
+                              .arg(step)
+                              .arg(h.endsWith(QLatin1Char('u')) ? QStringLiteral("upwind") : QStringLiteral("downwind"));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(pattern + QStringLiteral(":\n") + faults.join(QLatin1Char('\n'))));
+    }
+
     void patternNames()
     {
         Connection c(m_db);
@@ -240,6 +403,29 @@ private slots:
         QVERIFY(empty.exec(QStringLiteral("SELECT COUNT(*) FROM Picture_List WHERE Picture IS NULL")));
         QVERIFY(empty.next());
         QCOMPARE(empty.value(0).toInt(), 0);
+    }
+
+    // Every picture keeps the script it is drawn from: drawn again, the
+    // script gives the stored picture.
+    void scriptsDrawThePictures()
+    {
+        Connection c(m_db);
+        QSqlQuery q = c.query();
+        QVERIFY(q.exec(QStringLiteral("SELECT p.ID, p.Description, p.Picture, s.Script FROM Picture_List AS p "
+                                      "LEFT JOIN Figure_Script AS s ON s.Picture_ID = p.ID ORDER BY p.ID")));
+        int checked = 0;
+        while (q.next()) {
+            const QString name = q.value(1).toString();
+            QVERIFY2(!q.value(3).isNull(), qPrintable(name + ": no script"));
+            aresti::FigureScript::Figure figure;
+            QString error;
+            QVERIFY2(aresti::FigureScript::read(q.value(3).toString(), &figure, &error), qPrintable(name + ": " + error));
+            const QImage stored = QImage::fromData(q.value(2).toByteArray()).convertToFormat(QImage::Format_ARGB32);
+            const QImage drawn = aresti::ArestiRenderer::render(figure).convertToFormat(QImage::Format_ARGB32);
+            QVERIFY2(stored == drawn, qPrintable(name));
+            ++checked;
+        }
+        QVERIFY(checked >= 100);
     }
 
     // A script the tool cannot carry out fails the build and leaves the

@@ -786,6 +786,27 @@ private slots:
         QCOMPARE(f.child<QAction>("mnuExit")->text(), QString("E&xit"));
     }
 
+    // "Draw Diagram..." sits before "Controls..." and asks for the diagram
+    // the window shows: the selected step's, or the picture list's row.
+    void drawDiagramMenu()
+    {
+        Fixture f;
+        f.makeDatabase();
+        PatternWindow *w = f.open();
+        QStringList items;
+        for (QAction *a : f.child<QMenu>("mnuFile")->actions())
+            items << a->text();
+        QCOMPARE(items, QStringList({"About", "Draw Diagram...", "Controls...", "E&xit"}));
+        QSignalSpy asked(w, &PatternWindow::drawDiagramRequested);
+        f.child<QAction>("mnuDrawDiagram")->trigger();
+        w->caller().pictureList().moveTo(2);
+        f.child<TabControl>("SSTab1")->setCurrentIndex(2);
+        f.child<QAction>("mnuDrawDiagram")->trigger();
+        QCOMPARE(asked.count(), 2);
+        QCOMPARE(asked.at(0).at(0).toInt(), 21); // the first step, AMA Sportsman's
+        QCOMPARE(asked.at(1).at(0).toInt(), 13);
+    }
+
     void initializeSpeech_data()
     {
         QTest::addColumn<QStringList>("voices");

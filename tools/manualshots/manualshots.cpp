@@ -3,6 +3,8 @@
 //   QT_QPA_PLATFORM=offscreen build/tools/vantoro_manualshots manual/images
 #include "appstate.h"
 #include "callingengine.h"
+#include "datasource.h"
+#include "diagrameditor.h"
 #include "espeakvoice.h"
 #include "monotonicticker.h"
 #include "patterncaller.h"
@@ -107,6 +109,14 @@ int main(int argc, char *argv[])
         tabs->setCurrentIndex(3);
         ok = save(pattern, out, QStringLiteral("form-settings.png")) && ok;
         tabs->setCurrentIndex(0);
+    }
+
+    // Drawing a diagram: P-27's reverse shark fin, whose rolls are not given.
+    {
+        DiagramEditor editor(pattern->caller().pictureList().databaseName(), 90, pattern);
+        editor.resize(900, 480);
+        editor.show();
+        ok = save(&editor, out, QStringLiteral("draw-diagram.png")) && ok;
     }
 
     // Calling with diagrams on: the caller shows the "Pattern Maneuvers" tab.

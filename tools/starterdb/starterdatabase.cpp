@@ -3,6 +3,7 @@
 #include "arestirenderer.h"
 #include "figurecatalog.h"
 #include "figurescript.h"
+#include "figurescriptstore.h"
 #include "sqlscript.h"
 
 #include <QDir>
@@ -35,12 +36,17 @@ bool fillDatabase(QSqlDatabase &db, const QStringList &statements, QString *erro
                         QStringLiteral("%1\nin: %2").arg(query.lastError().text(), statement.left(200)));
     }
 
-    // One picture per row of Picture_List, stored as the bytes of a PNG file.
+    // One picture per row of Picture_List, stored as the bytes of a PNG file,
+    // and the figure's script beside it, from which the picture is drawn.
+    if (!query.exec(FigureScriptStore::CreateTable))
+        return fail(error, query.lastError().text());
     QSqlQuery rows(db);
     if (!rows.exec(QStringLiteral("SELECT rowid, ID, Description FROM Picture_List ORDER BY ID")))
         return fail(error, rows.lastError().text());
     QSqlQuery store(db);
     store.prepare(QStringLiteral("UPDATE Picture_List SET Picture = ? WHERE rowid = ?"));
+    QSqlQuery keep(db);
+    keep.prepare(QStringLiteral("INSERT INTO Figure_Script (Picture_ID, Script) VALUES (?, ?)"));
     while (rows.next()) {
         const QString name = rows.value(2).toString();
         const aresti::Figure *figure = aresti::FigureCatalog::find(name);
@@ -48,27 +54,22 @@ bool fillDatabase(QSqlDatabase &db, const QStringList &statements, QString *erro
             return fail(
                 error,
                 QStringLiteral("picture %1: no figure named \"%2\"").arg(rows.value(1).toString(), name));
-        aresti::Drawing drawing;
+        const QString script = figure->script();
+        aresti::FigureScript::Figure drawn;
         QString why;
-        if (!aresti::FigureScript::draw(figure->tokens, &drawing, &why))
+        if (!aresti::FigureScript::read(script, &drawn, &why))
             return fail(error, QStringLiteral("figure \"%1\": %2").arg(name, why));
-        if (figure->mirrored)
-            drawing = drawing.mirrored();
-        aresti::Drawing option;
-        if (!figure->option.isEmpty()) {
-            if (!aresti::FigureScript::draw(figure->option, &option, &why))
-                return fail(error, QStringLiteral("figure \"%1\", its option: %2").arg(name, why));
-            if (figure->mirrored)
-                option = option.mirrored();
-        }
-        const QByteArray png = figure->option.isEmpty() ? aresti::ArestiRenderer::png(drawing)
-                                                        : aresti::ArestiRenderer::png(drawing, option);
+        const QByteArray png = aresti::ArestiRenderer::png(drawn);
         if (png.isEmpty())
             return fail(error, QStringLiteral("figure \"%1\": the picture could not be written").arg(name));
         store.addBindValue(png);
         store.addBindValue(rows.value(0));
         if (!store.exec())
             return fail(error, store.lastError().text());
+        keep.addBindValue(rows.value(1));
+        keep.addBindValue(script);
+        if (!keep.exec())
+            return fail(error, QStringLiteral("picture %1: %2").arg(rows.value(1).toString(), keep.lastError().text()));
     }
 
     // Every step must find its picture.
