@@ -81,14 +81,15 @@ ReadResult readFirstLine(const QString &path)
     return r;
 }
 
-bool writeLine(const QString &path, const QString &line)
+bool writeLine(const QString &path, const QString &line) { return writeFile(path, line.toLatin1() + "\r\n"); }
+
+bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = line.toLatin1() + "\r\n";
-    // A short line only reaches the write buffer here; a full disk shows when
-    // the buffer is flushed, and commit() would rename a short or empty
+    // A short content only reaches the write buffer here; a full disk shows
+    // when the buffer is flushed, and commit() would rename a short or empty
     // temporary file over the old one without noticing. So flush and check
     // before anything replaces the old file.
     const bool written = f.write(bytes) == bytes.size() && f.flush() && f.error() == QFileDevice::NoError;
