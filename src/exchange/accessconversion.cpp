@@ -209,8 +209,13 @@ Report convert(const QString &path, const FailAt &failAt)
                 QVariant picture = row.at(2);
                 if (!picture.isNull()) {
                     bool unwrapped = false;
-                    picture = unwrapPicture(picture.toByteArray(), &unwrapped);
+                    const QByteArray stored = picture.toByteArray();
+                    picture = unwrapPicture(stored, &unwrapped);
                     report.unwrapped += unwrapped ? 1 : 0;
+                    if (!unwrapped && stored.size() >= 2 && u16(stored, 0) == 0x1C15)
+                        report.skipped << QStringLiteral("picture %1 holds an OLE object without an image file; "
+                                                         "its bytes were copied as they are")
+                                              .arg(row.at(0).toString());
                 }
                 insert.bindValue(0, row.at(0));
                 insert.bindValue(1, row.at(1));

@@ -150,6 +150,7 @@ ReadStatus readTables(const QString &path, Tables &out, QString *error)
         *error = QStringLiteral("the file cannot be opened as an Access database");
         return ReadStatus::Failed;
     }
+    mdb_set_bind_size(mdb.get(), BindSize);
     if (!mdb_read_catalog(mdb.get(), MDB_TABLE)) {
         *error = QStringLiteral("the list of tables cannot be read");
         return ReadStatus::Failed;

@@ -1,3 +1,6 @@
+#include "accessconversion.h"
+#include "accessfixture.h"
+#include "accessoffer.h"
 #include "callingengine.h"
 #include "exchangecommands.h"
 #include "fakewindows.h"
@@ -34,12 +37,18 @@ struct Fixture {
     QList<exchangedialogs::Request> dialogs;
     QStringList chosenFiles;
 
-    Fixture()
+    /// `accessFile`: the program folder holds an Access pattern list instead of a database.
+    explicit Fixture(const QByteArray &accessFile = QByteArray(), QList<msgbox::Answer> answers = {})
     {
-        db = std::make_unique<PatternDb>(dir.file(queries::DatabaseFileName));
-        db->addSteps(warmUpSteps());
-        for (int id = 11; id <= 14; ++id)
-            db->addPicture(id, QStringLiteral("figure %1").arg(id), diagramBytes(QString::number(id), id % 3));
+        boxes.answers = answers;
+        if (!accessFile.isEmpty()) {
+            dir.write(queries::DatabaseFileName, accessFile);
+        } else {
+            db = std::make_unique<PatternDb>(dir.file(queries::DatabaseFileName));
+            db->addSteps(warmUpSteps());
+            for (int id = 11; id <= 14; ++id)
+                db->addPicture(id, QStringLiteral("figure %1").arg(id), diagramBytes(QString::number(id), id % 3));
+        }
         exchangedialogs::setHandler([this](const exchangedialogs::Request &r) {
             dialogs << r;
             return chosenFiles.isEmpty() ? QString() : chosenFiles.takeFirst();
@@ -58,8 +67,11 @@ struct Fixture {
         QObject::connect(w, &PatternWindow::importPatternRequested, commands, &ExchangeCommands::importPattern);
         QObject::connect(w, &PatternWindow::exportStepsRequested, commands, &ExchangeCommands::exportSteps);
         QObject::connect(w, &PatternWindow::importStepsRequested, commands, &ExchangeCommands::importSteps);
+        QObject::connect(w, &PatternWindow::databaseAboutToOpen, w,
+                         [this](const QString &path) { offerAccessConversion(w, path); });
         w->load();
-        boxes.boxes.clear();
+        if (accessFile.isEmpty())
+            boxes.boxes.clear();
     }
     ~Fixture()
     {
@@ -99,6 +111,8 @@ private slots:
     void badCsvLinesAreListed();
     void cancelledDialogsDoNothing();
     void lockedDatabaseIsReported();
+    void accessPatternListConvertedOnYes();
+    void accessPatternListUntouchedOnNo();
 };
 
 void TestExchangeCommands::menuItemsBeforeControls()
@@ -210,6 +224,40 @@ void TestExchangeCommands::lockedDatabaseIsReported()
     QCOMPARE(f.boxes.texts(),
              QStringList{QStringLiteral("The pattern database is in use by another program. Nothing was changed.")});
     QCOMPARE(f.dir.read(queries::DatabaseFileName), before);
+}
+
+void TestExchangeCommands::accessPatternListConvertedOnYes()
+{
+    if (!exchange::access::canRead())
+        QSKIP("this build has no Access reader");
+    const AccessFixture access;
+    Fixture f(access.file, {msgbox::Answer::Yes});
+    QVERIFY(f.boxes.boxes.size() >= 2);
+    const msgbox::Request &question = f.boxes.boxes.at(0);
+    QCOMPARE(question.text, QStringLiteral("This pattern list is an Access database. Convert it for Vantoro? The "
+                                           "original is kept as \"Pattern List (Access).MDB\"."));
+    QCOMPARE(question.buttons, msgbox::Buttons::YesNo);
+    QCOMPARE(f.boxes.boxes.at(1).text,
+             QStringLiteral("The Access pattern list was converted: 2 patterns with 5 steps, and 4 pictures.\n"
+                            "1 picture was taken out of its OLE wrapping.\nNothing was skipped.\n"
+                            "The original is kept as \"Pattern List (Access).MDB\"."));
+    QCOMPARE(f.boxes.boxes.size(), 2); // the window opened the new database without a complaint
+    QCOMPARE(f.patternChoices(), (QStringList{"All Patterns", "Club Pattern", "Sunday's Warm-up"}));
+    QCOMPARE(f.dir.read(QStringLiteral("Pattern List (Access).MDB")), access.file);
+}
+
+void TestExchangeCommands::accessPatternListUntouchedOnNo()
+{
+    const AccessFixture access;
+    Fixture f(access.file, {msgbox::Answer::No});
+    QVERIFY(!f.boxes.boxes.isEmpty());
+    QVERIFY(f.boxes.boxes.first().text.startsWith(QStringLiteral("This pattern list is an Access database.")) ||
+            !exchange::access::canRead());
+    // The window goes on as without the question: it cannot read the file and says so.
+    QVERIFY(f.boxes.boxes.size() >= 2);
+    QCOMPARE(f.dir.read(queries::DatabaseFileName), access.file);
+    QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("Pattern List (Access).MDB"))));
+    QCOMPARE(f.patternChoices(), QStringList{"All Patterns"});
 }
 
 QTEST_MAIN(TestExchangeCommands)
