@@ -82,7 +82,8 @@ void TestHandsFree::controlsItemSitsBeforeExit()
     QStringList names;
     for (QAction *a : file->actions())
         names << a->objectName();
-    QCOMPARE(names, (QStringList{"mnuAbout", "mnuControls", "mnuExit"}));
+    QCOMPARE(names, (QStringList{"mnuAbout", "mnuExportPattern", "mnuImportPattern", "mnuExportSteps", "mnuImportSteps",
+                                 "mnuControls", "mnuExit"}));
 
     TimerWindow timer(rig.state, rig.windows, [] {});
     rig.handsFree.attachTimer(&timer);
