@@ -69,7 +69,7 @@ void fillSmall(PatternDb &db)
     db.addPicture(2, QStringLiteral("Roll"), test::imageBytes("BMP", QSize(10, 10), Qt::green));
     db.addSteps({{QStringLiteral("Sunday's"), 1, 5.5, QStringLiteral("Loop, then \"roll\""), 1},
                  {QStringLiteral("Sunday's"), 2, QVariant(), QVariant(), 2},
-                 {QStringLiteral("Sunday's"), 3, 4.0, QStringLiteral(""), QVariant()}});
+                 {QStringLiteral("Sunday's"), 3, 0.1, QStringLiteral(""), QVariant()}});
 }
 
 } // namespace
@@ -174,6 +174,7 @@ void TestExchange::onePatternWithItsPictures()
     QVERIFY(second.duration.isNull());
     QVERIFY(second.text.isNull());
     QCOMPARE(back.set.patterns.first().steps.at(2).text, QVariant(QString()));
+    QCOMPARE(back.set.patterns.first().steps.at(2).duration.toDouble(), 0.1);
     QVERIFY(!back.set.patterns.first().steps.at(2).text.isNull());
     QCOMPARE(back.set.pictures.at(1).image, test::imageBytes("BMP", QSize(10, 10), Qt::green));
 
