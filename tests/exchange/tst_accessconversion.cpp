@@ -169,6 +169,8 @@ void TestAccessConversion::failureAtEachStepKeepsTheOriginal_data()
 
 void TestAccessConversion::failureAtEachStepKeepsTheOriginal()
 {
+    if (!access::canRead())
+        QSKIP("this build has no Access reader");
     QFETCH(int, step);
     QFETCH(QString, words);
     const QByteArray original = AccessFixture().file;
@@ -182,8 +184,7 @@ void TestAccessConversion::failureAtEachStepKeepsTheOriginal()
     QVERIFY(!report.ok);
     QCOMPARE(int(report.failedStep), step);
     QVERIFY(!words.isEmpty());
-    if (access::canRead())
-        QCOMPARE(int(reached.last()), step);
+    QCOMPARE(int(reached.last()), step);
     QCOMPARE(files(dir), QStringList{Db});
     QCOMPARE(dir.read(Db), original);
 }
