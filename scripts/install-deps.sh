@@ -11,11 +11,15 @@ pkgs=(
   libgl-dev libxkbcommon-dev libxcb1-dev
   libespeak-ng-dev espeak-ng-data libsoxr-dev
   libsdl2-dev libxcb1-dev libxcb-keysyms1-dev
+  mdbtools-dev
   fonts-liberation2 xdg-utils
 )
 if [ "${1:-}" = "--test" ]; then
   # clang and its runtime for the fuzz targets (-fsanitize=fuzzer)
   pkgs+=(xvfb xauth openbox x11-utils pulseaudio pulseaudio-utils imagemagick sqlite3 xdotool libxcb-xtest0-dev clang libclang-rt-14-dev)
+  # mdb-export and Node's npm for the readers that check the Jet 4 test writer
+  pkgs+=(mdbtools)
+  if ! command -v npm >/dev/null 2>&1; then pkgs+=(nodejs npm); fi
 fi
 
 missing=()

@@ -1,16 +1,21 @@
 #include "application.h"
 
 #include "aboutbox.h"
+#include "accessoffer.h"
 #include "beeper.h"
 #include "datasource.h"
 #include "diagrameditor.h"
+#include "callingengine.h"
 #include "espeakvoice.h"
+#include "exchangecommands.h"
 #include "handsfree.h"
 #include "help.h"
 #include "patterncaller.h"
+#include "patternqueries.h"
 #include "patternwindow.h"
 #include "picturebox.h"
 #include "picturelibrary.h"
+#include "programfolder.h"
 #include "sponsorhost.h"
 #include "timerwindow.h"
 
@@ -90,6 +95,20 @@ void Application::showPatternWindow()
         DiagramEditor::open(w, w->caller().pictureList().databaseName(), pictureId,
                             [w](int saved) { DiagramEditor::reloadPictures(w->caller(), saved); });
     });
+
+    ExchangeCommands::Parts exchange;
+    exchange.window = w;
+    exchange.databasePath = ProgramFolder::file(queries::DatabaseFileName);
+    exchange.chosenPattern = [w] { return w->caller().loadedChoice(); };
+    exchange.isCalling = [w] { return w->caller().engine().isCalling(); };
+    exchange.reload = [w] { w->reloadDatabase(); };
+    auto *commands = new ExchangeCommands(exchange, w);
+    QObject::connect(w, &PatternWindow::databaseAboutToOpen, w,
+                     [w](const QString &path) { offerAccessConversion(w, path); });
+    QObject::connect(w, &PatternWindow::exportPatternRequested, commands, &ExchangeCommands::exportPattern);
+    QObject::connect(w, &PatternWindow::importPatternRequested, commands, &ExchangeCommands::importPattern);
+    QObject::connect(w, &PatternWindow::exportStepsRequested, commands, &ExchangeCommands::exportSteps);
+    QObject::connect(w, &PatternWindow::importStepsRequested, commands, &ExchangeCommands::importSteps);
 
     m_components->handsFree.attachPattern(w);
     w->load();

@@ -191,6 +191,21 @@ void PatternWindow::buildMenus()
     QAction *draw = file->addAction(QStringLiteral("Draw Diagram..."));
     draw->setObjectName(QStringLiteral("mnuDrawDiagram"));
     connect(draw, &QAction::triggered, this, &PatternWindow::drawDiagramClicked);
+    // Patterns in and out of the database; the composition root does the work.
+    const struct {
+        const char *caption, *name;
+        void (PatternWindow::*signal)();
+    } exchange[] = {
+        {"Export Pattern...", "mnuExportPattern", &PatternWindow::exportPatternRequested},
+        {"Import Pattern...", "mnuImportPattern", &PatternWindow::importPatternRequested},
+        {"Export Steps as CSV...", "mnuExportSteps", &PatternWindow::exportStepsRequested},
+        {"Import Steps from CSV...", "mnuImportSteps", &PatternWindow::importStepsRequested},
+    };
+    for (const auto &item : exchange) {
+        QAction *action = file->addAction(QString::fromLatin1(item.caption));
+        action->setObjectName(QString::fromLatin1(item.name));
+        connect(action, &QAction::triggered, this, item.signal);
+    }
     QAction *controls = file->addAction(QStringLiteral("Controls..."));
     controls->setObjectName(QStringLiteral("mnuControls"));
     connect(controls, &QAction::triggered, this, &PatternWindow::controlsRequested);
@@ -466,6 +481,8 @@ void PatternWindow::load()
     m_tabs->setCurrentIndex(SelectPatternTab);
     m_tabs->setTabVisible(ManeuversTab, false);
 
+    // Before any database step: a file this program cannot read may be converted.
+    emit databaseAboutToOpen(ProgramFolder::file(queries::DatabaseFileName));
     const QStringList names =
         m_caller->open(ProgramFolder::file(queries::DatabaseFileName), [this](const Failure &f) { report(f); });
     fillPatternList(names);
@@ -480,6 +497,14 @@ void PatternWindow::load()
     m_showDiagramsOption->setChecked(m_state.ShowAresti != 0);
     SetTopMostWindow(this, m_state.PatternOnTop);
     assignSlider(m_speedSlider, m_state.SpeedPercent);
+    m_caller->finishLoad();
+}
+
+void PatternWindow::reloadDatabase()
+{
+    m_caller->engine().stopCalling();
+    fillPatternList(
+        m_caller->open(ProgramFolder::file(queries::DatabaseFileName), [this](const Failure &f) { report(f); }));
     m_caller->finishLoad();
 }
 

@@ -51,6 +51,10 @@ public:
     /// Creates the window's voice and fills the voice and format lists.
     void initializeSpeech();
 
+    /// Reads the pattern database again after another part changed it: stops
+    /// calling, reopens every step and picture and lists the patterns anew.
+    void reloadDatabase();
+
     /// What the window shows and calls.
     PatternCaller &caller() const { return *m_caller; }
 
@@ -81,6 +85,13 @@ signals:
     void controlsRequested();
     /// File > "Draw Diagram...", on the picture the window shows now (0 for none).
     void drawDiagramRequested(int pictureId);
+    /// File > "Export Pattern...", "Import Pattern...", "Export Steps as CSV...", "Import Steps from CSV...".
+    void exportPatternRequested();
+    void importPatternRequested();
+    void exportStepsRequested();
+    void importStepsRequested();
+    /// The load is about to open the pattern database `path`; nothing has read it yet.
+    void databaseAboutToOpen(const QString &path);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

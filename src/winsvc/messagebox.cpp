@@ -1,5 +1,6 @@
 #include "messagebox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <algorithm>
 #include <QMessageBox>
@@ -18,9 +19,9 @@ QString programTitle() { return QStringLiteral("Vantoro"); }
 
 void setHandler(Handler handler) { handlerSlot() = std::move(handler); }
 
-Answer show(QWidget *parent, const QString &text, const QString &title, Icon icon, Buttons buttons, bool defaultNo)
+namespace {
+Answer present(QWidget *parent, const Request &req)
 {
-    Request req{text, title.isEmpty() ? programTitle() : title, icon, buttons, defaultNo};
     if (handlerSlot())
         return handlerSlot()(req);
 
@@ -33,21 +34,44 @@ Answer show(QWidget *parent, const QString &text, const QString &title, Icon ico
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setWindowTitle(req.title);
     box.setText(req.text);
-    switch (icon) {
+    switch (req.icon) {
     case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
     case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
     case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
     case Icon::Information: box.setIcon(QMessageBox::Information); break;
     case Icon::Question: box.setIcon(QMessageBox::Question); break;
     }
-    if (buttons == Buttons::YesNo) {
+    if (req.buttons == Buttons::YesNoCancel) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const QMessageBox::StandardButton order[] = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+        for (int i = 0; i < 3 && i < req.buttonTexts.size(); ++i)
+            if (!req.buttonTexts.at(i).isEmpty())
+                box.button(order[i])->setText(req.buttonTexts.at(i));
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        const int pressed = box.exec();
+        return pressed == QMessageBox::Yes ? Answer::Yes : pressed == QMessageBox::No ? Answer::No : Answer::Cancel;
+    }
+    if (req.buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(defaultNo ? QMessageBox::No : QMessageBox::Yes);
+        box.setDefaultButton(req.defaultNo ? QMessageBox::No : QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return Answer::Ok;
+}
+} // namespace
+
+Answer show(QWidget *parent, const QString &text, const QString &title, Icon icon, Buttons buttons, bool defaultNo)
+{
+    return present(parent, Request{text, title.isEmpty() ? programTitle() : title, icon, buttons, defaultNo, {}});
+}
+
+Answer ask(QWidget *parent, const QString &text, const QString &title, Icon icon, const QStringList &buttonTexts)
+{
+    return present(parent, Request{text, title.isEmpty() ? programTitle() : title, icon, Buttons::YesNoCancel, false,
+                                   buttonTexts});
 }
 
 } // namespace vantoro::msgbox

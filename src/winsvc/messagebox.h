@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -11,8 +12,8 @@ namespace vantoro {
 namespace msgbox {
 
 enum class Icon { None, Critical, Exclamation, Information, Question };
-enum class Buttons { Ok, YesNo };
-enum class Answer { Ok, Yes, No };
+enum class Buttons { Ok, YesNo, YesNoCancel };
+enum class Answer { Ok, Yes, No, Cancel };
 
 struct Request {
     QString text;
@@ -20,6 +21,8 @@ struct Request {
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
     bool defaultNo = false; ///< with YesNo: No is the default button
+    /// Captions for Yes, No and Cancel in this order; empty ones keep the standard caption.
+    QStringList buttonTexts;
 };
 
 /// The program's title, shown on boxes without a title of their own.
@@ -29,6 +32,10 @@ QString programTitle();
 /// program's title.
 Answer show(QWidget *parent, const QString &text, const QString &title = QString(), Icon icon = Icon::None,
             Buttons buttons = Buttons::Ok, bool defaultNo = false);
+
+/// Shows a modal box with Yes, No and Cancel captioned `buttonTexts` (in
+/// this order); Cancel is the default and the Escape key's answer.
+Answer ask(QWidget *parent, const QString &text, const QString &title, Icon icon, const QStringList &buttonTexts);
 
 /// Tests: every box goes to `handler` instead of the screen. An empty handler restores real boxes.
 using Handler = std::function<Answer(const Request &)>;

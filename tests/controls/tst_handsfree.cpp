@@ -114,7 +114,8 @@ void TestHandsFree::controlsItemSitsBeforeExit()
     QStringList names;
     for (QAction *a : file->actions())
         names << a->objectName();
-    QCOMPARE(names, (QStringList{"mnuAbout", "mnuDrawDiagram", "mnuControls", "mnuExit"}));
+    QCOMPARE(names, (QStringList{"mnuAbout", "mnuDrawDiagram", "mnuExportPattern", "mnuImportPattern", "mnuExportSteps",
+                                 "mnuImportSteps", "mnuControls", "mnuExit"}));
 
     TimerWindow timer(rig.state, rig.windows, [] {});
     rig.handsFree.attachTimer(&timer);

@@ -8,6 +8,8 @@ MessageBoxRecorder::MessageBoxRecorder()
         boxes.append(r);
         if (!answers.isEmpty())
             return answers.takeFirst();
+        if (r.buttons == msgbox::Buttons::YesNoCancel)
+            return msgbox::Answer::Cancel;
         if (r.buttons == msgbox::Buttons::YesNo)
             return r.defaultNo ? msgbox::Answer::No : msgbox::Answer::Yes;
         return msgbox::Answer::Ok;

@@ -1,0 +1,15 @@
+// Without an Access reader in this build: Access files are recognised but not read.
+#include "accessconversion.h"
+
+namespace vantoro::exchange::access {
+
+bool canRead() { return false; }
+
+ReadStatus readTables(const QString &, Tables &out, QString *error)
+{
+    out = Tables();
+    *error = QStringLiteral("this build of Vantoro cannot read Access databases");
+    return ReadStatus::Failed;
+}
+
+} // namespace vantoro::exchange::access

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "exchangeset.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace vantoro::exchange {
+
+/// The pattern exchange file: UTF-8 JSON, "*.vantoro-pattern".
+///
+///     { "format": "vantoro-pattern", "version": 1,
+///       "patterns": [ { "name": "P-27",
+///                       "steps": [ { "step": 1, "duration": 12.5, "text": "Take-off", "picture": 1 } ] } ],
+///       "pictures": [ { "id": 1, "description": "Takeoff", "image": "<base64>", "script": "..." } ] }
+///
+/// Any value but a pattern's name and a picture's id may be null. "picture"
+/// is a 16-bit picture number; "image" holds the picture's bytes exactly as
+/// stored (PNG, bitmap, JPEG or GIF); "script" the figure script it was drawn
+/// from. Unknown members are ignored; a higher version is refused.
+namespace file {
+
+inline const QString FormatName = QStringLiteral("vantoro-pattern");
+constexpr int Version = 1;
+inline const QString Suffix = QStringLiteral("vantoro-pattern");
+/// A larger file is not read at all.
+constexpr qint64 MaxFileBytes = 512LL * 1024 * 1024;
+
+struct ReadResult {
+    bool ok = false;
+    ExchangeSet set;
+    /// The first problem found, with its place in the file ("patterns[0].steps[2].duration: ...").
+    QString problem;
+};
+
+/// The file's bytes for `set`.
+QByteArray toBytes(const ExchangeSet &set);
+/// Checks the whole content and returns it, or the first problem.
+ReadResult fromBytes(const QByteArray &bytes);
+/// Reads and checks the file `path`.
+ReadResult read(const QString &path);
+
+} // namespace file
+} // namespace vantoro::exchange

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "exchangeset.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vantoro::exchange {
+
+/// Reads patterns out of a pattern database and writes them in, each
+/// import in one transaction, over a connection of its own. Values reach the
+/// database only as bound parameters.
+namespace store {
+
+/// The table beside Picture_List that holds the figure script a diagram was drawn from.
+inline const QString FigureScriptTable = QStringLiteral("Figure_Script");
+
+enum class Outcome {
+    Done,
+    Cancelled,   ///< the user cancelled; nothing changed
+    Missing,     ///< the database file does not exist
+    Locked,      ///< another program holds the file; nothing changed
+    ReadOnly,    ///< the file cannot be written; nothing changed
+    Invalid,     ///< the content cannot be stored as it is (see message); nothing changed
+    Failed,      ///< any other database error; nothing changed
+};
+
+struct Result {
+    Outcome outcome = Outcome::Failed;
+    QString message; ///< what went wrong, for the user
+    // What an import did:
+    QStringList patterns; ///< the names the imported patterns got
+    int steps = 0;
+    int picturesAdded = 0;
+    int picturesReused = 0;
+    bool ok() const { return outcome == Outcome::Done; }
+};
+
+/// Reads the pattern `name` (every pattern when empty) with the diagrams its
+/// steps show. A null field stays null.
+Result collect(const QString &databasePath, const QString &name, ExchangeSet &out);
+
+/// What to do with a pattern whose name is taken.
+enum class Clash { Replace, KeepBoth, Cancel };
+using AskClash = std::function<Clash(const QString &name)>;
+
+/// Where the database connection comes from; tests may pass connect options
+/// ("QSQLITE_OPEN_READONLY").
+struct Options {
+    QString connectOptions;
+};
+
+/// Stores `set` in the database: a name already there is decided by
+/// `askClash` before anything is written (Keep both renames to "name (2)",
+/// "name (3)", ...); a picture with the same bytes as a stored one takes its
+/// number, another keeps its own number when free and else takes the next
+/// free one, and the steps follow. All in one transaction: on any failure
+/// nothing changes.
+Result store(const QString &databasePath, const ExchangeSet &set, const AskClash &askClash,
+             const Options &options = {});
+
+/// The first name of "name (2)", "name (3)", ... that `taken` does not hold.
+QString freeName(const QString &name, const QStringList &taken);
+
+} // namespace store
+} // namespace vantoro::exchange

@@ -1,0 +1,69 @@
+// Opens the pattern caller window with the exchange commands, for looking at
+// their questions and reports by hand and for the manual's screenshots.
+//   exchange_harness --access   the program folder holds an Access pattern list
+//   exchange_harness --clash    a pattern file whose name is taken is imported
+//   exchange_harness            the window over the starter patterns, nothing more
+#include "accessfixture.h"
+#include "accessoffer.h"
+#include "exchangecommands.h"
+#include "exchangefile.h"
+#include "fakewindows.h"
+#include "filedialogs.h"
+#include "monotonicticker.h"
+#include "patterncaller.h"
+#include "patternfixture.h"
+#include "patternqueries.h"
+#include "patternstore.h"
+#include "patternwindow.h"
+#include "programfolder.h"
+#include "tempprogramfolder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+
+using namespace vantoro;
+using namespace vantoro::test;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const bool access = app.arguments().contains(QStringLiteral("--access"));
+    const bool clash = app.arguments().contains(QStringLiteral("--clash"));
+    TempProgramFolder dir;
+    const QString database = dir.file(queries::DatabaseFileName);
+    const QString shared = dir.file(QStringLiteral("Pilot's Warm-up.vantoro-pattern"));
+    if (access) {
+        dir.write(queries::DatabaseFileName, AccessFixture().file);
+    } else {
+        QFile::copy(QStringLiteral(VANTORO_STARTER_DB), database);
+        exchange::ExchangeSet set;
+        exchange::store::collect(database, QStringLiteral("Pilot's Warm-up"), set);
+        dir.write(QFileInfo(shared).fileName(), exchange::file::toBytes(set));
+    }
+    exchangedialogs::setHandler([shared](const exchangedialogs::Request &) { return shared; });
+
+    AppState state;
+    FakeWindows windows;
+    auto *w = new PatternWindow(state, windows, [] { return std::make_unique<FakeVoice>(); });
+    w->caller().tickTimer()->stop();
+    windows.pattern = w;
+    ExchangeCommands::Parts parts;
+    parts.window = w;
+    parts.databasePath = database;
+    parts.chosenPattern = [w] { return w->caller().loadedChoice(); };
+    parts.reload = [w] { w->reloadDatabase(); };
+    auto *commands = new ExchangeCommands(parts, w);
+    QObject::connect(w, &PatternWindow::databaseAboutToOpen, w,
+                     [w](const QString &path) { offerAccessConversion(w, path); });
+    w->show();
+    QTimer::singleShot(500, w, [w, commands, access, clash] {
+        if (access)
+            w->load();
+        else if (clash)
+            commands->importPattern();
+    });
+    if (!access)
+        w->load();
+    return app.exec();
+}

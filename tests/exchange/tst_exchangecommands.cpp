@@ -1,0 +1,264 @@
+#include "accessconversion.h"
+#include "accessfixture.h"
+#include "accessoffer.h"
+#include "callingengine.h"
+#include "exchangecommands.h"
+#include "fakewindows.h"
+#include "filedialogs.h"
+#include "monotonicticker.h"
+#include "patterncaller.h"
+#include "patternfixture.h"
+#include "patternqueries.h"
+#include "patternwindow.h"
+#include "programfolder.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QtTest>
+
+using namespace vantoro;
+using namespace vantoro::test;
+
+namespace {
+
+/// The caller window over a fixture database, with the exchange commands
+/// wired as the program wires them; dialogs and boxes are answered here.
+struct Fixture {
+    TempProgramFolder dir;
+    MessageBoxRecorder boxes;
+    AppState state;
+    FakeWindows windows;
+    std::unique_ptr<PatternDb> db;
+    QPointer<PatternWindow> w;
+    QList<exchangedialogs::Request> dialogs;
+    QStringList chosenFiles;
+
+    /// `accessFile`: the program folder holds an Access pattern list instead of a database.
+    explicit Fixture(const QByteArray &accessFile = QByteArray(), QList<msgbox::Answer> answers = {})
+    {
+        boxes.answers = answers;
+        if (!accessFile.isEmpty()) {
+            dir.write(queries::DatabaseFileName, accessFile);
+        } else {
+            db = std::make_unique<PatternDb>(dir.file(queries::DatabaseFileName));
+            db->addSteps(warmUpSteps());
+            for (int id = 11; id <= 14; ++id)
+                db->addPicture(id, QStringLiteral("figure %1").arg(id), diagramBytes(QString::number(id), id % 3));
+        }
+        exchangedialogs::setHandler([this](const exchangedialogs::Request &r) {
+            dialogs << r;
+            return chosenFiles.isEmpty() ? QString() : chosenFiles.takeFirst();
+        });
+        w = new PatternWindow(state, windows, [] { return std::make_unique<FakeVoice>(); });
+        w->caller().tickTimer()->stop();
+        windows.pattern = w;
+        ExchangeCommands::Parts parts;
+        parts.window = w;
+        parts.databasePath = ProgramFolder::file(queries::DatabaseFileName);
+        parts.chosenPattern = [this] { return w->caller().loadedChoice(); };
+        parts.isCalling = [this] { return w->caller().engine().isCalling(); };
+        parts.reload = [this] { w->reloadDatabase(); };
+        auto *commands = new ExchangeCommands(parts, w);
+        QObject::connect(w, &PatternWindow::exportPatternRequested, commands, &ExchangeCommands::exportPattern);
+        QObject::connect(w, &PatternWindow::importPatternRequested, commands, &ExchangeCommands::importPattern);
+        QObject::connect(w, &PatternWindow::exportStepsRequested, commands, &ExchangeCommands::exportSteps);
+        QObject::connect(w, &PatternWindow::importStepsRequested, commands, &ExchangeCommands::importSteps);
+        QObject::connect(w, &PatternWindow::databaseAboutToOpen, w,
+                         [this](const QString &path) { offerAccessConversion(w, path); });
+        w->load();
+        if (accessFile.isEmpty())
+            boxes.boxes.clear();
+    }
+    ~Fixture()
+    {
+        delete w;
+        exchangedialogs::setHandler({});
+    }
+
+    void trigger(const char *name)
+    {
+        QAction *a = w->findChild<QAction *>(QString::fromLatin1(name));
+        if (!a)
+            qFatal("no action %s", name);
+        a->trigger();
+    }
+
+    QStringList patternChoices() const
+    {
+        auto *c = w->findChild<QComboBox *>(QStringLiteral("Combo1"));
+        QStringList out;
+        for (int i = 0; c && i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    }
+};
+
+} // namespace
+
+class TestExchangeCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void menuItemsBeforeControls();
+    void exportAndImportAPattern_data();
+    void exportAndImportAPattern();
+    void badFileChangesNothing();
+    void badCsvLinesAreListed();
+    void cancelledDialogsDoNothing();
+    void lockedDatabaseIsReported();
+    void accessPatternListConvertedOnYes();
+    void accessPatternListUntouchedOnNo();
+};
+
+void TestExchangeCommands::menuItemsBeforeControls()
+{
+    Fixture f;
+    QMenu *file = f.w->findChild<QMenu *>(QStringLiteral("mnuFile"));
+    QVERIFY(file);
+    QStringList captions;
+    for (QAction *a : file->actions())
+        captions << a->text();
+    const qsizetype controls = captions.indexOf(QStringLiteral("Controls..."));
+    QVERIFY(controls >= 4);
+    QCOMPARE(captions.mid(controls - 4, 4),
+             (QStringList{"Export Pattern...", "Import Pattern...", "Export Steps as CSV...", "Import Steps from CSV..."}));
+}
+
+void TestExchangeCommands::exportAndImportAPattern_data()
+{
+    QTest::addColumn<bool>("asCsv");
+    QTest::newRow("exchange file") << false;
+    QTest::newRow("csv") << true;
+}
+
+void TestExchangeCommands::exportAndImportAPattern()
+{
+    QFETCH(bool, asCsv);
+    Fixture f;
+    const QString name = QStringLiteral("Pilot's Warm-up");
+    QVERIFY(f.w->caller().choosePattern(name));
+    const QString path = f.dir.file(asCsv ? QStringLiteral("warm-up.csv") : QStringLiteral("warm-up.vantoro-pattern"));
+    f.chosenFiles << path;
+    f.trigger(asCsv ? "mnuExportSteps" : "mnuExportPattern");
+    QCOMPARE(f.dialogs.size(), 1);
+    QVERIFY(f.dialogs.first().save);
+    QVERIFY(f.dialogs.first().fileName.endsWith(name + (asCsv ? QStringLiteral(".csv") : QStringLiteral(".vantoro-pattern"))));
+    QCOMPARE(f.boxes.texts(),
+             QStringList{QStringLiteral("Pattern \"%1\" with 4 steps%2 exported to \"%3\".")
+                             .arg(name, asCsv ? QString() : QStringLiteral(" and 4 diagrams"), path)});
+    QVERIFY(QFileInfo::exists(path));
+
+    // The same file back in: the name is taken, the user keeps both.
+    f.boxes.boxes.clear();
+    f.boxes.answers << msgbox::Answer::No;
+    f.chosenFiles << path;
+    f.trigger(asCsv ? "mnuImportSteps" : "mnuImportPattern");
+    QCOMPARE(f.boxes.boxes.size(), 2);
+    const msgbox::Request &question = f.boxes.boxes.first();
+    QCOMPARE(question.buttons, msgbox::Buttons::YesNoCancel);
+    QCOMPARE(question.buttonTexts, (QStringList{"Replace", "Keep both", "Cancel"}));
+    QVERIFY(question.text.contains(QStringLiteral("\"%1\" exists already").arg(name)));
+    QCOMPARE(f.boxes.boxes.at(1).text,
+             QStringLiteral("Imported 1 pattern with 4 steps: \"%1 (2)\".%2")
+                 .arg(name, asCsv ? QString() : QStringLiteral("\nDiagrams: 0 added, 4 already there.")));
+    QVERIFY(f.patternChoices().contains(name + QStringLiteral(" (2)")));
+    QCOMPARE(f.db->column(QStringLiteral("Picture_Num"), QStringLiteral("Pattern = 'Pilot''s Warm-up (2)'")),
+             (QVariantList{11, 12, 13, 14}));
+}
+
+void TestExchangeCommands::badFileChangesNothing()
+{
+    Fixture f;
+    f.dir.write(QStringLiteral("bad.vantoro-pattern"), R"({"format":"vantoro-pattern","version":1,"patterns":[{"name":"A","steps":[{"duration":"x"}]}]})");
+    const QByteArray before = f.dir.read(queries::DatabaseFileName);
+    f.chosenFiles << f.dir.file(QStringLiteral("bad.vantoro-pattern"));
+    f.trigger("mnuImportPattern");
+    QCOMPARE(f.boxes.boxes.size(), 1);
+    QCOMPARE(f.boxes.boxes.first().icon, msgbox::Icon::Exclamation);
+    QVERIFY2(f.boxes.texts().first().contains(
+                 QStringLiteral("patterns[0].steps[0].duration: a number or null is expected.\nNothing was changed.")),
+             qPrintable(f.boxes.texts().first()));
+    QCOMPARE(f.dir.read(queries::DatabaseFileName), before);
+}
+
+void TestExchangeCommands::badCsvLinesAreListed()
+{
+    Fixture f;
+    f.dir.write(QStringLiteral("bad.csv"), "\xEF\xBB\xBFPattern,Step,Duration,Text_Spoken,Picture_Num\r\nA,1,x,Loop,1\r\nA,2,3,Roll\r\n");
+    f.chosenFiles << f.dir.file(QStringLiteral("bad.csv"));
+    f.trigger("mnuImportSteps");
+    QCOMPARE(f.boxes.boxes.size(), 1);
+    const QString text = f.boxes.texts().first();
+    QVERIFY2(text.contains(QStringLiteral("line 2, column 3 (Duration): \"x\" is not a number\n"
+                                          "line 3, column 5 (Picture_Num): 4 fields, where 5 are expected\n"
+                                          "Nothing was changed.")),
+             qPrintable(text));
+}
+
+void TestExchangeCommands::cancelledDialogsDoNothing()
+{
+    Fixture f;
+    f.trigger("mnuExportPattern");
+    f.trigger("mnuImportPattern");
+    f.trigger("mnuExportSteps");
+    f.trigger("mnuImportSteps");
+    QCOMPARE(f.dialogs.size(), 4);
+    QVERIFY(f.boxes.boxes.isEmpty());
+}
+
+void TestExchangeCommands::lockedDatabaseIsReported()
+{
+    Fixture f;
+    f.dir.write(QStringLiteral("new.csv"), "Pattern,Step,Duration,Text_Spoken,Picture_Num\r\nNew,1,2,Loop,11\r\n");
+    const QByteArray before = f.dir.read(queries::DatabaseFileName);
+    f.chosenFiles << f.dir.file(QStringLiteral("new.csv"));
+    {
+        OtherProgramLock lock(f.dir.file(queries::DatabaseFileName), OtherProgramLock::Exclusive);
+        f.trigger("mnuImportSteps");
+    }
+    QCOMPARE(f.boxes.texts(),
+             QStringList{QStringLiteral("The pattern database is in use by another program. Nothing was changed.")});
+    QCOMPARE(f.dir.read(queries::DatabaseFileName), before);
+}
+
+void TestExchangeCommands::accessPatternListConvertedOnYes()
+{
+    if (!exchange::access::canRead())
+        QSKIP("this build has no Access reader");
+    const AccessFixture access;
+    Fixture f(access.file, {msgbox::Answer::Yes});
+    QVERIFY(f.boxes.boxes.size() >= 2);
+    const msgbox::Request &question = f.boxes.boxes.at(0);
+    QCOMPARE(question.text, QStringLiteral("This pattern list is an Access database. Convert it for Vantoro? The "
+                                           "original is kept as \"Pattern List (Access).MDB\"."));
+    QCOMPARE(question.buttons, msgbox::Buttons::YesNo);
+    QCOMPARE(f.boxes.boxes.at(1).text,
+             QStringLiteral("The Access pattern list was converted: 2 patterns with 5 steps, and 4 pictures.\n"
+                            "1 picture was taken out of its OLE wrapping.\nNothing was skipped.\n"
+                            "The original is kept as \"Pattern List (Access).MDB\"."));
+    QCOMPARE(f.boxes.boxes.size(), 2); // the window opened the new database without a complaint
+    QCOMPARE(f.patternChoices(), (QStringList{"All Patterns", "Club Pattern", "Sunday's Warm-up"}));
+    QCOMPARE(f.dir.read(QStringLiteral("Pattern List (Access).MDB")), access.file);
+}
+
+void TestExchangeCommands::accessPatternListUntouchedOnNo()
+{
+    const AccessFixture access;
+    Fixture f(access.file, {msgbox::Answer::No});
+    QVERIFY(!f.boxes.boxes.isEmpty());
+    QVERIFY(f.boxes.boxes.first().text.startsWith(QStringLiteral("This pattern list is an Access database.")) ||
+            !exchange::access::canRead());
+    // The window goes on as without the question: it cannot read the file and says so.
+    QVERIFY(f.boxes.boxes.size() >= 2);
+    QCOMPARE(f.dir.read(queries::DatabaseFileName), access.file);
+    QVERIFY(!QFileInfo::exists(f.dir.file(QStringLiteral("Pattern List (Access).MDB"))));
+    QCOMPARE(f.patternChoices(), QStringList{"All Patterns"});
+}
+
+QTEST_MAIN(TestExchangeCommands)
+#include "tst_exchangecommands.moc"
