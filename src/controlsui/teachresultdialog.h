@@ -17,6 +17,10 @@ class TeachResultDialog : public QDialog
 public:
     TeachResultDialog(const QString &pattern, const QVector<TaughtFigure> &figures, QWidget *parent = nullptr);
 
+    /// Shows the dialog beside the simulator, not modal: the keyboard stays
+    /// where it is (a modal dialog would be given it).
+    void showAside();
+
     /// One entry per figure: its box is checked.
     QVector<bool> chosen() const;
     QTableWidget *table() const { return m_table; }

@@ -18,6 +18,7 @@ class QToolButton;
 namespace vantoro {
 
 class ElidedLabel;
+struct CallingState;
 class PatternCaller;
 class PictureBox;
 class ProgramWindows;
@@ -79,6 +80,8 @@ signals:
     void helpRequested();
     /// File > "Controls...".
     void controlsRequested();
+    /// File > "Call Board...".
+    void callBoardRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -114,6 +117,7 @@ private:
     void speedDragged(int value);
     bool patternChosen();
     void restoreWindowState();
+    void followCallingState(const CallingState &state);
 
     AppState &m_state;
     ProgramWindows &m_windows;
@@ -144,6 +148,7 @@ private:
     ElidedLabel *m_statusText = nullptr;
 
     bool m_unloaded = false;
+    int m_statusSerial = 0; ///< of the status text shown
 };
 
 } // namespace vantoro
