@@ -2,6 +2,7 @@
 
 #include "aboutbox.h"
 #include "beeper.h"
+#include "callboard.h"
 #include "espeakvoice.h"
 #include "handsfree.h"
 #include "help.h"
@@ -83,6 +84,17 @@ void Application::showPatternWindow()
     auto *library = new PictureLibrary(pictures, w);
     QObject::connect(w->loadPictureButton(), &QAbstractButton::clicked, library,
                      &PictureLibrary::loadPictureClicked);
+
+    // The call board is a window of the caller's own, closed with it.
+    QObject::connect(w, &PatternWindow::callBoardRequested, w, [w] {
+        CallBoard *board = w->findChild<CallBoard *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!board) {
+            board = new CallBoard(w->caller(), w);
+            board->load();
+        }
+        board->show();
+        board->raise();
+    });
 
     m_parts->handsFree.attachPattern(w);
     w->load();

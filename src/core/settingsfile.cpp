@@ -83,10 +83,14 @@ ReadResult readFirstLine(const QString &path)
 
 bool writeLine(const QString &path, const QString &line)
 {
+    return writeFile(path, line.toLatin1() + "\r\n");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray bytes = line.toLatin1() + "\r\n";
     // A short line only reaches the write buffer here; a full disk shows when
     // the buffer is flushed, and commit() would rename a short or empty
     // temporary file over the old one without noticing. So flush and check

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace vantoro {
@@ -27,6 +28,8 @@ ReadResult readFirstLine(const QString &path);
 /// file, which keeps its permissions. Any failure (a full disk included)
 /// returns false and leaves the old file byte for byte as it was.
 bool writeLine(const QString &path, const QString &line);
+/// Replaces the file's content with `bytes`, as safely as writeLine().
+bool writeFile(const QString &path, const QByteArray &bytes);
 
 } // namespace settingsfile
 } // namespace vantoro
