@@ -2,7 +2,7 @@
 // with the starter database. Run it from the build folder:
 //   QT_QPA_PLATFORM=offscreen build/tools/vantoro_manualshots manual/images
 #include "appstate.h"
-#include "callingengine.h"
+#include "callingcommands.h"
 #include "espeakvoice.h"
 #include "monotonicticker.h"
 #include "patterncaller.h"
@@ -118,7 +118,7 @@ int main(int argc, char *argv[])
     if (auto *start = pattern->findChild<QAction *>(QStringLiteral("mnuStartStop")))
         start->trigger();
     for (int i = 0; i < 12; ++i)
-        pattern->caller().engine().tick();
+        pattern->caller().commands().tick();
     ok = save(pattern, out, QStringLiteral("pattern-maneuvers.png")) && ok;
 
     pattern->close();
