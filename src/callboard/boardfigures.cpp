@@ -7,8 +7,14 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
+#include <algorithm>
 
 namespace vantoro {
+
+namespace {
+/// The height at which a scripted figure is drawn before it is enlarged.
+constexpr double DrawnHeight = 200;
+} // namespace
 
 BoardFigures::BoardFigures()
     : m_connection(QStringLiteral("CallBoard-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
@@ -100,7 +106,14 @@ QImage BoardFigures::image(qint16 number, const QSize &size)
         return f.rendered;
     f.renderedSize = size;
     if (f.drawing) {
-        f.rendered = aresti::ArestiRenderer::render(*f.drawing, size);
+        // The renderer draws lines and marks at a fixed width and a figure at
+        // most so large; a board is far larger. It draws at a size of its own
+        // measure, which is then enlarged to the board's, lines and marks alike.
+        const double enlarge = std::max(1.0, size.height() / DrawnHeight);
+        const QSize drawn = (QSizeF(size) / enlarge).toSize().expandedTo(QSize(1, 1));
+        f.rendered = aresti::ArestiRenderer::render(*f.drawing, drawn);
+        if (drawn != size)
+            f.rendered = f.rendered.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else if (!f.picture.isNull()) {
         f.rendered = f.picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     } else {
