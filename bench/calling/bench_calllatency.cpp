@@ -53,7 +53,7 @@ int main(int argc, char **argv)
         return 1;
     }
     selection::selectPattern(w.caller().steps(), QStringLiteral("Pattern 0000"));
-    w.caller().engine().startStopCommand(QStringLiteral("Pattern 0000"), 0);
+    w.caller().engine().startStopCalling(0);
 
     std::vector<double> ms;
     int missing = 0;

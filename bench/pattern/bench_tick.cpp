@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     w.load();
     w.show();
     selection::selectPattern(w.caller().steps(), QStringLiteral("Pattern 0000"));
-    w.caller().engine().startStopCommand(QStringLiteral("Pattern 0000"), 0);
+    w.caller().engine().startStopCalling(0);
 
     int announced = 0;
     QVector<double> ms;

@@ -6,6 +6,7 @@
 #include "datasource.h"
 #include "diagrameditor.h"
 #include "callingengine.h"
+#include "callboard.h"
 #include "espeakvoice.h"
 #include "exchangecommands.h"
 #include "handsfree.h"
@@ -90,6 +91,17 @@ void Application::showPatternWindow()
     auto *library = new PictureLibrary(pictures, w);
     QObject::connect(w->loadPictureButton(), &QAbstractButton::clicked, library,
                      &PictureLibrary::loadPictureClicked);
+
+    // The call board is a window of the caller's own, closed with it.
+    QObject::connect(w, &PatternWindow::callBoardRequested, w, [w] {
+        CallBoard *board = w->findChild<CallBoard *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!board) {
+            board = new CallBoard(w->caller(), w);
+            board->load();
+        }
+        board->show();
+        board->raise();
+    });
 
     QObject::connect(w, &PatternWindow::drawDiagramRequested, w, [w](int pictureId) {
         DiagramEditor::open(w, w->caller().pictureList().databaseName(), pictureId,

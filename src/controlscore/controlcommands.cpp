@@ -19,6 +19,7 @@ const CommandText Texts[CommandCount] = {
     {"StepForward", "Step forward one figure"},
     {"Practise", "Practise this figure"},
     {"TeachTap", "Teach-in tap"},
+    {"TeachStartStop", "Teach-in start/stop"},
 };
 } // namespace
 
@@ -27,7 +28,7 @@ const std::array<Command, CommandCount> &allCommands()
     static const std::array<Command, CommandCount> all = {
         Command::TimerStartStop, Command::TimerReset, Command::CallStartStop, Command::CallReset,
         Command::Announce,       Command::RepeatLast, Command::StepBack,      Command::StepForward,
-        Command::Practise,       Command::TeachTap,
+        Command::Practise,       Command::TeachTap,   Command::TeachStartStop,
     };
     return all;
 }

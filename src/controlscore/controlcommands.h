@@ -19,9 +19,10 @@ enum class Command {
     StepForward,
     Practise,
     TeachTap,
+    TeachStartStop,
 };
 
-inline constexpr int CommandCount = 10;
+inline constexpr int CommandCount = 11;
 
 /// Every command, in the dialog's order.
 const std::array<Command, CommandCount> &allCommands();

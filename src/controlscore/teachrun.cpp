@@ -18,6 +18,10 @@ int TeachRun::tap()
     if (!m_running)
         return Finished;
     const qint64 now = m_clock();
+    if (now - m_lastTap < ShortestFigureMs) {
+        m_lastIgnoredGap = now - m_lastTap;
+        return Ignored;
+    }
     m_measuredMs.append(now - m_lastTap);
     m_lastTap = now;
     if (m_measuredMs.size() == m_figureCount) {

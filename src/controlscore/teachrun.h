@@ -16,6 +16,10 @@ public:
     using Clock = std::function<qint64()>;
     /// No figure is left to call.
     static constexpr int Finished = -1;
+    /// The tap came too soon after the one before (a bounce or a double tap).
+    static constexpr int Ignored = -2;
+    /// Taps closer together than this are one tap: no figure is that short.
+    static constexpr qint64 ShortestFigureMs = 1000;
 
     explicit TeachRun(Clock clock);
 
@@ -23,7 +27,8 @@ public:
     /// False (and no run) without figures.
     bool start(int figureCount);
     /// The pilot tapped: records the figure's time and returns the figure to
-    /// call next, or Finished after the last one.
+    /// call next, or Finished after the last one; Ignored (nothing recorded)
+    /// less than ShortestFigureMs after the run's start or the tap before.
     int tap();
     /// Ends the run with nothing measured.
     void abandon();
@@ -34,6 +39,8 @@ public:
     int currentFigure() const { return m_running ? int(m_measuredMs.size()) : Finished; }
     int figureCount() const { return m_figureCount; }
     const QVector<qint64> &measuredMs() const { return m_measuredMs; }
+    /// Milliseconds from the last tap (or the start) to the one ignored last.
+    qint64 lastIgnoredGapMs() const { return m_lastIgnoredGap; }
     /// The measured time of each figure in whole seconds (halves round up),
     /// at least one.
     QVector<int> measuredSeconds() const;
@@ -43,6 +50,7 @@ private:
     bool m_running = false;
     int m_figureCount = 0;
     qint64 m_lastTap = 0;
+    qint64 m_lastIgnoredGap = 0;
     QVector<qint64> m_measuredMs;
 };
 

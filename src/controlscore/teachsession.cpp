@@ -1,22 +1,28 @@
 #include "teachsession.h"
 
-#include "callingengine.h"
+#include "callingcommands.h"
 #include "callingschedule.h"
 #include "datasource.h"
-#include "figurecalls.h"
 #include "patterncaller.h"
 
+#include <QDebug>
 #include <QHash>
 
 namespace vantoro::controls {
 
 namespace {
 const QString Duration = QStringLiteral("Duration");
+const QString TextSpoken = QStringLiteral("Text_Spoken");
 }
 
-TeachSession::TeachSession(PatternCaller &caller, FigureCalls &calls, TeachRun::Clock clock, QObject *parent)
-    : QObject(parent), m_caller(caller), m_calls(calls), m_run(std::move(clock))
+TeachSession::TeachSession(PatternCaller &caller, TeachRun::Clock clock, QObject *parent)
+    : QObject(parent), m_caller(caller), m_run(std::move(clock))
 {
+    // Reset or Start/Stop ended teaching.
+    connect(&caller.commands(), &CallingCommands::stateChanged, this, [this](const CallingState &state) {
+        if (m_run.isRunning() && state.mode != CallingState::Mode::Teaching)
+            abandon();
+    });
     // Another pattern's rows (or none) end the run: its rows are gone.
     connect(&caller.steps(), &DataSource::aboutToRefresh, this, [this] {
         if (m_run.isRunning())
@@ -31,20 +37,17 @@ bool TeachSession::start()
     DataSource &steps = m_caller.steps();
     m_texts.clear();
     m_stored.clear();
-    if (!steps.hasRecordSet() || steps.rowCount() == 0)
+    if (!m_caller.commands().beginTeaching())
         return false;
-    m_calls.stopPractice();
-    m_caller.engine().reset();
     // The figures as they stand now, before any of them is called.
+    const int text = steps.fieldIndex(TextSpoken);
+    const int duration = steps.fieldIndex(Duration);
     for (int row = 0; row < steps.rowCount(); ++row) {
-        steps.moveTo(row);
-        m_texts.append(m_calls.currentText());
-        bool ok = false;
-        const QVariant d = steps.field(Duration, &ok);
-        m_stored.append(ok ? schedule::numberOf(d) : std::nullopt);
+        m_texts.append(text >= 0 ? steps.value(row, text).toString() : QString());
+        m_stored.append(duration >= 0 ? schedule::numberOf(steps.value(row, duration)) : std::nullopt);
     }
     m_run.start(steps.rowCount());
-    m_calls.callRow(0);
+    m_caller.commands().teachCall(0);
     return true;
 }
 
@@ -53,20 +56,32 @@ void TeachSession::tap()
     if (!m_run.isRunning())
         return;
     const int next = m_run.tap();
+    if (next == TeachRun::Ignored) {
+        qInfo().noquote() << QStringLiteral("Ignored a teach tap %1 ms after the one before.")
+                                 .arg(m_run.lastIgnoredGapMs());
+        return;
+    }
     if (next == TeachRun::Finished) {
-        m_caller.steps().moveFirst();
+        m_caller.commands().endTeaching();
         emit finished();
         return;
     }
-    m_calls.callRow(next);
+    m_caller.commands().teachCall(next);
 }
 
 void TeachSession::abandon()
 {
     const bool was = m_run.isRunning();
     m_run.abandon();
-    if (was)
-        emit abandoned();
+    if (!was)
+        return;
+    m_caller.commands().endTeaching(abandonedNote());
+    emit abandoned();
+}
+
+QString TeachSession::abandonedNote()
+{
+    return QStringLiteral("Teach run abandoned; nothing was changed.");
 }
 
 QVector<TaughtFigure> TeachSession::figures() const

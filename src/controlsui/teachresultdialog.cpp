@@ -29,6 +29,8 @@ TeachResultDialog::TeachResultDialog(const QString &pattern, const QVector<Taugh
 {
     setObjectName(QStringLiteral("frmTeachResult"));
     setWindowTitle(QStringLiteral("Teach Timings"));
+    // The last tap comes while the simulator has the keyboard: it keeps it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     auto *layout = new QVBoxLayout(this);
     auto *intro = new QLabel(QStringLiteral("%1: the durations you flew. Check the figures whose time to keep.")
                                  .arg(pattern.toHtmlEscaped()));
@@ -46,12 +48,20 @@ TeachResultDialog::TeachResultDialog(const QString &pattern, const QVector<Taugh
         const TaughtFigure &f = figures[r];
         auto *figure = new QTableWidgetItem(f.text.isEmpty() ? QStringLiteral("(figure %1)").arg(r + 1) : f.text);
         figure->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        // Checked where the measured time differs from the stored one.
+        // Checked where the measured time differs from the stored one, unless
+        // it is too far off to be right: that one is marked and left to the pilot.
         const bool differs = !f.stored || std::lround(*f.stored) != f.measured;
-        figure->setCheckState(differs ? Qt::Checked : Qt::Unchecked);
+        figure->setCheckState(differs && f.isPlausible() ? Qt::Checked : Qt::Unchecked);
         m_table->setItem(r, 0, figure);
         m_table->setItem(r, 1, readOnly(f.stored ? QString::number(std::lround(*f.stored)) : QStringLiteral("-"), right));
-        m_table->setItem(r, 2, readOnly(QString::number(f.measured), right));
+        QTableWidgetItem *measured = readOnly(QString::number(f.measured), right);
+        if (!f.isPlausible()) {
+            measured->setText(QString::number(f.measured) + QStringLiteral(" (?)"));
+            measured->setToolTip(QStringLiteral("Below half or above twice the stored time: a missed or extra tap?"));
+            measured->setBackground(QColor(255, 214, 153));
+            measured->setForeground(QColor(Qt::black));
+        }
+        m_table->setItem(r, 2, measured);
     }
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_table->resizeColumnToContents(1);
@@ -82,6 +92,12 @@ void TeachResultDialog::save()
                                 "Press Save to try again, or Cancel to drop the timings.")
                      .arg(error),
                  QStringLiteral("Teach Timings"), msgbox::Icon::Critical);
+}
+
+void TeachResultDialog::showAside()
+{
+    setWindowModality(Qt::NonModal);
+    show();
 }
 
 QVector<bool> TeachResultDialog::chosen() const

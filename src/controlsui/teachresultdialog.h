@@ -25,6 +25,10 @@ public:
     /// with its ticks, so that Save can be pressed again; without a saver
     /// Save just closes the dialog.
     void setSaver(Saver save) { m_save = std::move(save); }
+    /// Shows the dialog beside the simulator, not modal: the keyboard stays
+    /// where it is (a modal dialog would be given it).
+    void showAside();
+
     /// One entry per figure: its box is checked.
     QVector<bool> chosen() const;
     QTableWidget *table() const { return m_table; }

@@ -1,13 +1,11 @@
 #include "handsfree.h"
 
 #include "bindings.h"
-#include "callingengine.h"
+#include "callingcommands.h"
 #include "controlsdialog.h"
 #include "controlshub.h"
-#include "figurecalls.h"
 #include "messagebox.h"
 #include "patterncaller.h"
-#include "patternselection.h"
 #include "patternwindow.h"
 #include "steadyclock.h"
 #include "programfolder.h"
@@ -43,27 +41,12 @@ void HandsFree::attachPattern(PatternWindow *pattern)
 {
     m_pattern = pattern;
     PatternCaller &caller = pattern->caller();
-    // Both live as long as the window and its caller do.
-    m_calls = new controls::FigureCalls(caller, &caller);
-    m_teach = new controls::TeachSession(caller, *m_calls, &steadyMilliseconds, &caller);
+    // It lives as long as the window and its caller do.
+    m_teach = new controls::TeachSession(caller, &steadyMilliseconds, &caller);
     connect(pattern, &PatternWindow::controlsRequested, this, [this, pattern] { openControls(pattern); });
     connect(pattern->teachTimingsButton(), &QAbstractButton::clicked, this, &HandsFree::startTeaching);
-    // Start/Stop ends practice; during a teach run it is the run's Stop:
-    // the run ends and calling does not start.
-    connect(pattern->startStopAction(), &QAction::triggered, this, [this] {
-        if (m_calls)
-            m_calls->stopPractice();
-        if (m_teach && m_teach->isRunning() && m_pattern) {
-            stopTeaching();
-            m_pattern->caller().engine().reset();
-        }
-    });
     connect(m_teach, &controls::TeachSession::finished, this, &HandsFree::teachingFinished);
-    connect(m_teach, &controls::TeachSession::abandoned, this, [this] {
-        delete m_escape;
-        if (m_pattern)
-            emit m_pattern->caller().engine().statusTextChanged(QStringLiteral("Teach run abandoned; nothing was changed."));
-    });
+    connect(m_teach, &controls::TeachSession::abandoned, this, [this] { delete m_escape; });
 }
 
 void HandsFree::openControls(QWidget *parent)
@@ -86,45 +69,45 @@ void HandsFree::run(Command command)
     default:
         break;
     }
-    if (!m_pattern || !m_calls) {
+    if (!m_pattern) {
         qInfo().noquote() << "Ignored" << controls::commandName(command) << "- the pattern window is not open.";
         return;
     }
-    const bool teaching = m_teach && m_teach->isRunning();
+    CallingCommands &commands = m_pattern->caller().commands();
     switch (command) {
     case Command::CallStartStop:
+        // The window first makes the pattern named in its selector the chosen one.
         m_pattern->startStopAction()->trigger();
         break;
     case Command::CallReset:
-        m_calls->stopPractice();
-        stopTeaching();
-        m_pattern->caller().engine().reset();
+        commands.reset();
         break;
     case Command::Announce:
-        m_calls->announce();
+        commands.announce();
         break;
     case Command::RepeatLast:
-        m_calls->repeatLast();
+        commands.repeatLast();
         break;
     case Command::StepBack:
+        commands.stepBack();
+        break;
     case Command::StepForward:
+        commands.stepForward();
+        break;
     case Command::Practise:
-        if (teaching) {
-            qInfo().noquote() << "Ignored" << controls::commandName(command) << "during a teach run.";
-            break;
-        }
-        if (command == Command::StepBack)
-            m_calls->stepBack();
-        else if (command == Command::StepForward)
-            m_calls->stepForward();
-        else
-            m_calls->practise();
+        commands.practise();
         break;
     case Command::TeachTap:
-        if (teaching)
+        if (m_teach && m_teach->isRunning())
             m_teach->tap();
         else
-            qInfo().noquote() << "Ignored TeachTap - no teach run; \"Teach Timings\" starts one.";
+            qInfo().noquote() << "Ignored TeachTap - no teach run; \"Teach Timings\" or TeachStartStop starts one.";
+        break;
+    case Command::TeachStartStop:
+        if (m_teach && m_teach->isRunning())
+            stopTeaching();
+        else
+            startTeaching();
         break;
     default:
         break;
@@ -135,12 +118,8 @@ void HandsFree::startTeaching()
 {
     if (!m_pattern || !m_teach)
         return;
-    const QString choice = m_pattern->patternChoice();
-    CallingEngine &engine = m_pattern->caller().engine();
-    if (choice == selection::Prompt || choice == selection::AllPatterns) {
-        emit engine.patternChoiceMissing();
+    if (!m_pattern->caller().commands().requirePattern(m_pattern->patternChoice()))
         return;
-    }
     if (!m_teach->start()) {
         msgbox::show(m_pattern, QStringLiteral("The pattern has no figures to teach."),
                      QStringLiteral("Teach Timings"), msgbox::Icon::Information);
@@ -165,8 +144,6 @@ void HandsFree::teachingFinished()
         return;
     auto *dialog = new controls::TeachResultDialog(m_pattern->patternChoice(), m_teach->figures(), m_pattern);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // The last tap may come while the simulator has the focus: it keeps it.
-    dialog->setAttribute(Qt::WA_ShowWithoutActivating);
     QPointer<controls::TeachSession> teach = m_teach;
     dialog->setSaver([teach](const QVector<bool> &chosen, QString *error) {
         if (teach)
@@ -175,7 +152,7 @@ void HandsFree::teachingFinished()
             *error = QStringLiteral("The pattern window has closed.");
         return false;
     });
-    dialog->open();
+    dialog->showAside();
 }
 
 } // namespace vantoro

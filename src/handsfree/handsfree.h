@@ -15,7 +15,6 @@ class TimerWindow;
 
 namespace controls {
 class ControlsHub;
-class FigureCalls;
 class TeachSession;
 } // namespace controls
 
@@ -44,7 +43,6 @@ private:
     std::unique_ptr<controls::ControlsHub> m_hub;
     QPointer<TimerWindow> m_timer;
     QPointer<PatternWindow> m_pattern;
-    QPointer<controls::FigureCalls> m_calls;
     QPointer<controls::TeachSession> m_teach;
     QPointer<QShortcut> m_escape;
 };

@@ -1,5 +1,6 @@
 #include "patternwindow.h"
 
+#include "callingcommands.h"
 #include "callingengine.h"
 #include "callingschedule.h"
 #include "datasource.h"
@@ -160,11 +161,9 @@ PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFact
     });
     connect(engine, &CallingEngine::maneuversTabHidden, this,
             [this] { m_tabs->setTabVisible(ManeuversTab, false); });
-    connect(engine, &CallingEngine::patternChoiceMissing, this, &PatternWindow::showPatternChoiceMissing);
-    connect(engine, &CallingEngine::statusTextChanged, this, [this](const QString &text) {
-        m_statusText->setText(text);
-        m_statusText->setToolTip(QString()); // a failure's explanation went with its message
-    });
+    CallingCommands *commands = &m_caller->commands();
+    connect(commands, &CallingCommands::patternChoiceMissing, this, &PatternWindow::showPatternChoiceMissing);
+    connect(commands, &CallingCommands::stateChanged, this, &PatternWindow::followCallingState);
     connect(engine, &CallingEngine::windowRestoreRequested, this, &PatternWindow::restoreWindowState);
     // Said once per start or speed change; the next announcement replaces it.
     connect(m_caller, &PatternCaller::scheduleNotSaved, this, [this](const Failure &why) {
@@ -175,7 +174,7 @@ PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFact
 
 PatternWindow::~PatternWindow()
 {
-    m_caller->engine().stopCalling();
+    m_caller->commands().stop();
     // The grids, their models and the picture boxes go before the data sources they show.
     delete m_tabs;
     m_tabs = nullptr;
@@ -188,6 +187,9 @@ void PatternWindow::buildMenus()
     QAction *about = file->addAction(QStringLiteral("About"));
     about->setObjectName(QStringLiteral("mnuAbout"));
     connect(about, &QAction::triggered, this, &PatternWindow::aboutRequested);
+    QAction *callBoard = file->addAction(QStringLiteral("Call Board..."));
+    callBoard->setObjectName(QStringLiteral("mnuCallBoard"));
+    connect(callBoard, &QAction::triggered, this, &PatternWindow::callBoardRequested);
     QAction *draw = file->addAction(QStringLiteral("Draw Diagram..."));
     draw->setObjectName(QStringLiteral("mnuDrawDiagram"));
     connect(draw, &QAction::triggered, this, &PatternWindow::drawDiagramClicked);
@@ -221,7 +223,7 @@ void PatternWindow::buildMenus()
     connect(startStop, &QAction::triggered, this, &PatternWindow::startStopClicked);
     QAction *reset = menuBar()->addAction(QStringLiteral("Reset"));
     reset->setObjectName(QStringLiteral("mnuReset"));
-    connect(reset, &QAction::triggered, &m_caller->engine(), &CallingEngine::reset);
+    connect(reset, &QAction::triggered, &m_caller->commands(), &CallingCommands::reset);
     QAction *help = menuBar()->addAction(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     connect(help, &QAction::triggered, this, &PatternWindow::helpRequested);
@@ -262,7 +264,7 @@ void PatternWindow::buildSelectPatternTab()
     m_announceButton->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
     m_announceButton->setToolTip(QStringLiteral(" Announce Current Pattern Step "));
     place(m_announceButton, 3720, 120, 375, 375);
-    connect(m_announceButton, &QToolButton::clicked, &m_caller->engine(), &CallingEngine::announceCurrent);
+    connect(m_announceButton, &QToolButton::clicked, &m_caller->commands(), &CallingCommands::announce);
 
     // Teaching the timings by flying: the hands-free controls do the work.
     m_teachButton = new QToolButton(panel);
@@ -701,19 +703,29 @@ void PatternWindow::startStopClicked()
     // The text may name a pattern typed (and completed) without choosing it:
     // that pattern is chosen first, so that the steps called are the ones named.
     const QString text = m_patternChoice->currentText();
-    switch (m_caller->startChoice(text)) {
-    case selection::StartChoice::AsLoaded:
-        break;
-    case selection::StartChoice::NoPattern:
-        showPatternChoiceMissing();
-        return;
-    case selection::StartChoice::SelectFirst:
+    if (m_caller->startChoice(text) == selection::StartChoice::SelectFirst) {
         m_patternChoice->setCurrentIndex(m_patternChoice->findText(text));
         if (!patternChosen())
             return;
-        break;
     }
-    m_caller->engine().startStopCommand(text, m_speedSlider->value());
+    m_caller->commands().startStop(text, m_speedSlider->value());
+}
+
+void PatternWindow::followCallingState(const CallingState &state)
+{
+    if (state.statusSerial != m_statusSerial) {
+        m_statusSerial = state.statusSerial;
+        m_statusText->setText(state.statusText);
+        m_statusText->setToolTip(QString()); // a failure's explanation went with its message
+    }
+    // The diagrams are there while a figure has been said; a call outside
+    // the schedule brings them up as a scheduled call does.
+    if (state.lastCalledRow < 0) {
+        m_tabs->setTabVisible(ManeuversTab, false);
+    } else if (m_state.ShowAresti && !state.isCalling() && !m_tabs->isTabVisible(ManeuversTab)) {
+        m_tabs->setTabVisible(ManeuversTab, true);
+        m_tabs->setCurrentIndex(ManeuversTab);
+    }
 }
 
 void PatternWindow::showPatternChoiceMissing()

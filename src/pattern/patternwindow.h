@@ -18,6 +18,7 @@ class QToolButton;
 namespace vantoro {
 
 class ElidedLabel;
+struct CallingState;
 class PatternCaller;
 class PictureBox;
 class ProgramWindows;
@@ -83,6 +84,8 @@ signals:
     void helpRequested();
     /// File > "Controls...".
     void controlsRequested();
+    /// File > "Call Board...".
+    void callBoardRequested();
     /// File > "Draw Diagram...", on the picture the window shows now (0 for none).
     void drawDiagramRequested(int pictureId);
     /// File > "Export Pattern...", "Import Pattern...", "Export Steps as CSV...", "Import Steps from CSV...".
@@ -128,6 +131,7 @@ private:
     void speedDragged(int value);
     bool patternChosen();
     void restoreWindowState();
+    void followCallingState(const CallingState &state);
 
     AppState &m_state;
     ProgramWindows &m_windows;
@@ -158,6 +162,7 @@ private:
     ElidedLabel *m_statusText = nullptr;
 
     bool m_unloaded = false;
+    int m_statusSerial = 0; ///< of the status text shown
 };
 
 } // namespace vantoro

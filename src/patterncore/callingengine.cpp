@@ -3,7 +3,6 @@
 #include "callingschedule.h"
 #include "datasource.h"
 #include "patternqueries.h"
-#include "patternselection.h"
 #include "valueforms.h"
 
 #include <limits>
@@ -14,6 +13,8 @@ namespace {
 const QString TextSpoken = QStringLiteral("Text_Spoken");
 const QString PictureNum = QStringLiteral("Picture_Num");
 const QString VarStartSec = QStringLiteral("Var_Start_Sec");
+/// Speech markup for the pause before "Followed by".
+const QString FollowedByPause = QStringLiteral("<silence msec=\"300\"/>");
 } // namespace
 
 CallingEngine::CallingEngine(AppState &state, DataSource &steps, DataSource &currentDiagram,
@@ -43,6 +44,7 @@ QString CallingEngine::spokenText() const
 
 void CallingEngine::speak(const QString &text)
 {
+    m_lastSpoken = text;
     if (m_voice)
         m_voice->speak(text, SpeakFlags);
 }
@@ -84,10 +86,14 @@ void CallingEngine::tick()
     m_nextDiagram.setRecordSource(queries::onePicture(nextPicture));
     m_nextDiagram.refresh();
 
-    if (m_state.FollowedBy && hasNext)
+    // A pause parts the two figures in what is heard; the status text has none.
+    QString spoken = text;
+    if (m_state.FollowedBy && hasNext) {
+        spoken += FollowedByPause + QStringLiteral(" Followed by ") + spokenText();
         text += QStringLiteral(" Followed by ") + spokenText();
+    }
 
-    speak(text);
+    speak(spoken);
     emit statusTextChanged(text);
 
     if (m_steps.atEnd()) {
@@ -96,15 +102,6 @@ void CallingEngine::tick()
         emit windowRestoreRequested();
         emit maneuversTabHidden();
     }
-}
-
-void CallingEngine::startStopCommand(const QString &patternChoice, int speedSliderValue)
-{
-    if (patternChoice == selection::Prompt || patternChoice == selection::AllPatterns) {
-        emit patternChoiceMissing();
-        return;
-    }
-    startStopCalling(speedSliderValue);
 }
 
 void CallingEngine::startStopCalling(int speedSliderValue)
@@ -128,12 +125,6 @@ void CallingEngine::reset()
     m_isCalling = false;
     m_steps.moveFirst();
     emit maneuversTabHidden();
-}
-
-void CallingEngine::announceCurrent()
-{
-    speak(spokenText());
-    m_isCalling = false;
 }
 
 } // namespace vantoro

@@ -12,8 +12,8 @@ namespace vantoro {
 class DataSource;
 
 /// The calling engine of the pattern caller: the one-second tick that
-/// announces each step when its second comes, the Start/Stop and Reset
-/// commands and the announce button. It works on the steps of the chosen
+/// announces each step when its second comes, starting and stopping the
+/// schedule and Reset (CallingCommands gives the commands). It works on the steps of the chosen
 /// pattern and loads the current and next diagrams into two picture data
 /// sources. What the window shows in answer comes out as signals.
 class CallingEngine : public QObject
@@ -35,26 +35,20 @@ public:
     bool isCalling() const { return m_isCalling; }
     /// Seconds since calling started.
     qint16 elapsedSeconds() const { return m_elapsedSeconds; }
+    /// The text last given to the voice, speech markup included.
+    QString lastSpoken() const { return m_lastSpoken; }
 
     /// One second of calling.
     void tick();
-    /// The Start/Stop menu command: refuses (patternChoiceMissing) while the
-    /// pattern choice is the prompt or "All Patterns"; otherwise startStopCalling().
-    void startStopCommand(const QString &patternChoice, int speedSliderValue);
     /// Stops calling when it runs; otherwise computes the schedule at
     /// `speedSliderValue` and starts from the first step.
     void startStopCalling(int speedSliderValue);
     /// The Reset menu command: stops calling and goes back to the first step.
     void reset();
-    /// The announce button: speaks the current step's text and stops calling.
-    void announceCurrent();
     /// The window unloads: calling stops.
     void stopCalling() { m_isCalling = false; }
 
 signals:
-    /// Start/Stop was asked for without a pattern chosen; the window says so
-    /// and goes to the "Select Pattern" tab.
-    void patternChoiceMissing();
     /// Calling has started: its seconds count from now.
     void callingStarted();
     /// Make the "Pattern Maneuvers" tab visible and select it.
@@ -81,6 +75,7 @@ private:
     VoiceEngine *m_voice = nullptr;
     bool m_isCalling = false;
     qint16 m_elapsedSeconds = 0;
+    QString m_lastSpoken;
 };
 
 } // namespace vantoro

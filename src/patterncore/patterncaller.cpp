@@ -1,5 +1,6 @@
 #include "patterncaller.h"
 
+#include "callingcommands.h"
 #include "callingengine.h"
 #include "callingschedule.h"
 #include "datasource.h"
@@ -18,12 +19,13 @@ PatternCaller::PatternCaller(AppState &state, QObject *parent)
       m_currentDiagram(new DataSource(QStringLiteral("Data3"), this)),
       m_nextDiagram(new DataSource(QStringLiteral("Data4"), this)),
       m_engine(new CallingEngine(state, *m_steps, *m_currentDiagram, *m_nextDiagram, this)),
+      m_commands(new CallingCommands(*this, this)),
       m_tickTimer(new MonotonicTicker(1000, this))
 {
     connect(m_engine, &CallingEngine::scheduleNotSaved, this, &PatternCaller::scheduleNotSaved);
 
     m_tickTimer->setObjectName(QStringLiteral("Timer1"));
-    connect(m_tickTimer, &MonotonicTicker::tick, m_engine, &CallingEngine::tick);
+    connect(m_tickTimer, &MonotonicTicker::tick, m_commands, &CallingCommands::tick);
     // The seconds of a schedule count from its start: the tick starts again
     // then, so ticks that fell due before (while the window was busy) are not
     // counted, and the first call comes one second after Start.
@@ -36,7 +38,7 @@ PatternCaller::PatternCaller(AppState &state, QObject *parent)
 
 PatternCaller::~PatternCaller()
 {
-    m_engine->stopCalling();
+    m_commands->stop();
 }
 
 void PatternCaller::setLockWait(int ms)
@@ -93,7 +95,7 @@ void PatternCaller::close()
     m_pictureList->close();
     m_currentDiagram->close();
     m_nextDiagram->close();
-    m_engine->stopCalling();
+    m_commands->stop();
 }
 
 QStringList PatternCaller::startVoice(const VoiceFactory &factory)

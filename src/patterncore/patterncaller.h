@@ -12,6 +12,7 @@
 
 namespace vantoro {
 
+class CallingCommands;
 class CallingEngine;
 class DataSource;
 class MonotonicTicker;
@@ -39,6 +40,9 @@ public:
     DataSource &currentDiagram() const { return *m_currentDiagram; }
     DataSource &nextDiagram() const { return *m_nextDiagram; }
     CallingEngine &engine() const { return *m_engine; }
+    /// Every way of calling goes through these; they report the calling state.
+    CallingCommands &commands() const { return *m_commands; }
+    const AppState &appState() const { return m_state; }
     /// The one-second calling tick, anchored to the monotonic clock so that
     /// calls do not drift over a schedule.
     MonotonicTicker *tickTimer() const { return m_tickTimer; }
@@ -93,6 +97,7 @@ private:
     DataSource *m_currentDiagram;
     DataSource *m_nextDiagram;
     CallingEngine *m_engine;
+    CallingCommands *m_commands;
     MonotonicTicker *m_tickTimer;
     std::unique_ptr<VoiceEngine> m_voice;
     QStringList m_patternNames; ///< as open() listed them

@@ -1,7 +1,6 @@
 #include "bindings.h"
 #include "datasource.h"
 #include "filesizelimit.h"
-#include "figurecalls.h"
 #include "patterncaller.h"
 #include "patternfixture.h"
 #include "patternqueries.h"
@@ -28,8 +27,7 @@ struct Rig {
     PatternCaller caller{state};
     std::shared_ptr<FakeVoice::Log> spoken;
     qint64 now = 100000;
-    FigureCalls calls{caller};
-    TeachSession teach{caller, calls, [this] { return now; }};
+    TeachSession teach{caller, [this] { return now; }};
 
     Rig()
     {
@@ -67,8 +65,8 @@ private slots:
     void axisAndButtonFireOncePerFlick();
     void teachRunArithmetic();
     void teachSessionSavesChosenFigures();
+    void teachSessionDoubleTapAndImplausibleTimes();
     void teachSessionAbandonWritesNothing();
-    void stepAndPractise();
 };
 
 // One line of the file in its section: what it binds, and how it is written back.
@@ -286,13 +284,23 @@ void TestControlsCore::teachRunArithmetic()
     QCOMPARE(run.tap(), TeachRun::Finished); // a tap after the end changes nothing
     QCOMPARE(run.measuredMs().size(), 3);
 
-    // A double tap: the figure still takes a second.
+    // A double tap: the second tap, 0.25 s after the first, is no figure's end.
     QVERIFY(run.start(2));
-    now += 300;
-    run.tap();
-    now += 2600;
-    run.tap();
-    QCOMPARE(run.measuredSeconds(), (QVector<int>{1, 3}));
+    now += 3000;
+    QCOMPARE(run.tap(), 1);
+    now += 250;
+    QCOMPARE(run.tap(), TeachRun::Ignored);
+    QCOMPARE(run.lastIgnoredGapMs(), 250);
+    now += 2750;
+    QCOMPARE(run.tap(), TeachRun::Finished);
+    QCOMPARE(run.measuredMs(), (QVector<qint64>{3000, 3000}));
+    // Nor is a tap right after the start; a figure of just a second counts.
+    QVERIFY(run.start(2));
+    now += 999;
+    QCOMPARE(run.tap(), TeachRun::Ignored);
+    now += 1;
+    QCOMPARE(run.tap(), 1);
+    QCOMPARE(run.measuredSeconds(), (QVector<int>{1}));
 
     QVERIFY(run.start(2));
     now += 3000;
@@ -331,6 +339,29 @@ void TestControlsCore::teachSessionSavesChosenFigures()
     QCOMPARE(rig.caller.steps().field(QStringLiteral("Duration")).toDouble(), 12.0);
 }
 
+// A double tap with the injected clock: the figure after it is not skipped,
+// and the times that cannot be right are not offered for saving.
+void TestControlsCore::teachSessionDoubleTapAndImplausibleTimes()
+{
+    Rig rig;
+    QVERIFY(rig.teach.start());
+    const qint64 taps[] = {6000, 250, 17000, 5000, 2000};
+    for (qint64 t : taps) {
+        rig.now += t;
+        rig.teach.tap();
+    }
+    QCOMPARE(rig.spoken->spoken, (QStringList{"Loop", "Roll", "Stall turn", "Landing"}));
+    const QVector<TaughtFigure> figures = rig.teach.figures();
+    QCOMPARE(figures.size(), 4);
+    QCOMPARE(figures[0].measured, 6);
+    QCOMPARE(figures[1].measured, 17); // 17 s for 8 stored: over twice
+    QCOMPARE(figures[3].measured, 2);  // 2 s for 10 stored: under half
+    QCOMPARE(figures[0].isPlausible(), true);
+    QCOMPARE(figures[1].isPlausible(), false);
+    QCOMPARE(figures[2].isPlausible(), true);
+    QCOMPARE(figures[3].isPlausible(), false);
+}
+
 void TestControlsCore::teachSessionAbandonWritesNothing()
 {
     Rig rig;
@@ -351,30 +382,6 @@ void TestControlsCore::teachSessionAbandonWritesNothing()
     rig.caller.choosePattern(QStringLiteral("Other"));
     QCOMPARE(abandoned.count(), 2);
     QCOMPARE(rig.durations(), (QVariantList{5.0, 8.0, 6.0, 10.0}));
-}
-
-void TestControlsCore::stepAndPractise()
-{
-    Rig rig;
-    rig.calls.stepForward(); // from the first figure to the second
-    rig.calls.stepForward();
-    rig.calls.stepBack();
-    QCOMPARE(rig.spoken->spoken, (QStringList{"Roll", "Stall turn", "Roll"}));
-    rig.calls.repeatLast();
-    QCOMPARE(rig.spoken->spoken.last(), QStringLiteral("Roll"));
-    rig.calls.stepBack();
-    rig.calls.stepBack(); // stays on the first
-    QCOMPARE(rig.spoken->spoken.mid(4), (QStringList{"Loop", "Loop"}));
-
-    rig.calls.practise();
-    QVERIFY(rig.calls.isPractising());
-    QCOMPARE(rig.spoken->spoken.size(), 7);
-    // The loop's call comes again after its 5 seconds.
-    QTRY_COMPARE_WITH_TIMEOUT(rig.spoken->spoken.size(), 8, 7000);
-    QCOMPARE(rig.spoken->spoken.last(), QStringLiteral("Loop"));
-    rig.calls.stepForward();
-    QVERIFY(!rig.calls.isPractising());
-    QCOMPARE(rig.spoken->spoken.last(), QStringLiteral("Roll"));
 }
 
 QTEST_GUILESS_MAIN(TestControlsCore)

@@ -1,4 +1,5 @@
 #include "bindings.h"
+#include "callingcommands.h"
 #include "callingengine.h"
 #include "datasource.h"
 #include "fakewindows.h"
@@ -9,6 +10,7 @@
 #include "patternqueries.h"
 #include "patternwindow.h"
 #include "teachresultdialog.h"
+#include "teachsession.h"
 #include "testsupport.h"
 #include "timerwindow.h"
 
@@ -16,6 +18,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -114,8 +117,8 @@ void TestHandsFree::controlsItemSitsBeforeExit()
     QStringList names;
     for (QAction *a : file->actions())
         names << a->objectName();
-    QCOMPARE(names, (QStringList{"mnuAbout", "mnuDrawDiagram", "mnuExportPattern", "mnuImportPattern", "mnuExportSteps",
-                                 "mnuImportSteps", "mnuControls", "mnuExit"}));
+    QCOMPARE(names, (QStringList{"mnuAbout", "mnuCallBoard", "mnuDrawDiagram", "mnuExportPattern", "mnuImportPattern",
+                                 "mnuExportSteps", "mnuImportSteps", "mnuControls", "mnuExit"}));
 
     TimerWindow timer(rig.state, rig.windows, [] {});
     rig.handsFree.attachTimer(&timer);
@@ -145,27 +148,38 @@ void TestHandsFree::stepsAndTeachRun()
 {
     Rig rig;
     rig.choose(QStringLiteral("Pilot's Warm-up"));
+    rig.handsFree.run(Command::StepForward); // nothing called yet: the first figure
     rig.handsFree.run(Command::StepForward);
     rig.handsFree.run(Command::RepeatLast);
-    QCOMPARE(rig.spoken->spoken, (QStringList{"Roll", "Roll"}));
+    QCOMPARE(rig.spoken->spoken, (QStringList{"Loop", "Roll", "Roll"}));
+    // The window's diagrams and status bar show what was said.
+    QCOMPARE(rig.w->caller().currentDiagram().recordSource(), queries::onePicture(12));
+    QCOMPARE(rig.w->findChild<QLabel *>(QStringLiteral("StatusBar1Panel1"))->text(), QStringLiteral("Roll"));
 
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("Ignored TeachTap"));
     rig.handsFree.run(Command::TeachTap); // no run yet
 
-    rig.w->teachTimingsButton()->click();
+    rig.handsFree.run(Command::TeachStartStop);
     QCOMPARE(rig.spoken->spoken.last(), QStringLiteral("Loop"));
-    for (int i = 0; i < 4; ++i)
+    // A tap right after the start ends no figure.
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression("Ignored a teach tap"));
+    rig.handsFree.run(Command::TeachTap);
+    for (int i = 0; i < 4; ++i) {
+        QTest::qWait(1050);
         rig.handsFree.run(Command::TeachTap);
-    QCOMPARE(rig.spoken->spoken.mid(2), (QStringList{"Loop", "Roll", "Stall turn", "Landing"}));
+    }
+    QCOMPARE(rig.spoken->spoken.mid(3), (QStringList{"Loop", "Roll", "Stall turn", "Landing"}));
 
-    // The result: every figure flew in under a second, so each shows one.
+    // The result: every figure flew in about a second, far below its stored
+    // time, so each is marked and none is checked.
     TeachResultDialog *result = nullptr;
     QTRY_VERIFY((result = rig.w->findChild<TeachResultDialog *>()) && result->isVisible());
     QCOMPARE(result->table()->rowCount(), 4);
-    QCOMPARE(result->table()->item(1, 2)->text(), QStringLiteral("1"));
-    result->table()->item(0, 0)->setCheckState(Qt::Unchecked);
+    QCOMPARE(result->table()->item(1, 2)->text(), QStringLiteral("1 (?)"));
+    QCOMPARE(result->chosen(), (QVector<bool>{false, false, false, false}));
+    result->table()->item(1, 0)->setCheckState(Qt::Checked);
     result->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
-    QCOMPARE(rig.durations(), (QVariantList{5.0, 1.0, 1.0, 1.0}));
+    QCOMPARE(rig.durations(), (QVariantList{5.0, 1.0, 6.0, 10.0}));
     QVERIFY(rig.boxes.boxes.isEmpty());
 }
 
@@ -238,6 +252,13 @@ void TestHandsFree::stopAbandonsTheTeachRun()
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("Ignored TeachTap"));
     rig.handsFree.run(Command::TeachTap);
     QVERIFY(!rig.w->findChild<TeachResultDialog *>());
+    // Teach-in start/stop starts a run and abandons it.
+    rig.handsFree.run(Command::CallReset);
+    rig.handsFree.run(Command::TeachStartStop);
+    QCOMPARE(int(rig.w->caller().commands().state().mode), int(CallingState::Mode::Teaching));
+    rig.handsFree.run(Command::TeachStartStop);
+    QCOMPARE(int(rig.w->caller().commands().state().mode), int(CallingState::Mode::Idle));
+    QCOMPARE(rig.w->caller().commands().state().statusText, TeachSession::abandonedNote());
     QCOMPARE(rig.durations(), (QVariantList{5.0, 8.0, 6.0, 10.0}));
 }
 

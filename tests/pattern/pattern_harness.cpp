@@ -2,6 +2,7 @@
 // database, for looking at it by hand and for screenshots.
 //   pattern_harness [--missing-db] [--tab N] [--call] [--locked] [--folder DIR] [--print-boxes]
 // --locked: another program locks the database, then the speed is set to -100 % and calling starts.
+#include "callingcommands.h"
 #include "callingengine.h"
 #include "datasource.h"
 #include "fakewindows.h"
@@ -92,8 +93,8 @@ int main(int argc, char **argv)
         w->caller().choosePattern(combo->currentText());
         w->findChild<QCheckBox *>("chkShowArestiDiagram")->setChecked(true);
         w->findChild<QCheckBox *>("chkFollowedBy")->setChecked(true);
-        w->caller().engine().startStopCommand(combo->currentText(), 0);
-        w->caller().engine().tick();
+        w->caller().commands().startStop(combo->currentText(), 0);
+        w->caller().commands().tick();
     }
     std::unique_ptr<OtherProgramLock> lock;
     if (args.contains("--locked")) {
@@ -102,7 +103,7 @@ int main(int argc, char **argv)
         w->caller().choosePattern(combo->currentText());
         lock = std::make_unique<OtherProgramLock>(dbPath, OtherProgramLock::Exclusive);
         w->findChild<QScrollBar *>("HScroll1")->setValue(-100);
-        w->caller().engine().startStopCommand(combo->currentText(), -100);
+        w->caller().commands().startStop(combo->currentText(), -100);
     }
     return app.exec();
 }

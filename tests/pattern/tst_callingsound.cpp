@@ -1,3 +1,4 @@
+#include "callingcommands.h"
 #include "callingengine.h"
 #include "espeakvoice.h"
 #include "monitorrecorder.h"
@@ -43,7 +44,7 @@ private slots:
 
         MonitorRecorder recorder;
         QVERIFY(recorder.start());
-        caller.engine().startStopCommand("P", 0);
+        caller.commands().startStop("P", 0);
         QTRY_VERIFY_WITH_TIMEOUT(!caller.engine().isCalling(), int((Steps + 2) * Spacing * 1000));
         // A moment of silence queued after the last call returns once that has been heard.
         caller.voice()->speak(QStringLiteral("<silence msec=\"10\"/>"), VoiceEngine::IsXml);

@@ -14,6 +14,15 @@ using namespace vantoro::test;
 
 namespace {
 
+/// What the voice is given for a call the status bar shows as `shown`: a
+/// pause before "Followed by".
+QStringList spokenForms(QStringList shown)
+{
+    for (QString &t : shown)
+        t.replace(QStringLiteral(" Followed by "), QStringLiteral("<silence msec=\"300\"/> Followed by "));
+    return shown;
+}
+
 /// The engine with its three data sources over a fixture database, a fake
 /// voice, and a record of what it asked the window to do.
 struct Rig {
@@ -25,7 +34,7 @@ struct Rig {
     CallingEngine engine{state, steps, current, next};
     QStringList status;
     QStringList currentQueries, nextQueries;
-    int tabShown = 0, tabHidden = 0, restores = 0, choiceMissing = 0;
+    int tabShown = 0, tabHidden = 0, restores = 0;
 
     explicit Rig(const QList<StepRow> &rows, const QString &pattern = "Pilot's Warm-up")
     {
@@ -45,7 +54,6 @@ struct Rig {
         QObject::connect(&engine, &CallingEngine::maneuversTabShown, [this] { ++tabShown; });
         QObject::connect(&engine, &CallingEngine::maneuversTabHidden, [this] { ++tabHidden; });
         QObject::connect(&engine, &CallingEngine::windowRestoreRequested, [this] { ++restores; });
-        QObject::connect(&engine, &CallingEngine::patternChoiceMissing, [this] { ++choiceMissing; });
     }
 
     /// Ticks until calling ends (at most `limit` ticks); returns tick -> text spoken.
@@ -92,13 +100,13 @@ private slots:
         Rig rig(warmUpSteps());
         rig.state.FollowedBy = toFlag(followedBy);
         rig.state.ShowAresti = True;
-        rig.engine.startStopCommand("Pilot's Warm-up", slider);
+        rig.engine.startStopCalling(slider);
         QVERIFY(rig.engine.isCalling());
         QCOMPARE(rig.engine.elapsedSeconds(), qint16(0));
 
         const QMap<int, QString> heard = rig.run();
         QCOMPARE(heard.keys(), ticks);
-        QCOMPARE(heard.values(), texts);
+        QCOMPARE(heard.values(), spokenForms(texts));
         QCOMPARE(rig.status, texts);
         QCOMPARE(rig.voice.log->flags, QList<unsigned>(4, 11u));
         // The current and the next diagram at each announcement; none after the last.
@@ -130,32 +138,7 @@ private slots:
         QCOMPARE(rig.voice.log->spoken.size(), 1);
     }
 
-    void startStop_refusesWithoutAPattern_data()
-    {
-        QTest::addColumn<QString>("choice");
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("prompt") << selection::Prompt << true;
-        QTest::newRow("all patterns") << selection::AllPatterns << true;
-        QTest::newRow("other case") << "all patterns" << false;
-        QTest::newRow("typed text") << "whatever" << false;
-    }
-    void startStop_refusesWithoutAPattern()
-    {
-        QFETCH(QString, choice);
-        QFETCH(bool, refused);
-        Rig rig(warmUpSteps());
-        rig.engine.startStopCommand(choice, 0);
-        QCOMPARE(rig.engine.isCalling(), !refused);
-        QCOMPARE(rig.choiceMissing, refused ? 1 : 0);
-        if (refused) {
-            // While calling, the refusal does not stop it either.
-            rig.engine.startStopCommand("Pilot's Warm-up", 0);
-            rig.engine.startStopCommand(choice, 0);
-            QVERIFY(rig.engine.isCalling());
-        }
-    }
-
-    void stopResetAndAnnounce()
+    void stopAndReset()
     {
         Rig rig(warmUpSteps());
         rig.engine.startStopCalling(0);
@@ -176,15 +159,6 @@ private slots:
         QVERIFY(!rig.engine.isCalling());
         QCOMPARE(rig.steps.currentRow(), 0);
         QCOMPARE(rig.engine.elapsedSeconds(), qint16(1));
-        QCOMPARE(rig.tabHidden, 2);
-
-        // The announce button speaks the row due next and ends calling, leaving the row.
-        rig.engine.startStopCalling(0);
-        rig.engine.tick();
-        rig.engine.announceCurrent();
-        QCOMPARE(rig.voice.log->spoken.last(), QString("Roll"));
-        QVERIFY(!rig.engine.isCalling());
-        QCOMPARE(rig.steps.currentRow(), 1);
         QCOMPARE(rig.tabHidden, 2);
     }
 
@@ -247,7 +221,7 @@ private slots:
         rig.state.FollowedBy = toFlag(followedBy);
         rig.engine.startStopCalling(0);
         rig.run(30);
-        QCOMPARE(rig.voice.log->spoken, heard);
+        QCOMPARE(rig.voice.log->spoken, spokenForms(heard));
         QCOMPARE(rig.currentQueries, currentQueries);
         if (heard.size() == rows.size())
             QVERIFY(!rig.engine.isCalling());
@@ -285,7 +259,7 @@ private slots:
         rig.current.setLockWait(0); // the diagrams cannot be read either; no need to wait for them
         rig.next.setLockWait(0);
         OtherProgramLock lock(rig.db->path(), OtherProgramLock::Exclusive);
-        rig.engine.startStopCommand("Pilot's Warm-up", -100);
+        rig.engine.startStopCalling(-100);
         QCOMPARE(unsaved.count(), 1);
         QCOMPARE(unsaved.first().first().value<patternerror::Failure>().number, int(patternerror::DatabaseBusy));
         const QMap<int, QString> heard = rig.run();

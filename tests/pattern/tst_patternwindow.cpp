@@ -641,7 +641,8 @@ private slots:
         f.click("mnuStartStop");
         QVERIFY(w->caller().engine().isCalling());
         fireTimer(w->caller().tickTimer());
-        QCOMPARE(f.voiceLog->spoken, QStringList({"Loop Followed by Roll"}));
+        // A pause before "Followed by" in what is said; the status bar has none.
+        QCOMPARE(f.voiceLog->spoken, QStringList({"Loop<silence msec=\"300\"/> Followed by Roll"}));
         QCOMPARE(f.child<QLabel>("StatusBar1Panel1")->text(), QString("Loop Followed by Roll"));
         QVERIFY(f.tabs()->isTabVisible(1));
         QCOMPARE(f.tabs()->currentIndex(), 1);
@@ -651,10 +652,14 @@ private slots:
         // The grid follows the row due next.
         QCOMPARE(f.grid("TDBGrid1")->currentIndex().row(), 1);
 
-        // The announce button speaks the row due next and stops.
+        // The announce button says the step called last again and stops;
+        // the diagrams stay with it.
         QTest::mouseClick(f.child<QWidget>("cmdStartTalk"), Qt::LeftButton);
-        QCOMPARE(f.voiceLog->spoken.last(), QString("Roll"));
+        QCOMPARE(f.voiceLog->spoken.last(), QString("Loop"));
         QVERIFY(!w->caller().engine().isCalling());
+        QVERIFY(f.tabs()->isTabVisible(1));
+        QCOMPARE(w->caller().currentDiagram().recordSource(), queries::onePicture(11));
+        QCOMPARE(w->caller().nextDiagram().recordSource(), queries::onePicture(12));
 
         // Start again, then Start/Stop stops and hides the diagrams tab.
         f.click("mnuStartStop");

@@ -5,6 +5,7 @@
 #include "callingengine.h"
 #include "datasource.h"
 #include "diagrameditor.h"
+#include "callingcommands.h"
 #include "espeakvoice.h"
 #include "monotonicticker.h"
 #include "patterncaller.h"
@@ -128,7 +129,7 @@ int main(int argc, char *argv[])
     if (auto *start = pattern->findChild<QAction *>(QStringLiteral("mnuStartStop")))
         start->trigger();
     for (int i = 0; i < 12; ++i)
-        pattern->caller().engine().tick();
+        pattern->caller().commands().tick();
     ok = save(pattern, out, QStringLiteral("pattern-maneuvers.png")) && ok;
 
     pattern->close();

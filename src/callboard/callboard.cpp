@@ -1,0 +1,414 @@
+#include "callboard.h"
+
+#include "callingcommands.h"
+#include "datasource.h"
+#include "patterncaller.h"
+#include "programfolder.h"
+#include "windoweffects.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QSlider>
+#include <QVBoxLayout>
+
+namespace vantoro {
+
+namespace {
+
+const QString BoardTitle = QStringLiteral("Vantoro Call Board");
+
+struct Look {
+    QColor ground, text, dim, accent, urgent, card, cardEdge;
+};
+
+Look lookOf(bool dark)
+{
+    if (dark)
+        return {QColor(0x0e, 0x11, 0x16), QColor(0xf2, 0xf4, 0xf8), QColor(0x9a, 0xa4, 0xb2),
+                QColor(0x4e, 0xa1, 0xff), QColor(0xff, 0xa0, 0x40), QColor(0xe9, 0xed, 0xf2),
+                QColor(0x2a, 0x30, 0x38)};
+    return {QColor(0xf4, 0xf6, 0xfa), QColor(0x10, 0x10, 0x10), QColor(0x55, 0x5c, 0x66),
+            QColor(0x15, 0x65, 0xc0), QColor(0xe6, 0x51, 0x00), QColor(0xff, 0xff, 0xff),
+            QColor(0xc8, 0xcd, 0xd5)};
+}
+
+QString clock(int seconds)
+{
+    seconds = qMax(0, seconds);
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+/// Draws `text` in `rect` in the largest pixel size up to `largest` that
+/// fits (wrapped at word breaks when `wrap`), but not below a third of it.
+void fitText(QPainter &p, const QRect &rect, const QString &text, int largest, bool bold, int flags, bool wrap)
+{
+    if (text.isEmpty() || rect.isEmpty())
+        return;
+    QFont f = p.font();
+    f.setBold(bold);
+    const int all = flags | (wrap ? Qt::TextWordWrap : 0);
+    int size = qMax(6, largest);
+    for (; size > qMax(6, largest / 3); size = size * 9 / 10) {
+        f.setPixelSize(size);
+        const QRect need = QFontMetrics(f).boundingRect(rect, all, text);
+        if (need.width() <= rect.width() && need.height() <= rect.height())
+            break;
+    }
+    f.setPixelSize(size);
+    p.setFont(f);
+    // What still does not fit is cut with "…".
+    const QString shown = wrap ? text : QFontMetrics(f).elidedText(text, Qt::ElideRight, rect.width());
+    p.drawText(rect, all, shown);
+}
+
+void drawCard(QPainter &p, const QRect &card, const QImage &figure, const Look &look)
+{
+    const qreal radius = qMax(4, card.height() / 30);
+    p.setPen(QPen(look.cardEdge, 1));
+    p.setBrush(look.card);
+    p.drawRoundedRect(card, radius, radius);
+    if (figure.isNull())
+        return;
+    const QRect into = card.adjusted(6, 6, -6, -6);
+    const QSize size = figure.size().scaled(into.size(), Qt::KeepAspectRatio);
+    QRect target(QPoint(0, 0), size);
+    target.moveCenter(into.center());
+    p.drawImage(target, figure);
+}
+
+} // namespace
+
+/// The board's drawing surface.
+class BoardView : public QWidget
+{
+public:
+    explicit BoardView(CallBoard *board) : QWidget(board), m_board(board)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        m_board->paintBoard(p, rect());
+    }
+
+private:
+    CallBoard *m_board;
+};
+
+CallBoard::CallBoard(PatternCaller &caller, QWidget *parent) : QWidget(parent, Qt::Window), m_caller(caller)
+{
+    setObjectName(QStringLiteral("frmCallBoard"));
+    setWindowTitle(BoardTitle);
+    // Read from the simulator: the board never takes the keyboard.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    setFocusPolicy(Qt::NoFocus);
+    setMinimumSize(320, 240);
+    resize(DefaultSize);
+
+    m_view = new BoardView(this);
+    m_view->setObjectName(QStringLiteral("boardView"));
+
+    auto *options = new QWidget(this);
+    options->setObjectName(QStringLiteral("boardOptions"));
+    auto *row = new QHBoxLayout(options);
+    row->setContentsMargins(8, 2, 8, 4);
+    auto makeOption = [&](const QString &text, const QString &name) {
+        auto *box = new QCheckBox(text, options);
+        box->setObjectName(name);
+        box->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(box);
+        return box;
+    };
+    m_darkOption = makeOption(QStringLiteral("Dark"), QStringLiteral("chkBoardDark"));
+    m_onTopOption = makeOption(QStringLiteral("Stays On Top"), QStringLiteral("chkBoardOnTop"));
+    m_translucentOption = makeOption(QStringLiteral("Translucent"), QStringLiteral("chkBoardTranslucent"));
+    m_opacitySlider = new QSlider(Qt::Horizontal, options);
+    m_opacitySlider->setObjectName(QStringLiteral("sldBoardOpacity"));
+    m_opacitySlider->setRange(boardsettings::MinimumOpacity, boardsettings::MaximumOpacity);
+    m_opacitySlider->setPageStep(10);
+    m_opacitySlider->setValue(m_alpha);
+    m_opacitySlider->setFocusPolicy(Qt::NoFocus);
+    m_opacitySlider->setMaximumWidth(160);
+    m_opacitySlider->setToolTip(QStringLiteral("Opacity while translucent"));
+    row->addWidget(m_opacitySlider);
+    row->addStretch(1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(options);
+
+    connect(m_darkOption, &QCheckBox::toggled, this, [this](bool on) {
+        m_settings.dark = on;
+        applyLook();
+    });
+    connect(m_onTopOption, &QCheckBox::toggled, this, [this](bool on) {
+        m_settings.onTop = on;
+        SetTopMostWindow(this, toFlag(on));
+    });
+    connect(m_translucentOption, &QCheckBox::toggled, this, [this](bool on) {
+        translucentOptionClicked(this, on, m_translucent, m_alpha, m_opacitySlider);
+    });
+    connect(m_opacitySlider, &QSlider::valueChanged, this,
+            [this](int value) { opacitySliderChanged(this, value, m_translucent, m_alpha); });
+
+    connect(&caller.commands(), &CallingCommands::stateChanged, this, &CallBoard::follow);
+    // Pictures stored or deleted in the library are read again.
+    DataSource &library = caller.pictureList();
+    auto reread = [this] {
+        m_figures.forget();
+        m_view->update();
+    };
+    connect(&library, &DataSource::refreshed, this, reread);
+    connect(&library, &DataSource::rowsChanged, this, reread);
+    connect(&library, &DataSource::rowChanged, this, reread);
+    connect(&library, &DataSource::rowAdded, this, reread);
+    connect(&library, &DataSource::rowRemoved, this, reread);
+    applyLook();
+    m_state = caller.commands().state();
+    caller.commands().report();
+}
+
+CallBoard::~CallBoard()
+{
+    save();
+}
+
+void CallBoard::load()
+{
+    m_settings = boardsettings::read(ProgramFolder::file(boardsettings::FileName));
+    m_saved = false;
+    // A stored place off every screen (a screen since unplugged) is not used.
+    if (m_settings.geometry && QGuiApplication::screenAt(m_settings.geometry->center()))
+        setGeometry(*m_settings.geometry);
+    const boardsettings::Settings stored = m_settings;
+    m_alpha = qint16(stored.opacity);
+    m_opacitySlider->setValue(stored.opacity);
+    m_darkOption->setChecked(stored.dark);
+    m_onTopOption->setChecked(stored.onTop);
+    m_translucentOption->setChecked(stored.translucent);
+    applyLook();
+}
+
+void CallBoard::save()
+{
+    if (m_saved)
+        return;
+    m_saved = true;
+    boardsettings::Settings s = m_settings;
+    s.geometry = normalGeometry().isValid() ? normalGeometry() : geometry();
+    s.translucent = m_translucent != False;
+    s.opacity = qBound(boardsettings::MinimumOpacity, int(m_alpha), boardsettings::MaximumOpacity);
+    // Nothing to tell when it cannot be written: the board opens with its defaults.
+    boardsettings::write(ProgramFolder::file(boardsettings::FileName), s);
+}
+
+void CallBoard::closeEvent(QCloseEvent *event)
+{
+    save();
+    event->accept();
+}
+
+void CallBoard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_saved = false;
+}
+
+void CallBoard::applyLook()
+{
+    const Look look = lookOf(m_settings.dark);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, look.ground);
+    pal.setColor(QPalette::WindowText, look.text);
+    pal.setColor(QPalette::Text, look.text);
+    pal.setColor(QPalette::Base, look.card);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    m_view->update();
+}
+
+void CallBoard::follow(const CallingState &state)
+{
+    m_state = state;
+    const QString position = positionText();
+    setWindowTitle(position.isEmpty() ? BoardTitle : BoardTitle + QStringLiteral(" - ") + position);
+    m_view->update();
+}
+
+// ---- what is shown ----
+
+QString CallBoard::callText() const
+{
+    if (m_state.lastCalledRow >= 0)
+        return m_state.lastFigureText;
+    return m_state.figureCount > 0 ? QStringLiteral("Ready") : QStringLiteral("No figures to call");
+}
+
+QString CallBoard::positionText() const
+{
+    if (m_state.lastCalledRow < 0)
+        return {};
+    return QStringLiteral("%1 of %2").arg(m_state.lastCalledRow + 1).arg(m_state.figureCount);
+}
+
+QString CallBoard::countdownText() const
+{
+    switch (m_state.mode) {
+    case CallingState::Mode::Calling: {
+        if (m_state.nextRow < 0)
+            return QStringLiteral("Last figure");
+        if (m_state.nextDueSecond < 0)
+            return QStringLiteral("Next call: not scheduled");
+        const int seconds = m_state.nextDueSecond - m_state.elapsedSeconds;
+        const QString which = m_state.lastCalledRow < 0 ? QStringLiteral("First call") : QStringLiteral("Next call");
+        return seconds > 0 ? which + QStringLiteral(" in %1 s").arg(seconds) : which + QStringLiteral(" now");
+    }
+    case CallingState::Mode::Practising:
+        return QStringLiteral("Practising: the call repeats");
+    case CallingState::Mode::Teaching:
+        return QStringLiteral("Teaching: tap at the end of the figure");
+    case CallingState::Mode::Idle:
+        break;
+    }
+    if (m_state.lastCalledRow >= 0)
+        return QStringLiteral("Calling stopped");
+    return m_state.nextRow >= 0 ? QStringLiteral("First figure: ") + m_state.nextFigureText : QString();
+}
+
+double CallBoard::countdownFraction() const
+{
+    if (!m_state.isCalling() || m_state.nextRow < 0 || m_state.nextDueSecond < 0)
+        return -1;
+    const int span = qMax(1, m_state.nextDueSecond - m_state.lastDueSecond);
+    return qBound(0.0, double(m_state.nextDueSecond - m_state.elapsedSeconds) / span, 1.0);
+}
+
+QString CallBoard::flightText() const
+{
+    if (!m_state.isCalling())
+        return {};
+    QString text = QStringLiteral("Elapsed ") + clock(m_state.elapsedSeconds);
+    if (m_state.flightSeconds > 0)
+        text += QStringLiteral("   Remaining ") + clock(m_state.flightSeconds - m_state.elapsedSeconds);
+    return text;
+}
+
+QString CallBoard::nextText() const
+{
+    return m_state.lastCalledRow >= 0 && m_state.nextRow >= 0 ? m_state.nextFigureText : QString();
+}
+
+qint16 CallBoard::largeDiagram() const
+{
+    // Before the first call: the figure that is flown first.
+    return m_state.lastCalledRow >= 0 ? m_state.lastDiagram : m_state.nextDiagram;
+}
+
+qint16 CallBoard::smallDiagram() const
+{
+    return m_state.lastCalledRow >= 0 && m_state.nextRow >= 0 ? m_state.nextDiagram : 0;
+}
+
+// ---- drawing ----
+
+void CallBoard::paintBoard(QPainter &p, const QRect &area)
+{
+    const Look look = lookOf(m_settings.dark);
+    p.fillRect(area, look.ground);
+    m_figures.setDatabase(m_caller.steps().databaseName());
+
+    const int w = area.width(), h = area.height();
+    const int m = qMax(8, h / 40);
+    const int inner = w - 2 * m;
+
+    // The call and the figure's place in the pattern.
+    const QRect head(m, m, inner, h * 17 / 100);
+    const QString position = positionText();
+    int positionWidth = 0;
+    if (!position.isEmpty()) {
+        QFont f = p.font();
+        f.setBold(true);
+        f.setPixelSize(head.height() * 45 / 100);
+        positionWidth = QFontMetrics(f).horizontalAdvance(position) + m;
+        p.setPen(look.dim);
+        fitText(p, QRect(head.right() - positionWidth, head.top(), positionWidth, head.height()), position,
+                head.height() * 45 / 100, true, Qt::AlignRight | Qt::AlignVCenter, false);
+    }
+    p.setPen(look.text);
+    fitText(p, head.adjusted(0, 0, -positionWidth, 0), callText(), head.height() * 62 / 100, true,
+            Qt::AlignLeft | Qt::AlignVCenter, true);
+
+    // The seconds to the next call, and the bar that empties towards it.
+    const QRect countdown(m, head.bottom() + m / 2, inner, h * 9 / 100);
+    const double fraction = countdownFraction();
+    const bool soon = fraction >= 0 && m_state.nextDueSecond - m_state.elapsedSeconds <= 3;
+    p.setPen(soon ? look.urgent : look.text);
+    fitText(p, countdown, countdownText(), countdown.height() * 60 / 100, false, Qt::AlignLeft | Qt::AlignVCenter,
+            false);
+    const QRect bar(m, countdown.bottom() + m / 4, inner, qMax(6, h * 25 / 1000));
+    p.setPen(Qt::NoPen);
+    p.setBrush(look.cardEdge);
+    p.drawRoundedRect(bar, bar.height() / 2.0, bar.height() / 2.0);
+    if (fraction > 0) {
+        p.setBrush(soon ? look.urgent : look.accent);
+        p.drawRoundedRect(QRect(bar.left(), bar.top(), int(bar.width() * fraction), bar.height()),
+                          bar.height() / 2.0, bar.height() / 2.0);
+    }
+
+    // The flight's elapsed and remaining time.
+    const QRect foot(m, h - m - h * 7 / 100, inner, h * 7 / 100);
+    p.setPen(look.dim);
+    fitText(p, foot, flightText(), foot.height() * 70 / 100, false, Qt::AlignLeft | Qt::AlignVCenter, false);
+
+    // The figure large, the next one beside it.
+    const QRect main(m, bar.bottom() + m, inner, foot.top() - m - bar.bottom() - m);
+    if (main.height() < 20)
+        return;
+    const QRect large(main.left(), main.top(), main.width() * 66 / 100, main.height());
+    const QSize largeInner = large.size() - QSize(12, 12);
+    drawCard(p, large, m_figures.image(largeDiagram(), largeInner), look);
+
+    const QRect side(large.right() + m, main.top(), main.right() - large.right() - m, main.height());
+    if (side.width() < 40)
+        return;
+    const int labelHeight = h * 6 / 100;
+    p.setPen(look.dim);
+    const QString nextName = nextText();
+    if (!nextName.isEmpty() || smallDiagram() != 0) {
+        fitText(p, QRect(side.left(), side.top(), side.width(), labelHeight), QStringLiteral("Next"),
+                labelHeight * 80 / 100, true, Qt::AlignLeft | Qt::AlignVCenter, false);
+        const QRect card(side.left(), side.top() + labelHeight, side.width(),
+                         qMin(side.height() * 55 / 100, side.width() * 4 / 5));
+        drawCard(p, card, m_figures.image(smallDiagram(), card.size() - QSize(12, 12)), look);
+        p.setPen(look.text);
+        fitText(p, QRect(side.left(), card.bottom() + m / 2, side.width(), side.bottom() - card.bottom() - m / 2),
+                nextName, h * 6 / 100, true, Qt::AlignLeft | Qt::AlignTop, true);
+    } else if (m_state.lastCalledRow >= 0) {
+        fitText(p, QRect(side.left(), side.top(), side.width(), labelHeight), QStringLiteral("Last figure"),
+                labelHeight * 80 / 100, true, Qt::AlignLeft | Qt::AlignVCenter, false);
+    } else if (m_state.nextRow >= 0) {
+        // Ready: the first figure's name beside it.
+        fitText(p, QRect(side.left(), side.top(), side.width(), labelHeight), QStringLiteral("First"),
+                labelHeight * 80 / 100, true, Qt::AlignLeft | Qt::AlignVCenter, false);
+        p.setPen(look.text);
+        fitText(p, QRect(side.left(), side.top() + labelHeight, side.width(), side.height() - labelHeight),
+                m_state.nextFigureText, h * 6 / 100, true, Qt::AlignLeft | Qt::AlignTop, true);
+    }
+}
+
+} // namespace vantoro

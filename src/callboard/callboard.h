@@ -1,0 +1,82 @@
+#pragma once
+
+#include "appstate.h"
+#include "boardfigures.h"
+#include "boardsettings.h"
+#include "callingstate.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QPainter;
+class QSlider;
+
+namespace vantoro {
+
+class PatternCaller;
+
+/// The call board: the figure being flown as large as the window allows,
+/// its call in large type, "3 of 17", the seconds to the next call with a
+/// bar that empties towards it, the flight's elapsed and remaining time and
+/// the next figure. It follows the caller's calling state and nothing else,
+/// never takes the keyboard focus, and keeps its place, size and look in
+/// "Vantoro Call Board.ini".
+class CallBoard : public QWidget
+{
+    Q_OBJECT
+public:
+    /// The board's size when it has none stored.
+    static constexpr QSize DefaultSize{960, 640};
+
+    /// A board over `caller`; `parent` is the caller's window (the board is
+    /// a window of its own, closed with it).
+    CallBoard(PatternCaller &caller, QWidget *parent = nullptr);
+    ~CallBoard() override;
+
+    /// Reads the settings file and applies place, size and options.
+    void load();
+
+    // ---- what the board shows, as text ----
+    /// The call in large type: the figure said last, or "Ready".
+    QString callText() const;
+    /// The figure's place in the pattern ("3 of 17"); empty before a call.
+    QString positionText() const;
+    /// "Next call in 5 s", "Practising", ...
+    QString countdownText() const;
+    /// The share of the wait for the next call that is left, 0..1; -1 without a countdown.
+    double countdownFraction() const;
+    /// "Elapsed 1:05   Remaining 6:20" while calling, else empty.
+    QString flightText() const;
+    /// The name of the next figure; empty when none is shown.
+    QString nextText() const;
+    /// The diagram numbers in the large and the small box (0 for none).
+    qint16 largeDiagram() const;
+    qint16 smallDiagram() const;
+    bool isDark() const { return m_settings.dark; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    friend class BoardView;
+    void follow(const CallingState &state);
+    void paintBoard(QPainter &p, const QRect &area);
+    void applyLook();
+    void save();
+
+    PatternCaller &m_caller;
+    CallingState m_state;
+    BoardFigures m_figures;
+    boardsettings::Settings m_settings;
+    Flag m_translucent = False;
+    qint16 m_alpha = 200;
+    QWidget *m_view = nullptr;
+    QCheckBox *m_darkOption = nullptr;
+    QCheckBox *m_onTopOption = nullptr;
+    QCheckBox *m_translucentOption = nullptr;
+    QSlider *m_opacitySlider = nullptr;
+    bool m_saved = false;
+};
+
+} // namespace vantoro

@@ -1,0 +1,229 @@
+#include "boardfigures.h"
+#include "boardsettings.h"
+#include "callboard.h"
+#include "callingcommands.h"
+#include "monotonicticker.h"
+#include "patterncaller.h"
+#include "patternfixture.h"
+#include "patternqueries.h"
+#include "tempprogramfolder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace vantoro;
+using namespace vantoro::test;
+
+namespace {
+
+/// The caller over the warm-up pattern (diagrams 11-14) with a recording
+/// voice and the tick driven by hand, and a board over it.
+struct Rig {
+    TempProgramFolder dir;
+    std::unique_ptr<PatternDb> db;
+    AppState state;
+    std::unique_ptr<PatternCaller> caller;
+    std::shared_ptr<FakeVoice::Log> voice;
+
+    Rig()
+    {
+        db = std::make_unique<PatternDb>(dir.file(queries::DatabaseFileName));
+        db->addSteps(warmUpSteps());
+        for (int id = 11; id <= 14; ++id)
+            db->addPicture(id, QStringLiteral("figure %1").arg(id),
+                           diagramBytes(QStringLiteral("figure %1").arg(id), id, QSize(200, 100)));
+        caller = std::make_unique<PatternCaller>(state);
+        caller->tickTimer()->stop();
+        caller->open(db->path(), [](const patternerror::Failure &f) { QFAIL(qPrintable(f.message())); });
+        caller->startVoice([this] {
+            auto v = std::make_unique<FakeVoice>();
+            voice = v->log;
+            return v;
+        });
+        caller->choosePattern(QStringLiteral("Pilot's Warm-up"));
+    }
+    CallingCommands &commands() { return caller->commands(); }
+};
+
+} // namespace
+
+class TestCallBoard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void settingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QRect>("geometry"); // null: none stored
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("onTop");
+        QTest::addColumn<bool>("translucent");
+        QTest::addColumn<int>("opacity");
+        const QByteArray good = "[Call Board]\r\nLeft=10\r\nTop=20\r\nWidth=800\r\nHeight=600\r\nDark=true\r\n"
+                                "StaysOnTop=TRUE\r\nTranslucent=1\r\nOpacity=120\r\n";
+        QTest::newRow("as written") << good << QRect(10, 20, 800, 600) << true << true << true << 120;
+        QTest::newRow("empty") << QByteArray() << QRect() << false << false << false << 200;
+        QTest::newRow("not ours") << QByteArray("\x00\xff garbage\n==\n[", 15) << QRect() << false << false << false
+                                  << 200;
+        QTest::newRow("other section") << QByteArray("[Other]\nDark=true\n") << QRect() << false << false << false
+                                       << 200;
+        QTest::newRow("bad values keep defaults")
+            << QByteArray("[Call Board]\nLeft=x\nTop=1\nWidth=2\nHeight=3\nDark=maybe\nOpacity=20\n") << QRect()
+            << false << false << false << 200;
+        QTest::newRow("opacity too high") << QByteArray("[Call Board]\nOpacity=256\nDark=0\n") << QRect() << false
+                                          << false << false << 200;
+        QTest::newRow("no size") << QByteArray("[Call Board]\nLeft=1\nTop=2\nWidth=0\nHeight=3\n") << QRect()
+                                 << false << false << false << 200;
+    }
+    void settingsFile()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QRect, geometry);
+        QFETCH(bool, dark);
+        QFETCH(bool, onTop);
+        QFETCH(bool, translucent);
+        QFETCH(int, opacity);
+        const boardsettings::Settings s = boardsettings::parse(text);
+        QCOMPARE(s.geometry.value_or(QRect()), geometry);
+        QCOMPARE(s.dark, dark);
+        QCOMPARE(s.onTop, onTop);
+        QCOMPARE(s.translucent, translucent);
+        QCOMPARE(s.opacity, opacity);
+        // What is written reads back the same.
+        const boardsettings::Settings again = boardsettings::parse(boardsettings::format(s));
+        QCOMPARE(again.geometry, s.geometry);
+        QCOMPARE(again.dark, s.dark);
+        QCOMPARE(again.opacity, s.opacity);
+    }
+
+    void boardFollowsCalling()
+    {
+        Rig rig;
+        CallBoard board(*rig.caller);
+        board.load();
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QCOMPARE(board.windowTitle(), QStringLiteral("Vantoro Call Board"));
+        QCOMPARE(board.callText(), QStringLiteral("Ready"));
+        QCOMPARE(board.countdownText(), QStringLiteral("First figure: Loop"));
+        QCOMPARE(int(board.largeDiagram()), 11);
+
+        rig.commands().startStop(QStringLiteral("Pilot's Warm-up"), 0);
+        QCOMPARE(board.countdownText(), QStringLiteral("First call in 1 s"));
+        rig.commands().tick();
+        QCOMPARE(board.windowTitle(), QStringLiteral("Vantoro Call Board - 1 of 4"));
+        QCOMPARE(board.callText(), QStringLiteral("Loop"));
+        QCOMPARE(board.positionText(), QStringLiteral("1 of 4"));
+        QCOMPARE(board.countdownText(), QStringLiteral("Next call in 5 s"));
+        QCOMPARE(board.countdownFraction(), 1.0);
+        QCOMPARE(board.flightText(), QStringLiteral("Elapsed 0:01   Remaining 0:29"));
+        QCOMPARE(board.nextText(), QStringLiteral("Roll"));
+        QCOMPARE(int(board.largeDiagram()), 11);
+        QCOMPARE(int(board.smallDiagram()), 12);
+        rig.commands().tick();
+        rig.commands().tick();
+        QCOMPARE(board.countdownText(), QStringLiteral("Next call in 3 s"));
+        QCOMPARE(board.countdownFraction(), 0.6);
+
+        rig.commands().stepForward();
+        QCOMPARE(board.windowTitle(), QStringLiteral("Vantoro Call Board - 2 of 4"));
+        QCOMPARE(board.callText(), QStringLiteral("Roll"));
+        QCOMPARE(board.nextText(), QStringLiteral("Stall turn"));
+        QCOMPARE(board.countdownFraction(), -1.0);
+        QCOMPARE(board.flightText(), QString());
+
+        rig.commands().reset();
+        QCOMPARE(board.windowTitle(), QStringLiteral("Vantoro Call Board"));
+        QCOMPARE(board.callText(), QStringLiteral("Ready"));
+    }
+
+    // The figure is drawn from its script where there is one, at the size asked for.
+    void figuresFromScriptOrPicture()
+    {
+        Rig rig;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("scripts"));
+            db.setDatabaseName(rig.db->path());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("CREATE TABLE Figure_Script (Picture_ID integer primary key, Script text)"));
+            QVERIFY(q.exec("INSERT INTO Figure_Script VALUES (11, 'L2 P360 L2')"));
+            QVERIFY(q.exec("INSERT INTO Figure_Script VALUES (13, 'this is no script')"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("scripts"));
+        BoardFigures figures;
+        figures.setDatabase(rig.db->path());
+        QVERIFY(figures.isScripted(11));
+        QVERIFY(!figures.isScripted(12));
+        QVERIFY(!figures.isScripted(13)); // an unreadable script: the picture
+        const QImage drawn = figures.image(11, QSize(900, 700));
+        QCOMPARE(drawn.size(), QSize(900, 700));
+        // The stored picture (200 x 100) scaled up with its aspect kept.
+        QCOMPARE(figures.image(12, QSize(900, 700)).size(), QSize(900, 450));
+        QCOMPARE(figures.image(13, QSize(300, 300)).size(), QSize(300, 150));
+        QVERIFY(figures.image(99, QSize(300, 300)).isNull());
+        QVERIFY(figures.image(0, QSize(300, 300)).isNull());
+    }
+
+    void settingsKeptBetweenOpenings()
+    {
+        Rig rig;
+        {
+            CallBoard board(*rig.caller);
+            board.load();
+            board.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&board));
+            board.findChild<QCheckBox *>(QStringLiteral("chkBoardDark"))->setChecked(true);
+            board.resize(700, 500);
+            board.close();
+        }
+        const QByteArray written = rig.dir.read(boardsettings::FileName);
+        QVERIFY2(written.contains("Dark=true\r\n"), written.constData());
+        QVERIFY2(written.contains("Width=700\r\n"), written.constData());
+        CallBoard again(*rig.caller);
+        again.load();
+        QVERIFY(again.isDark());
+        QCOMPARE(again.size(), QSize(700, 500));
+
+        // A malformed file: the defaults, and no complaint.
+        rig.dir.write(boardsettings::FileName, "[Call Board]\nDark=purple\nWidth=-3\n");
+        CallBoard third(*rig.caller);
+        third.load();
+        QVERIFY(!third.isDark());
+        QCOMPARE(third.size(), CallBoard::DefaultSize);
+    }
+
+    // The simulator keeps the keyboard while the board opens and changes.
+    void neverTakesTheFocus()
+    {
+        Rig rig;
+        QWidget simulator;
+        simulator.setWindowTitle(QStringLiteral("Simulator"));
+        auto *keys = new QLineEdit(&simulator);
+        simulator.resize(300, 100);
+        simulator.show();
+        simulator.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&simulator));
+        keys->setFocus();
+
+        CallBoard board(*rig.caller);
+        board.load();
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        rig.commands().startStop(QStringLiteral("Pilot's Warm-up"), 0);
+        rig.commands().tick();
+        rig.commands().stepForward();
+        board.findChild<QCheckBox *>(QStringLiteral("chkBoardOnTop"))->setChecked(true);
+        QTest::qWait(300);
+        QCOMPARE(QApplication::activeWindow(), &simulator);
+        QCOMPARE(QApplication::focusWidget(), keys);
+    }
+};
+
+QTEST_MAIN(TestCallBoard)
+#include "tst_callboard.moc"

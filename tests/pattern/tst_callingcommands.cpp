@@ -1,0 +1,241 @@
+#include "callingcommands.h"
+#include "callingengine.h"
+#include "datasource.h"
+#include "monotonicticker.h"
+#include "patterncaller.h"
+#include "patternfixture.h"
+#include "patternqueries.h"
+#include "patternselection.h"
+#include "tempprogramfolder.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace vantoro;
+using namespace vantoro::test;
+
+namespace {
+
+using Mode = CallingState::Mode;
+
+/// The caller over the warm-up pattern (Loop, Roll, Stall turn, Landing;
+/// 5, 8, 6, 10 seconds; diagrams 11-14), "Followed by" on, a recording voice
+/// and the tick driven by hand.
+struct Rig {
+    TempProgramFolder dir;
+    std::unique_ptr<PatternDb> db;
+    AppState state;
+    PatternCaller caller{state};
+    std::shared_ptr<FakeVoice::Log> voice;
+    QList<CallingState> emitted;
+
+    Rig()
+    {
+        db = std::make_unique<PatternDb>(dir.file(queries::DatabaseFileName));
+        db->addSteps(warmUpSteps());
+        db->addPattern(QStringLiteral("Other"), 2, 4);
+        for (int id = 11; id <= 14; ++id)
+            db->addPicture(id, QStringLiteral("figure %1").arg(id), imageBytes("PNG"));
+        state.FollowedBy = True;
+        caller.tickTimer()->stop();
+        caller.open(db->path(), [](const patternerror::Failure &f) { QFAIL(qPrintable(f.message())); });
+        caller.startVoice([this] {
+            auto v = std::make_unique<FakeVoice>();
+            voice = v->log;
+            return v;
+        });
+        caller.choosePattern(QStringLiteral("Pilot's Warm-up"));
+        QObject::connect(&caller.commands(), &CallingCommands::stateChanged,
+                         [this](const CallingState &s) { emitted << s; });
+    }
+
+    /// Runs one command word: start (Start/Stop), tickN, fwd, back, announce,
+    /// repeat, practise, reset, teach (a teach run calls the first figure).
+    void run(const QString &word)
+    {
+        CallingCommands &c = caller.commands();
+        if (word == "start")
+            c.startStop(QStringLiteral("Pilot's Warm-up"), 0);
+        else if (word.startsWith("tick"))
+            for (int i = word.mid(4).toInt(); i > 0; --i)
+                c.tick();
+        else if (word == "fwd")
+            c.stepForward();
+        else if (word == "back")
+            c.stepBack();
+        else if (word == "announce")
+            c.announce();
+        else if (word == "repeat")
+            c.repeatLast();
+        else if (word == "practise")
+            c.practise();
+        else if (word == "reset")
+            c.reset();
+        else if (word == "teach") {
+            QVERIFY(c.beginTeaching());
+            c.teachCall(0);
+        } else
+            QFAIL(qPrintable("unknown command " + word));
+    }
+};
+
+} // namespace
+
+class TestCallingCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sequences_data()
+    {
+        QTest::addColumn<QString>("commands");
+        QTest::addColumn<int>("last");        // the step said last
+        QTest::addColumn<int>("next");        // the step that comes next
+        QTest::addColumn<int>("lastDiagram"); // their diagram numbers
+        QTest::addColumn<int>("nextDiagram");
+        QTest::addColumn<QString>("heard");   // the last text spoken
+        QTest::addColumn<int>("mode");
+
+        const int idle = int(Mode::Idle), calling = int(Mode::Calling), practising = int(Mode::Practising),
+                  teaching = int(Mode::Teaching);
+        QTest::newRow("nothing yet") << "" << -1 << 0 << 0 << 11 << "" << idle;
+        QTest::newRow("started") << "start" << -1 << 0 << 0 << 11 << "" << calling;
+        QTest::newRow("first call") << "start tick1" << 0 << 1 << 11 << 12 << "Loop Followed by Roll" << calling;
+        QTest::newRow("waiting for the second") << "start tick4" << 0 << 1 << 11 << 12 << "Loop Followed by Roll"
+                                                << calling;
+        // The figure after the one called, not the one after the figure due.
+        QTest::newRow("step forward after the first call")
+            << "start tick1 fwd" << 1 << 2 << 12 << 13 << "Roll" << idle;
+        QTest::newRow("step forward twice") << "start tick1 fwd fwd" << 2 << 3 << 13 << 14 << "Stall turn" << idle;
+        QTest::newRow("step back after two calls") << "start tick6 back" << 0 << 1 << 11 << 12 << "Loop" << idle;
+        QTest::newRow("step back at the first stays")
+            << "start tick1 back back" << 0 << 1 << 11 << 12 << "Loop" << idle;
+        QTest::newRow("announce says the last call") << "start tick6 announce" << 1 << 2 << 12 << 13 << "Roll"
+                                                     << idle;
+        QTest::newRow("announce after stepping") << "fwd fwd announce" << 1 << 2 << 12 << 13 << "Roll" << idle;
+        QTest::newRow("repeat keeps calling")
+            << "start tick1 repeat" << 0 << 1 << 11 << 12 << "Loop Followed by Roll" << calling;
+        QTest::newRow("practise the last call") << "start tick6 practise" << 1 << 2 << 12 << 13 << "Roll"
+                                                << practising;
+        QTest::newRow("practise again ends it") << "start tick6 practise practise" << 1 << 2 << 12 << 13 << "Roll"
+                                                << idle;
+        QTest::newRow("step from practice") << "fwd practise fwd" << 1 << 2 << 12 << 13 << "Roll" << idle;
+        QTest::newRow("reset") << "start tick6 reset" << -1 << 0 << 0 << 11 << "Roll Followed by Stall turn"
+                               << idle;
+        QTest::newRow("stop") << "start tick6 start" << -1 << 0 << 0 << 11 << "Roll Followed by Stall turn"
+                              << idle;
+        QTest::newRow("start after stepping begins afresh") << "fwd fwd start" << -1 << 0 << 0 << 11 << "Roll"
+                                                            << calling;
+        QTest::newRow("start ends practice") << "fwd practise start" << -1 << 0 << 0 << 11 << "Loop" << calling;
+        QTest::newRow("step forward before any call") << "fwd" << 0 << 1 << 11 << 12 << "Loop" << idle;
+        QTest::newRow("announce before any call") << "announce" << 0 << 1 << 11 << 12 << "Loop" << idle;
+        QTest::newRow("forward at the last stays") << "fwd fwd fwd fwd fwd" << 3 << -1 << 14 << 0 << "Landing"
+                                                   << idle;
+        QTest::newRow("end of the pattern") << "start tick20" << -1 << 0 << 0 << 11 << "Landing" << idle;
+        QTest::newRow("teach run") << "teach" << 0 << 1 << 11 << 12 << "Loop" << teaching;
+        QTest::newRow("no stepping while teaching") << "teach fwd practise" << 0 << 1 << 11 << 12 << "Loop"
+                                                    << teaching;
+        QTest::newRow("start/stop ends teaching") << "teach start" << -1 << 0 << 0 << 11 << "Loop" << idle;
+    }
+    void sequences()
+    {
+        QFETCH(QString, commands);
+        QFETCH(int, last);
+        QFETCH(int, next);
+        QFETCH(int, lastDiagram);
+        QFETCH(int, nextDiagram);
+        QFETCH(QString, heard);
+        QFETCH(int, mode);
+        Rig rig;
+        for (const QString &word : commands.split(' ', Qt::SkipEmptyParts)) {
+            const qsizetype before = rig.emitted.size();
+            rig.run(word);
+            // Every command reports the state.
+            QVERIFY2(rig.emitted.size() > before, qPrintable(word));
+        }
+        const CallingState &s = rig.caller.commands().state();
+        if (!rig.emitted.isEmpty()) {
+            QCOMPARE(rig.emitted.last().lastCalledRow, s.lastCalledRow);
+            QCOMPARE(rig.emitted.last().statusSerial, s.statusSerial);
+        }
+        QCOMPARE(s.lastCalledRow, last);
+        QCOMPARE(s.nextRow, next);
+        QCOMPARE(int(s.lastDiagram), lastDiagram);
+        QCOMPARE(int(s.nextDiagram), nextDiagram);
+        QCOMPARE(int(s.mode), mode);
+        QCOMPARE(s.figureCount, 4);
+        // The voice has a pause before "Followed by"; the status text has none.
+        QString spoken = heard;
+        spoken.replace(" Followed by ", "<silence msec=\"300\"/> Followed by ");
+        QCOMPARE(rig.voice->spoken.isEmpty() ? QString() : rig.voice->spoken.last(), spoken);
+        if (!heard.isEmpty())
+            QCOMPARE(s.statusText, heard);
+        // The diagram boxes show what was said last and what comes next.
+        if (last >= 0) {
+            QCOMPARE(rig.caller.currentDiagram().recordSource(), queries::onePicture(qint16(lastDiagram)));
+            QCOMPARE(rig.caller.nextDiagram().recordSource(), queries::onePicture(qint16(nextDiagram)));
+        }
+    }
+
+    // While calling the state gives the second the next call is due, for the countdown.
+    void countdownWhileCalling()
+    {
+        Rig rig;
+        rig.run("start");
+        rig.run("tick3");
+        const CallingState &s = rig.caller.commands().state();
+        QCOMPARE(s.elapsedSeconds, 3);
+        QCOMPARE(s.lastDueSecond, 1);
+        QCOMPARE(s.nextDueSecond, 6);
+        QCOMPARE(s.flightSeconds, 30); // Landing at 20 for 10 seconds
+        QCOMPARE(s.lastFigureText, QStringLiteral("Loop"));
+        QCOMPARE(s.nextFigureText, QStringLiteral("Roll"));
+    }
+
+    void patternChoiceIsChecked_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("prompt") << selection::Prompt << true;
+        QTest::newRow("all patterns") << selection::AllPatterns << true;
+        QTest::newRow("not listed") << "whatever" << true;
+        QTest::newRow("other case") << "all patterns" << true;
+        QTest::newRow("the loaded pattern") << "Pilot's Warm-up" << false;
+        QTest::newRow("another listed pattern") << "Other" << false;
+    }
+    void patternChoiceIsChecked()
+    {
+        QFETCH(QString, choice);
+        QFETCH(bool, refused);
+        Rig rig;
+        QSignalSpy missing(&rig.caller.commands(), &CallingCommands::patternChoiceMissing);
+        rig.caller.commands().startStop(choice, 0);
+        QCOMPARE(rig.caller.engine().isCalling(), !refused);
+        QCOMPARE(missing.count(), refused ? 1 : 0);
+        if (refused) {
+            // While calling, the refusal does not stop it either.
+            rig.caller.commands().startStop("Pilot's Warm-up", 0);
+            rig.caller.commands().startStop(choice, 0);
+            QVERIFY(rig.caller.engine().isCalling());
+        }
+    }
+
+    // Practice repeats the figure's call at its duration.
+    void practiceRepeatsAtTheDuration()
+    {
+        Rig rig;
+        rig.run("fwd"); // Loop, 5 seconds
+        rig.run("practise");
+        QCOMPARE(rig.voice->spoken, (QStringList{"Loop", "Loop"}));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.voice->spoken.size(), 3, 7000);
+        QCOMPARE(rig.caller.commands().state().lastCalledRow, 0);
+        // Another pattern's steps end practice; nothing of them is said yet.
+        rig.caller.choosePattern(QStringLiteral("Other"));
+        QCOMPARE(int(rig.caller.commands().state().mode), int(Mode::Idle));
+        QCOMPARE(rig.caller.commands().state().lastCalledRow, -1);
+        QCOMPARE(rig.caller.commands().state().figureCount, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCallingCommands)
+#include "tst_callingcommands.moc"
