@@ -83,11 +83,6 @@ ReadResult readFirstLine(const QString &path)
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    return writeFile(path, line.toLatin1() + "\r\n");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
     QSaveFile f(path);
     auto failed = [&](const QString &why) {
         if (error)

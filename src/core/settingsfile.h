@@ -33,8 +33,6 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error = nu
 /// Replaces the file's content with `line` (as Latin-1) and CR LF, as
 /// writeFile() does.
 bool writeLine(const QString &path, const QString &line);
-/// Replaces the file's content with `bytes`, as safely as writeLine().
-bool writeFile(const QString &path, const QByteArray &bytes);
 
 } // namespace settingsfile
 } // namespace vantoro
