@@ -74,24 +74,21 @@ void HandsFree::openControls(QWidget *parent)
 
 void HandsFree::run(Command command)
 {
-    switch (command) {
-    case Command::TimerStartStop:
-        if (m_timer)
-            m_timer->actionStartStop()->trigger();
-        return;
-    case Command::TimerReset:
-        if (m_timer)
-            m_timer->actionReset()->trigger();
-        return;
-    default:
-        break;
-    }
-    if (!m_pattern || !m_calls) {
+    if (controls::commandWindow(command) == controls::CommandWindow::Pattern && (!m_pattern || !m_calls)) {
         qInfo().noquote() << "Ignored" << controls::commandName(command) << "- the pattern window is not open.";
         return;
     }
     const bool teaching = m_teach && m_teach->isRunning();
+    // Every command has its case: the compiler names a missing one.
     switch (command) {
+    case Command::TimerStartStop:
+        if (m_timer)
+            m_timer->actionStartStop()->trigger();
+        break;
+    case Command::TimerReset:
+        if (m_timer)
+            m_timer->actionReset()->trigger();
+        break;
     case Command::CallStartStop:
         m_pattern->startStopAction()->trigger();
         break;
@@ -125,8 +122,6 @@ void HandsFree::run(Command command)
             m_teach->tap();
         else
             qInfo().noquote() << "Ignored TeachTap - no teach run; \"Teach Timings\" starts one.";
-        break;
-    default:
         break;
     }
 }

@@ -1,5 +1,6 @@
 #include "espeakvoice.h"
 #include "monitorrecorder.h"
+#include "outputformats.h"
 #include "pcmoutput.h"
 #include "speechtexts.h"
 #include "testsupport.h"
@@ -59,21 +60,20 @@ void TestSpeechSound::initTestCase()
 void TestSpeechSound::streamHasTheChosenFormat_data()
 {
     QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("spec");
-    QTest::newRow("16kHz16BitMono") << 18 << "s16le 1ch 16000Hz";
-    QTest::newRow("16kHz16BitStereo") << 19 << "s16le 2ch 16000Hz";
-    QTest::newRow("22kHz16BitMono") << 22 << "s16le 1ch 22050Hz";
-    QTest::newRow("22kHz16BitStereo") << 23 << "s16le 2ch 22050Hz";
+    QTest::addColumn<QString>("stream");
+    for (const speechformats::OutputFormat &f : speechformats::OutputFormats)
+        QTest::newRow(f.label) << int(f.type)
+                               << QStringLiteral("s%1le %2ch %3Hz").arg(f.bitsPerSample).arg(f.channels).arg(f.sampleRate);
 }
 
 void TestSpeechSound::streamHasTheChosenFormat()
 {
     QFETCH(int, type);
-    QFETCH(QString, spec);
+    QFETCH(QString, stream);
     EspeakVoice voice;
     QVERIFY(voice.setOutputFormat(type));
     voice.speak(longText(5), CallerFlags);
-    QTRY_COMPARE(test::MonitorRecorder::ownStreamSpecs(), QStringList{spec});
+    QTRY_COMPARE(test::MonitorRecorder::ownStreamSpecs(), QStringList{stream});
 }
 
 void TestSpeechSound::recordingLastsAsLongAsTheText_data()
