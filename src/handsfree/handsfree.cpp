@@ -57,45 +57,43 @@ void HandsFree::openControls(QWidget *parent)
 
 void HandsFree::run(Command command)
 {
+    if (controls::commandWindow(command) == controls::CommandWindow::Pattern && !m_pattern) {
+        qInfo().noquote() << "Ignored" << controls::commandName(command) << "- the pattern window is not open.";
+        return;
+    }
+    // Set for every command that acts on the pattern window (checked above).
+    CallingCommands *commands = m_pattern ? &m_pattern->caller().commands() : nullptr;
+    // Every command has its case: the compiler names a missing one.
     switch (command) {
     case Command::TimerStartStop:
         if (m_timer)
             m_timer->actionStartStop()->trigger();
-        return;
+        break;
     case Command::TimerReset:
         if (m_timer)
             m_timer->actionReset()->trigger();
-        return;
-    default:
         break;
-    }
-    if (!m_pattern) {
-        qInfo().noquote() << "Ignored" << controls::commandName(command) << "- the pattern window is not open.";
-        return;
-    }
-    CallingCommands &commands = m_pattern->caller().commands();
-    switch (command) {
     case Command::CallStartStop:
         // The window first makes the pattern named in its selector the chosen one.
         m_pattern->startStopAction()->trigger();
         break;
     case Command::CallReset:
-        commands.reset();
+        commands->reset();
         break;
     case Command::Announce:
-        commands.announce();
+        commands->announce();
         break;
     case Command::RepeatLast:
-        commands.repeatLast();
+        commands->repeatLast();
         break;
     case Command::StepBack:
-        commands.stepBack();
+        commands->stepBack();
         break;
     case Command::StepForward:
-        commands.stepForward();
+        commands->stepForward();
         break;
     case Command::Practise:
-        commands.practise();
+        commands->practise();
         break;
     case Command::TeachTap:
         if (m_teach && m_teach->isRunning())
@@ -108,8 +106,6 @@ void HandsFree::run(Command command)
             stopTeaching();
         else
             startTeaching();
-        break;
-    default:
         break;
     }
 }

@@ -569,13 +569,11 @@ void PatternWindow::initializeSpeech()
     {
         const QSignalBlocker block(m_formatChoice);
         m_formatChoice->clear();
-        addFormatItem(QStringLiteral("16kHz16BitMono"), speechformats::Mono16kHz);
-        addFormatItem(QStringLiteral("16kHz16BitStereo"), speechformats::Stereo16kHz);
-        addFormatItem(QStringLiteral("22kHz16BitMono"), speechformats::Mono22kHz);
-        addFormatItem(QStringLiteral("22kHz16BitStereo"), speechformats::Stereo22kHz);
+        for (const speechformats::OutputFormat &format : speechformats::OutputFormats)
+            addFormatItem(QString::fromLatin1(format.label), format.type);
         m_formatChoice->setCurrentIndex(-1);
     }
-    m_formatChoice->setCurrentIndex(m_formatChoice->findData(int(speechformats::Stereo22kHz)));
+    m_formatChoice->setCurrentIndex(m_formatChoice->findData(int(speechformats::StartingFormat)));
 }
 
 void PatternWindow::addFormatItem(const QString &text, int formatType)

@@ -174,6 +174,15 @@ private:
         QHash<QString, QString> types; ///< declared, upper case
     };
     const TableInfo *tableInfo(const QString &table);
+    // The steps of refresh().
+    struct Query;
+    struct RecordSet;
+    /// The SQL that reads the record source, "*" spelt out for an updatable one.
+    Query analyseRecordSource();
+    bool runQuery(QSqlQuery &q, const Query &query);
+    bool readRecordSet(QSqlQuery &q, const Query &query, RecordSet &read);
+    /// The new record set takes the old one's place; the views hear of it.
+    void replaceRecordSet(RecordSet read);
     QVariant readDeferred(const Row &row, int column) const;
     /// The column of field `name` in the current row, or -1 (a failure).
     int currentField(const QString &name) const;
@@ -182,6 +191,7 @@ private:
 
     bool fail(patternerror::Code code, const QString &detail = QString()) const;
     bool failFromSql(const QString &sqlError, int nativeCode);
+    bool failFromQuery(const QSqlQuery &query);
     bool failWrite(const QSqlError &error);
     bool openDatabase();
     /// (field index, value) pairs, as the edit buffer holds them.

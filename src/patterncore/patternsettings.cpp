@@ -1,5 +1,6 @@
 #include "patternsettings.h"
 
+#include "settingsline.h"
 #include "valueforms.h"
 
 #include <QStringList>
@@ -9,65 +10,54 @@ namespace vantoro::patternsettings {
 using namespace patternerror;
 using namespace valueforms;
 
+namespace {
+
+using namespace settingsline;
+
+/// The line's fields in order: place and size, then the window's options.
+constexpr auto Columns = std::make_tuple(
+    column<form::Leading>(&Fields::top),        // 1
+    column<form::Leading>(&Fields::left),       // 2
+    column<form::Size>(&Fields::width),         // 3
+    column<form::Size>(&Fields::height),        // 4
+    column<form::Truth>(&Fields::translucent),  // 5
+    column<form::Truth>(&Fields::onTop),        // 6
+    column<form::Int16>(&Fields::speedPercent), // 7
+    column<form::Truth>(&Fields::showAresti),   // 8
+    column<form::Truth>(&Fields::followedBy),   // 9
+    column<form::Int16>(&Fields::alpha));       // 10
+static_assert(std::tuple_size_v<decltype(Columns)> == 10, "the caller's settings line has ten fields");
+
+Failure failure(const Problem &problem)
+{
+    const QString field = QString::number(problem.field);
+    switch (problem.fault) {
+    case Fault::Missing:
+        return make(SettingsFieldMissing, field);
+    case Fault::NotTruthValue:
+        return make(SettingsFieldNotTruthValue, field);
+    case Fault::NotNumber:
+        return make(SettingsFieldNotNumber, field);
+    case Fault::OutOfRange:
+        // The field and the value as written.
+        return make(SettingsValueOutOfRange, field, problem.text);
+    }
+    return {};
+}
+
+} // namespace
+
 ReadLine parse(const QString &line)
 {
     ReadLine read;
-    Fields &f = read.fields;
-    const QStringList texts = line.split(QLatin1Char(','));
-    auto report = [&](Code code, int n) { read.failures.append(make(code, QString::number(n))); };
-    // A number the setting cannot hold: the field and the value as written.
-    auto outOfRange = [&](int n) {
-        read.failures.append(make(SettingsValueOutOfRange, QString::number(n), texts.at(n - 1).trimmed()));
-    };
-
-    // Field n (1-based) converted by `convert`; a missing field or one that
-    // does not convert is reported with `notConverted`.
-    auto field = [&](int n, auto convert, Code notConverted) -> decltype(convert(QString())) {
-        if (n > texts.size()) {
-            report(SettingsFieldMissing, n);
-            return std::nullopt;
-        }
-        auto value = convert(texts.at(n - 1));
-        if (!value)
-            report(notConverted, n);
-        return value;
-    };
-    auto truth = [&](int n) { return field(n, truthValue, SettingsFieldNotTruthValue); };
-    // A number field: one that is a number but does not fit is out of range, not "not a number".
-    auto number = [&](int n, auto convert, bool leading) -> decltype(convert(QString())) {
-        if (n <= texts.size() && (leading || strictNumber(texts.at(n - 1)))) {
-            auto value = convert(texts.at(n - 1));
-            if (!value)
-                outOfRange(n);
-            return value;
-        }
-        return field(n, convert, SettingsFieldNotNumber);
-    };
-    auto size = [&](int n) -> std::optional<int> {
-        const auto v = number(n, strictSingle, false);
-        if (!v)
-            return std::nullopt;
-        const auto whole = toInt32(double(*v));
-        if (!whole || *whole < 0) {
-            outOfRange(n);
-            return std::nullopt;
-        }
-        return whole;
-    };
-
-    // A leading number is always a number (0 when the field starts with none).
-    f.top = number(1, leadingInt32, true);
-    f.left = number(2, leadingInt32, true);
-    f.width = size(3);
-    f.height = size(4);
-    f.translucent = truth(5);
-    f.onTop = truth(6);
-    f.speedPercent = number(7, strictInt16, false);
-    f.showAresti = truth(8);
-    f.followedBy = truth(9);
-    f.alpha = number(10, strictInt16, false);
-    if (f.alpha && *f.alpha > MaximumAlpha)
-        outOfRange(10);
+    QVector<Problem> problems = settingsline::read(line, Columns, read.fields);
+    // An opacity above the slider's range is kept, and reported.
+    constexpr int AlphaField = 10;
+    if (read.fields.alpha && *read.fields.alpha > MaximumAlpha)
+        problems.append({AlphaField, Fault::OutOfRange,
+                         line.section(QLatin1Char(','), AlphaField - 1, AlphaField - 1).trimmed()});
+    for (const Problem &problem : std::as_const(problems))
+        read.failures.append(failure(problem));
     return read;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "outputformats.h"
 #include "speechaudio.h"
 #include "voicecatalog.h"
 #include "voiceengine.h"
@@ -27,7 +28,7 @@ class PcmOutput;
 class EspeakVoice : public VoiceEngine
 {
 public:
-    /// A voice with an audio output of its own, in format 22 (22 kHz mono).
+    /// A voice with an audio output of its own, in 22 kHz mono.
     EspeakVoice();
     /// A voice that plays through `output` (the voice switches its format).
     explicit EspeakVoice(std::shared_ptr<PcmOutput> output);
@@ -37,7 +38,7 @@ public:
     /// Names of the installed voices, the system locale's voice first.
     QStringList voiceDescriptions() const override;
     bool selectVoice(int index) override;
-    /// Switches the output to format 18, 19, 22 or 23; speech under way is cut off.
+    /// Switches the output to a format of speechformats::OutputFormats; speech under way is cut off.
     bool setOutputFormat(int formatType) override;
     int outputFormat() const override;
     /// Speaks `text`. Flags: Async returns at once (otherwise the call waits
@@ -79,7 +80,7 @@ private:
     quint64 m_nextId = 1;
     quint64 m_finishedId = 0;
     int m_voiceIndex = 0;
-    int m_formatType = 22;
+    int m_formatType = speechformats::Mono22kHz;
     std::atomic<bool> m_stopping{false};
     std::thread m_worker;
 };

@@ -4,17 +4,19 @@ namespace vantoro::speechformats {
 
 bool isKnown(int type)
 {
-    return type == Mono16kHz || type == Stereo16kHz || type == Mono22kHz || type == Stereo22kHz;
+    return find(type) != nullptr;
 }
 
 QAudioFormat audioFormat(int type)
 {
     QAudioFormat format;
-    if (!isKnown(type))
+    const OutputFormat *row = find(type);
+    if (!row)
         return format;
+    // Every row is 16-bit (outputformats.h checks it).
     format.setSampleFormat(QAudioFormat::Int16);
-    format.setSampleRate(type == Mono16kHz || type == Stereo16kHz ? 16000 : 22050);
-    format.setChannelCount(type == Stereo16kHz || type == Stereo22kHz ? 2 : 1);
+    format.setSampleRate(row->sampleRate);
+    format.setChannelCount(row->channels);
     return format;
 }
 

@@ -6,10 +6,10 @@
 
 namespace vantoro::speechformats {
 
-/// True for 18, 19, 22 and 23.
+/// True for the number of a format in OutputFormats.
 bool isKnown(int type);
-/// The 16-bit PCM format of `type` (16000 or 22050 Hz, one or two channels);
-/// an invalid format for unknown numbers.
+/// The PCM format of `type` as its row in OutputFormats gives it; an invalid
+/// format for unknown numbers.
 QAudioFormat audioFormat(int type);
 
 } // namespace vantoro::speechformats

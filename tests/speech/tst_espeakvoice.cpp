@@ -220,10 +220,8 @@ void TestEspeakVoice::formats_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("rate");
     QTest::addColumn<int>("channels");
-    QTest::newRow("16kHz16BitMono") << 18 << 16000 << 1;
-    QTest::newRow("16kHz16BitStereo") << 19 << 16000 << 2;
-    QTest::newRow("22kHz16BitMono") << 22 << 22050 << 1;
-    QTest::newRow("22kHz16BitStereo") << 23 << 22050 << 2;
+    for (const speechformats::OutputFormat &f : speechformats::OutputFormats)
+        QTest::newRow(f.label) << int(f.type) << f.sampleRate << f.channels;
 }
 
 void TestEspeakVoice::formats()

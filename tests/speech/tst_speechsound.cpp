@@ -1,5 +1,6 @@
 #include "espeakvoice.h"
 #include "monitorrecorder.h"
+#include "outputformats.h"
 #include "pcmoutput.h"
 #include "speechtexts.h"
 #include "testsupport.h"
@@ -60,10 +61,9 @@ void TestSpeechSound::streamHasTheChosenFormat_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("sampleFormat");
-    QTest::newRow("16kHz16BitMono") << 18 << "s16le 1ch 16000Hz";
-    QTest::newRow("16kHz16BitStereo") << 19 << "s16le 2ch 16000Hz";
-    QTest::newRow("22kHz16BitMono") << 22 << "s16le 1ch 22050Hz";
-    QTest::newRow("22kHz16BitStereo") << 23 << "s16le 2ch 22050Hz";
+    for (const speechformats::OutputFormat &f : speechformats::OutputFormats)
+        QTest::newRow(f.label) << int(f.type)
+                               << QStringLiteral("s%1le %2ch %3Hz").arg(f.bitsPerSample).arg(f.channels).arg(f.sampleRate);
 }
 
 void TestSpeechSound::streamHasTheChosenFormat()

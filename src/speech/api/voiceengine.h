@@ -29,8 +29,7 @@ public:
     virtual QStringList voiceDescriptions() const = 0;
     /// Makes voice number `index` of voiceDescriptions() the speaking voice.
     virtual bool selectVoice(int index) = 0;
-    /// Output format by its number: 18 (16 kHz mono), 19 (16 kHz stereo),
-    /// 22 (22 kHz mono), 23 (22 kHz stereo), all 16-bit.
+    /// Output format by its number, one of speechformats::OutputFormats.
     virtual bool setOutputFormat(int formatType) = 0;
     virtual int outputFormat() const = 0;
     /// Queues `text` for speaking; never waits for synthesis or playback.

@@ -1,5 +1,6 @@
 #include "timersettings.h"
 
+#include "settingsline.h"
 #include "valueforms.h"
 
 #include <QStringList>
@@ -11,46 +12,38 @@ using namespace valueforms;
 
 QString fileName() { return QStringLiteral("Vantoro Settings.txt"); }
 
+namespace {
+
+using namespace settingsline;
+using Fields = TimerSettingsFields;
+
+/// The line's fields in order: place and size, then the timer's options.
+constexpr auto Columns = std::make_tuple(
+    column<form::Leading>(&Fields::top),            // 1
+    column<form::Leading>(&Fields::left),           // 2
+    column<form::Single>(&Fields::width),           // 3
+    column<form::Single>(&Fields::height),          // 4
+    column<form::Truth>(&Fields::countUpMode),      // 5
+    column<form::Truth>(&Fields::countDownMode),    // 6
+    column<form::Truth>(&Fields::beepMinute),       // 7
+    column<form::Leading>(&Fields::startMins),      // 8
+    column<form::Truth>(&Fields::timerOnTop),       // 9
+    column<form::Truth>(&Fields::timerTranslucent), // 10
+    column<form::Int32>(&Fields::startSecs),        // 11
+    column<form::Int16>(&Fields::speedPercent),     // 12
+    column<form::Int16>(&Fields::timerAlpha),       // 13
+    column<form::Int16>(&Fields::adNumber),         // 14
+    column<form::Truth>(&Fields::showClockMode));   // 15
+static_assert(std::tuple_size_v<decltype(Columns)> == 15, "the timer's settings line has fifteen fields");
+
+} // namespace
+
 TimerSettingsFields parse(const QString &line)
 {
-    const QStringList f = line.split(QLatin1Char(','));
-    auto field = [&](int n) -> std::optional<QString> {
-        if (n > f.size())
-            return std::nullopt;
-        return f.at(n - 1);
-    };
-    TimerSettingsFields r;
-    if (auto t = field(1))
-        r.top = leadingInt32(*t);
-    if (auto t = field(2))
-        r.left = leadingInt32(*t);
-    if (auto t = field(3))
-        r.width = strictSingle(*t);
-    if (auto t = field(4))
-        r.height = strictSingle(*t);
-    if (auto t = field(5))
-        r.countUpMode = truthValue(*t);
-    if (auto t = field(6))
-        r.countDownMode = truthValue(*t);
-    if (auto t = field(7))
-        r.beepMinute = truthValue(*t);
-    if (auto t = field(8))
-        r.startMins = leadingInt32(*t);
-    if (auto t = field(9))
-        r.timerOnTop = truthValue(*t);
-    if (auto t = field(10))
-        r.timerTranslucent = truthValue(*t);
-    if (auto t = field(11))
-        r.startSecs = strictInt32(*t);
-    if (auto t = field(12))
-        r.speedPercent = strictInt16(*t);
-    if (auto t = field(13))
-        r.timerAlpha = strictInt16(*t);
-    if (auto t = field(14))
-        r.adNumber = strictInt16(*t);
-    if (auto t = field(15))
-        r.showClockMode = truthValue(*t);
-    return r;
+    TimerSettingsFields fields;
+    // The timer reports nothing: a field that gives no value leaves its item as it was.
+    settingsline::read(line, Columns, fields);
+    return fields;
 }
 
 void applyOptions(const TimerSettingsFields &f, AppState &s)
