@@ -50,6 +50,10 @@ public:
     void announceCurrent();
     /// The window unloads: calling stops.
     void stopCalling() { m_isCalling = false; }
+    /// The speed slider moved to `sliderValue`: rescales the schedule. While
+    /// calling runs, the step waited for stays the one waited for, due at its
+    /// new second. Returns why the file could not take the new schedule.
+    patternerror::Failure changeSpeed(int sliderValue);
 
 signals:
     /// Start/Stop was asked for without a pattern chosen; the window says so
@@ -68,9 +72,12 @@ signals:
     /// The schedule computed at a start could not be written to the file
     /// (`why`); calling follows it all the same.
     void scheduleNotSaved(const patternerror::Failure &why);
+    /// The schedule computed at a start was written to the file.
+    void scheduleSaved();
 
 private:
     void speak(const QString &text);
+    bool isDue(const QVariant &second) const;
     qint16 pictureNumber() const;
     QString spokenText() const;
 
@@ -81,6 +88,10 @@ private:
     VoiceEngine *m_voice = nullptr;
     bool m_isCalling = false;
     qint16 m_elapsedSeconds = 0;
+    /// The row calling moved on to after its last call (the first row at a
+    /// start), -1 when there is none. While that row is current it is called
+    /// at its second or, when that second has already come, at the next tick.
+    int m_followingRow = -1;
 };
 
 } // namespace vantoro
