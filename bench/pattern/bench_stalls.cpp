@@ -8,7 +8,12 @@
 //  2. the pattern database locked by another program ("BEGIN EXCLUSIVE"):
 //     opening the window, choosing a pattern, a speed change and Start with a
 //     pattern of 108 steps. Goal: each waits for the lock once, 0.5 s at most.
+//  3. a spoken text of 1 MB (a step of three, with the "Followed by" option,
+//     spoken by the program's own voice): choosing the pattern, and each call.
+//     Goal: no stall over 100 ms.
+// Arguments: the parts to run ("pictures", "locked", "text"); all without any.
 #include "benchsupport.h"
+#include "espeakvoice.h"
 #include "callingengine.h"
 #include "datasource.h"
 #include "messagebox.h"
@@ -184,6 +189,10 @@ int main(int argc, char **argv)
     NoProgramWindows windows;
     auto voice = [] { return std::make_unique<bench::SilentVoice>(); };
 
+    QStringList parts = app.arguments().mid(1);
+    if (parts.isEmpty())
+        parts = {"pictures", "locked", "text"};
+
     // 1. The large pictures.
     const struct {
         const char *what;
@@ -194,6 +203,8 @@ int main(int argc, char **argv)
 #endif
                     {"PNG of 7000 x 7000", maxPng}};
     for (const auto &picture : pictures) {
+        if (!parts.contains("pictures"))
+            break;
         const QByteArray bytes = picture.make();
         std::printf("picture: %s, %.1f MB\n", picture.what, bytes.size() / 1048576.0);
         storePicture(bytes);
@@ -226,7 +237,7 @@ int main(int argc, char **argv)
     }
 
     // 2. The locked file.
-    {
+    if (parts.contains("locked")) {
         msgbox::setHandler([](const msgbox::Request &) { return msgbox::Answer::Ok; });
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
         other.setDatabaseName(path);
@@ -258,5 +269,44 @@ int main(int argc, char **argv)
         other.close();
     }
     QSqlDatabase::removeDatabase("other");
+
+    // 3. The long spoken text.
+    if (parts.contains("text")) {
+        const QString longText = QStringLiteral("Loop with a half roll on top, ").repeated(1024 * 1024 / 30);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
+            db.setDatabaseName(path);
+            db.open();
+            exec("fixture", "DELETE FROM Pattern_List");
+            for (int step = 1; step <= 3; ++step)
+                exec("fixture",
+                     "INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, Picture_Num) "
+                     "VALUES ('Long', ?, 1, ?, 1)",
+                     {step, step == 2 ? longText : QStringLiteral("Figure %1").arg(step)});
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("fixture");
+        }
+        std::printf("spoken text: %.1f MB\n", longText.size() / 1048576.0);
+        state.FollowedBy = True;
+        auto w = std::make_unique<PatternWindow>(state, windows, espeakVoiceFactory());
+        w->caller().tickTimer()->stop();
+        w->load();
+        w->show();
+        QCoreApplication::processEvents();
+        auto *choice = w->findChild<QComboBox *>("Combo1");
+        const qint64 choose = longestStall(
+            [&] {
+                choice->setCurrentIndex(choice->findText("Long"));
+                w->caller().choosePattern(choice->currentText());
+            },
+            [] { return true; });
+        std::printf("  choosing the pattern: longest stall %lld ms (goal 100)\n", choose);
+        w->caller().engine().startStopCalling(0);
+        for (int call = 1; call <= 3; ++call) {
+            const qint64 stall = longestStall([&] { w->caller().engine().tick(); }, [] { return true; });
+            std::printf("  call %d: longest stall %lld ms (goal 100)\n", call, stall);
+        }
+    }
     return 0;
 }

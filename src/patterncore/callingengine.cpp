@@ -6,6 +6,7 @@
 #include "patternselection.h"
 #include "valueforms.h"
 
+#include <QDebug>
 #include <limits>
 
 namespace vantoro {
@@ -43,10 +44,31 @@ QString CallingEngine::spokenText() const
     return ok && !v.isNull() ? v.toString() : QString();
 }
 
+QString CallingEngine::spokenPart(const QString &text)
+{
+    if (text.size() <= MaxSpokenChars)
+        return text;
+    qsizetype cut = MaxSpokenChars;
+    // Not inside a markup tag, nor inside a word when a blank is near.
+    const qsizetype tagStart = text.lastIndexOf(QLatin1Char('<'), cut - 1);
+    if (tagStart > 0 && text.lastIndexOf(QLatin1Char('>'), cut - 1) < tagStart)
+        cut = tagStart;
+    for (qsizetype i = cut; i > 0 && i > cut - 200; --i) {
+        if (text.at(i).isSpace()) {
+            cut = i;
+            break;
+        }
+    }
+    qWarning().noquote() << QStringLiteral("A call of %1 characters is spoken only up to character %2.")
+                                .arg(text.size())
+                                .arg(cut);
+    return text.left(cut);
+}
+
 void CallingEngine::speak(const QString &text)
 {
     if (m_voice)
-        m_voice->speak(text, SpeakFlags);
+        m_voice->speak(spokenPart(text), SpeakFlags);
 }
 
 bool CallingEngine::isDue(const QVariant &second) const

@@ -24,6 +24,13 @@ public:
     /// The speak flags every request carries: asynchronous, cutting off
     /// earlier speech, text with markup.
     static constexpr unsigned SpeakFlags = VoiceEngine::Async | VoiceEngine::PurgeBeforeSpeak | VoiceEngine::IsXml;
+    /// The longest text a call speaks, about ten minutes of speech; the status
+    /// bar still shows all of it.
+    static constexpr qsizetype MaxSpokenChars = 10000;
+    /// `text` as a call speaks it: whole up to MaxSpokenChars characters,
+    /// longer text cut before the word (or markup tag) the limit falls in,
+    /// with one log line.
+    static QString spokenPart(const QString &text);
 
     CallingEngine(AppState &state, DataSource &steps, DataSource &currentDiagram, DataSource &nextDiagram,
                   QObject *parent = nullptr);

@@ -283,7 +283,7 @@ private slots:
             << QList<StepRow>{{p, 1, QVariant(), "A", 11}, {p, 2, 3.0, "B", 12}, {p, 3, 2.0, "C", 13}}
             << false << QStringList{"A", "B", "C"}
             << QStringList{queries::onePicture(11), queries::onePicture(12), queries::onePicture(13)};
-        const QString longText = QString("Loop and roll ").repeated(2000);
+        const QString longText = QString("Loop and roll ").repeated(700); // just under the limit
         QTest::newRow("long text") << QList<StepRow>{{p, 1, 2.0, longText, 11}} << false
                                    << QStringList{longText} << QStringList{queries::onePicture(11)};
         QTest::newRow("broken markup is passed on as it is")
@@ -304,6 +304,41 @@ private slots:
         QCOMPARE(rig.currentQueries, currentQueries);
         if (heard.size() == rows.size())
             QVERIFY(!rig.engine.isCalling());
+    }
+
+    // A call longer than the limit is spoken only up to the limit, before the
+    // word or markup tag the limit falls in, with one log line; the status bar
+    // gets all of it.
+    void longCall_isCutForSpeaking_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("spoken"); // characters spoken
+        const int limit = int(CallingEngine::MaxSpokenChars);
+        const QString words = QString("Loop and roll ").repeated(100000); // 1.4 million characters
+        QTest::newRow("at the limit") << words.left(limit) << limit;
+        QTest::newRow("1.4 million characters") << words << int(words.lastIndexOf(' ', limit));
+        const QString tagged = QString("x").repeated(limit - 10) + " <rate speed=\"5\">fast</rate> and more";
+        QTest::newRow("limit inside a tag") << tagged << limit - 10;
+        const QString oneWord = QString("x").repeated(limit + 10);
+        QTest::newRow("no blank near the limit") << oneWord << limit;
+    }
+    void longCall_isCutForSpeaking()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, spoken);
+        Rig rig({{"P", 1, 2.0, text, 11}}, "P");
+        rig.engine.startStopCalling(0);
+        if (text.size() > CallingEngine::MaxSpokenChars)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable(QString("A call of %1 characters is spoken only up to character %2.")
+                                                .arg(text.size())
+                                                .arg(spoken)));
+        QTest::failOnWarning(QRegularExpression("."));
+        rig.engine.tick();
+        QCOMPARE(rig.voice.log->spoken.size(), 1);
+        QCOMPARE(rig.voice.log->spoken.first().size(), spoken);
+        QVERIFY(text.startsWith(rig.voice.log->spoken.first()));
+        QCOMPARE(rig.status, QStringList{text});
     }
 
     void emptyRowSet_endsAtTheFirstTick()

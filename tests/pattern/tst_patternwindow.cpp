@@ -33,6 +33,9 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QStyleOptionViewItem>
 #include <QtTest>
 
 using namespace vantoro;
@@ -934,6 +937,44 @@ private slots:
             QVERIFY(f.boxes.boxes.first().text.contains(typed));
             QCOMPARE(cell.data().toString(), QString("10"));
         }
+    }
+
+    // A spoken text of a megabyte is kept whole, but the grid, the status bar
+    // and its tool tip lay out only its beginning (laying out all of it held
+    // the window for seconds at every call).
+    void megabyteText_isLaidOutOnlyInPart()
+    {
+        Fixture f;
+        f.makeDatabase();
+        const QString text = QString("Loop with a half roll on top, ").repeated(35000);
+        f.db->addSteps({{"Long", 1, 5.0, text, 11}});
+        PatternWindow *w = f.open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        f.choose("Long");
+        RecordGrid *grid = f.grid("TDBGrid1");
+        const QModelIndex cell = grid->model()->index(0, 3);
+        QCOMPARE(cell.data().toString(), text);
+        QStyleOptionViewItem option;
+        option.initFrom(grid);
+        const int shortWidth = grid->fontMetrics().horizontalAdvance(text.left(1001));
+        QVERIFY2(grid->itemDelegate()->sizeHint(option, cell).width() < 2 * shortWidth,
+                 qPrintable(QString::number(grid->itemDelegate()->sizeHint(option, cell).width())));
+
+        f.click("mnuStartStop");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is spoken only up to character"));
+        fireTimer(w->caller().tickTimer());
+        auto *status = f.child<ElidedLabel>("StatusBar1Panel1");
+        QCOMPARE(status->text(), text);
+        QVERIFY(status->shownText().endsWith(QChar(0x2026)));
+        const int measured = status->fontMetrics().horizontalAdvance(text.left(ElidedLabel::MeasuredChars + 1));
+        QVERIFY2(status->sizeHint().width() < measured + 50, qPrintable(QString::number(status->sizeHint().width())));
+        QVERIFY(status->minimumSizeHint().width() < 100);
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), status->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(status, &help);
+        QVERIFY(QToolTip::text().size() <= ElidedLabel::MeasuredChars + 1);
+        QVERIFY(text.startsWith(QToolTip::text().chopped(1)));
+        QToolTip::hideText();
     }
 
     void gridEdits_areSavedAtOnce_andOnClose()
