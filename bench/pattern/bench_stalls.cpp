@@ -1,11 +1,19 @@
 // How long the pattern caller window stops answering:
-//  1. a 50 MB diagram picture (4096 x 4096 BMP): opening the window on the
-//     picture library, and calling the step that shows it. Goal: no stall of
-//     the user-interface thread over 100 ms.
+//  1. large diagram pictures: a 50 MB BMP of 4096 x 4096, a PNG of about
+//     2 MB holding 20000 x 20000 pixels (not shown: above the limit), and a
+//     PNG of 49 million pixels, the most that is shown. Opening the window on
+//     the picture library, and calling the step that shows the picture as the
+//     current and the next diagram. Goal: no stall of the user-interface
+//     thread over 100 ms.
 //  2. the pattern database locked by another program ("BEGIN EXCLUSIVE"):
 //     opening the window, choosing a pattern, a speed change and Start with a
 //     pattern of 108 steps. Goal: each waits for the lock once, 0.5 s at most.
+//  3. a spoken text of 1 MB (a step of three, with the "Followed by" option,
+//     spoken by the program's own voice): choosing the pattern, and each call.
+//     Goal: no stall over 100 ms.
+// Arguments: the parts to run ("pictures", "locked", "text"); all without any.
 #include "benchsupport.h"
+#include "espeakvoice.h"
 #include "callingengine.h"
 #include "datasource.h"
 #include "messagebox.h"
@@ -20,26 +28,36 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#ifdef VANTORO_BENCH_ZLIB
+#include <zlib.h>
+#endif
 
 using namespace vantoro;
 
 namespace {
 
 /// The longest gap between beats of a 5 ms timer while `work` runs and then
-/// until `done` is true.
+/// until `done` is true. Each beat also scales a small picture smoothly, as
+/// the window does when it draws a picture larger than its box: Qt spreads
+/// that over the application's global thread pool and waits for it.
 qint64 longestStall(const std::function<void()> &work, const std::function<bool()> &done)
 {
     QElapsedTimer clock;
     qint64 last = 0, longest = 0;
     QTimer beat;
     beat.setInterval(5);
+    QImage probe(640, 480, QImage::Format_RGB32);
+    probe.fill(Qt::gray);
     QObject::connect(&beat, &QTimer::timeout, [&] {
+        if (probe.scaled(320, 240, Qt::KeepAspectRatio, Qt::SmoothTransformation).isNull())
+            std::abort();
         const qint64 now = clock.elapsed();
         longest = std::max(longest, now - last);
         last = now;
@@ -54,15 +72,84 @@ qint64 longestStall(const std::function<void()> &work, const std::function<bool(
     return longest;
 }
 
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 QByteArray bigBmp()
 {
     QImage image(4096, 4096, QImage::Format_RGB888);
     image.fill(Qt::darkBlue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
+    return encoded(image, "BMP");
+}
+
+#ifdef VANTORO_BENCH_ZLIB
+void appendChunk(QByteArray &png, const char *type, const QByteArray &data)
+{
+    QByteArray body = QByteArray(type, 4) + data;
+    const quint32 length = quint32(data.size());
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size())));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png.append(char(length >> shift));
+    png += body;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png.append(char(crc >> shift));
+}
+
+/// 20000 x 20000 pixels in 8-bit RGB, white with a line of noise every
+/// 1000 rows: about 2 MB of file, 1.2 GB of pixels. Written a row at a time.
+QByteArray hugePng()
+{
+    const int side = 20000;
+    QByteArray white(1 + side * 3, char(0xff)), noise(1 + side * 3, 0);
+    white[0] = noise[0] = 0; // no filter
+    quint32 x = 12345;
+    for (int i = 1; i < noise.size(); ++i)
+        noise[i] = char((x = x * 1664525u + 1013904223u) >> 24);
+    z_stream z{};
+    deflateInit(&z, 9);
+    QByteArray idat;
+    QByteArray out(1 << 16, 0);
+    for (int y = 0; y <= side; ++y) {
+        const QByteArray &row = y % 1000 == 0 ? noise : white;
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(row.constData()));
+        z.avail_in = y < side ? uInt(row.size()) : 0;
+        do {
+            z.next_out = reinterpret_cast<Bytef *>(out.data());
+            z.avail_out = uInt(out.size());
+            deflate(&z, y < side ? Z_NO_FLUSH : Z_FINISH);
+            idat.append(out.constData(), out.size() - int(z.avail_out));
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    QByteArray header;
+    for (int shift : {24, 16, 8, 0})
+        header.append(char(quint32(side) >> shift));
+    header = header + header + QByteArray("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", idat);
+    appendChunk(png, "IEND", QByteArray());
+    return png;
+}
+#endif
+
+/// 7000 x 7000 pixels, a diagram-like drawing.
+QByteArray maxPng()
+{
+    QImage image(7000, 7000, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setPen(QPen(Qt::black, 40));
+    p.drawEllipse(QRect(1000, 1000, 5000, 5000));
+    p.drawLine(0, 3500, 7000, 3500);
+    p.end();
+    return encoded(image, "PNG");
 }
 
 void exec(const QString &connection, const QString &sql, const QVariantList &values = {})
@@ -85,27 +172,46 @@ int main(int argc, char **argv)
     qputenv("VANTORO_HOME", dir.path().toLocal8Bit());
     ProgramFolder::reset();
     const QString path = bench::makeDatabase(dir.path(), 1, 108, 0);
-    {
+    auto storePicture = [&](const QByteArray &bytes) {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
         db.setDatabaseName(path);
         db.open();
-        const QByteArray bmp = bigBmp();
-        std::printf("picture: %.1f MB\n", bmp.size() / 1048576.0);
         exec("fixture", "DELETE FROM Picture_List");
-        exec("fixture", "INSERT INTO Picture_List (ID, Description, Picture) VALUES (1, 'large', ?)", {bmp});
+        exec("fixture", "INSERT INTO Picture_List (ID, Description, Picture) VALUES (1, 'large', ?)", {bytes});
         exec("fixture", "UPDATE Pattern_List SET Picture_Num = 1");
-    }
-    QSqlDatabase::removeDatabase("fixture");
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("fixture");
+    };
 
     AppState state;
     state.ShowAresti = True;
     NoProgramWindows windows;
     auto voice = [] { return std::make_unique<bench::SilentVoice>(); };
 
-    // 1. The large picture.
-    {
+    QStringList parts = app.arguments().mid(1);
+    if (parts.isEmpty())
+        parts = {"pictures", "locked", "text"};
+
+    // 1. The large pictures.
+    const struct {
+        const char *what;
+        QByteArray (*make)();
+    } pictures[] = {{"BMP of 4096 x 4096", bigBmp},
+#ifdef VANTORO_BENCH_ZLIB
+                    {"PNG of 20000 x 20000, not shown", hugePng},
+#endif
+                    {"PNG of 7000 x 7000", maxPng}};
+    for (const auto &picture : pictures) {
+        if (!parts.contains("pictures"))
+            break;
+        const QByteArray bytes = picture.make();
+        std::printf("picture: %s, %.1f MB\n", picture.what, bytes.size() / 1048576.0);
+        storePicture(bytes);
         std::unique_ptr<PatternWindow> w;
         auto library = [&] { return w->findChild<PictureBox *>("Picture1"); };
+        QElapsedTimer shown;
+        shown.start();
         const qint64 open = longestStall(
             [&] {
                 w = std::make_unique<PatternWindow>(state, windows, voice);
@@ -114,7 +220,8 @@ int main(int argc, char **argv)
                 w->show();
             },
             [&] { return !library()->isDecoding(); });
-        std::printf("open on the picture library: longest stall %lld ms (goal 100)\n", open);
+        std::printf("  open on the picture library: longest stall %lld ms (goal 100), shown after %lld ms\n", open,
+                    shown.elapsed());
 
         auto *choice = w->findChild<QComboBox *>("Combo1");
         choice->setCurrentIndex(1);
@@ -122,13 +229,15 @@ int main(int argc, char **argv)
         w->caller().engine().startStopCalling(95); // every step due at second 1
         auto *current = w->findChild<PictureBox *>("Picture2");
         auto *next = w->findChild<PictureBox *>("Picture3");
+        shown.restart();
         const qint64 call = longestStall([&] { w->caller().engine().tick(); },
                                          [&] { return !current->isDecoding() && !next->isDecoding(); });
-        std::printf("calling a step with the picture: longest stall %lld ms (goal 100)\n", call);
+        std::printf("  calling a step with the picture: longest stall %lld ms (goal 100), both shown after %lld ms\n",
+                    call, shown.elapsed());
     }
 
     // 2. The locked file.
-    {
+    if (parts.contains("locked")) {
         msgbox::setHandler([](const msgbox::Request &) { return msgbox::Answer::Ok; });
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
         other.setDatabaseName(path);
@@ -160,5 +269,44 @@ int main(int argc, char **argv)
         other.close();
     }
     QSqlDatabase::removeDatabase("other");
+
+    // 3. The long spoken text.
+    if (parts.contains("text")) {
+        const QString longText = QStringLiteral("Loop with a half roll on top, ").repeated(1024 * 1024 / 30);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "fixture");
+            db.setDatabaseName(path);
+            db.open();
+            exec("fixture", "DELETE FROM Pattern_List");
+            for (int step = 1; step <= 3; ++step)
+                exec("fixture",
+                     "INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, Picture_Num) "
+                     "VALUES ('Long', ?, 1, ?, 1)",
+                     {step, step == 2 ? longText : QStringLiteral("Figure %1").arg(step)});
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("fixture");
+        }
+        std::printf("spoken text: %.1f MB\n", longText.size() / 1048576.0);
+        state.FollowedBy = True;
+        auto w = std::make_unique<PatternWindow>(state, windows, espeakVoiceFactory());
+        w->caller().tickTimer()->stop();
+        w->load();
+        w->show();
+        QCoreApplication::processEvents();
+        auto *choice = w->findChild<QComboBox *>("Combo1");
+        const qint64 choose = longestStall(
+            [&] {
+                choice->setCurrentIndex(choice->findText("Long"));
+                w->caller().choosePattern(choice->currentText());
+            },
+            [] { return true; });
+        std::printf("  choosing the pattern: longest stall %lld ms (goal 100)\n", choose);
+        w->caller().engine().startStopCalling(0);
+        for (int call = 1; call <= 3; ++call) {
+            const qint64 stall = longestStall([&] { w->caller().engine().tick(); }, [] { return true; });
+            std::printf("  call %d: longest stall %lld ms (goal 100)\n", call, stall);
+        }
+    }
     return 0;
 }

@@ -7,9 +7,34 @@
 
 namespace vantoro {
 
+QString ElidedLabel::measuredText() const
+{
+    const QString whole = text();
+    if (whole.size() <= MeasuredChars)
+        return whole;
+    return whole.left(MeasuredChars) + QChar(0x2026);
+}
+
 QString ElidedLabel::shownText() const
 {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    return fontMetrics().elidedText(measuredText(), Qt::ElideRight, contentsRect().width());
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    const QMargins m = contentsMargins();
+    const QFontMetrics fm = fontMetrics();
+    return QSize(fm.horizontalAdvance(measuredText()), fm.height()).grownBy(m) +
+           QSize(2 * margin(), 2 * margin());
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    // One character and "…" at the least, then the text is cut.
+    const QMargins m = contentsMargins();
+    const QFontMetrics fm = fontMetrics();
+    return QSize(fm.horizontalAdvance(QStringLiteral("M\u2026")), fm.height()).grownBy(m) +
+           QSize(2 * margin(), 2 * margin());
 }
 
 void ElidedLabel::paintEvent(QPaintEvent *)
@@ -24,7 +49,7 @@ bool ElidedLabel::event(QEvent *event)
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         const auto *help = static_cast<QHelpEvent *>(event);
         if (shownText() != text())
-            QToolTip::showText(help->globalPos(), text(), this);
+            QToolTip::showText(help->globalPos(), measuredText(), this);
         else
             QToolTip::hideText();
         return true;

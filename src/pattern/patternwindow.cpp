@@ -100,6 +100,26 @@ PictureBox *makeDiagramBox(QWidget *parent, const QString &name, DataSource *sou
     return box;
 }
 
+/// The steps grid's rows: a duration below 0 is refused with a message.
+class StepsModel : public RecordSetModel
+{
+public:
+    using RecordSetModel::RecordSetModel;
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (index.isValid() && role == Qt::EditRole && fieldOf(index.column()) == schedule::DurationField) {
+            const auto typed = valueFromText(schedule::DurationField, value.toString(), nullptr);
+            const QString why = typed ? schedule::durationProblem(*typed) : QString();
+            if (!why.isEmpty()) {
+                emit editRejected(why);
+                return false;
+            }
+        }
+        return RecordSetModel::setData(index, value, role);
+    }
+};
+
 } // namespace
 
 PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFactory voiceFactory,
@@ -145,6 +165,16 @@ PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFact
     m_statusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->addWidget(m_statusText, 1);
+    // A schedule the file could not take is told in the bar's right part,
+    // beside the calls, until a schedule is saved again.
+    m_scheduleNotice = new ElidedLabel;
+    m_scheduleNotice->setObjectName(QStringLiteral("StatusBar1Notice"));
+    // It takes the room its text needs, up to two thirds of the bar (cut with
+    // "…" beyond that, its tool tip says all); the calls take the rest.
+    m_scheduleNotice->setTextFormat(Qt::PlainText);
+    m_scheduleNotice->setMinimumWidth(1);
+    statusBar()->addPermanentWidget(m_scheduleNotice);
+    m_scheduleNotice->hide();
     statusBar()->setFixedHeight(px(375));
     statusBar()->setSizeGripEnabled(true);
 
@@ -165,10 +195,16 @@ PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFact
     connect(commands, &CallingCommands::patternChoiceMissing, this, &PatternWindow::showPatternChoiceMissing);
     connect(commands, &CallingCommands::stateChanged, this, &PatternWindow::followCallingState);
     connect(engine, &CallingEngine::windowRestoreRequested, this, &PatternWindow::restoreWindowState);
-    // Said once per start or speed change; the next announcement replaces it.
     connect(m_caller, &PatternCaller::scheduleNotSaved, this, [this](const Failure &why) {
-        m_statusText->setText(QStringLiteral("Schedule not saved, calling follows it: ") + why.description);
-        m_statusText->setToolTip(why.message());
+        const QString notice = QStringLiteral("Schedule not saved, calling follows it: ");
+        m_scheduleNotice->setText(notice + why.description);
+        m_scheduleNotice->setToolTip(notice + why.message());
+        m_scheduleNotice->show();
+    });
+    connect(m_caller, &PatternCaller::scheduleSaved, this, [this] {
+        m_scheduleNotice->hide();
+        m_scheduleNotice->clear();
+        m_scheduleNotice->setToolTip(QString());
     });
 }
 
@@ -291,13 +327,13 @@ void PatternWindow::buildSelectPatternTab()
     m_speedLabel->setToolTip(QStringLiteral(" Speed Up or Slow Down "));
     place(m_speedLabel, 7440, 120, 735, 375);
 
-    auto *model = new RecordSetModel(m_caller->steps(),
-                                     {{QStringLiteral("Pattern"), QStringLiteral("Pattern")},
-                                      {QStringLiteral("Step"), QStringLiteral("Step")},
-                                      {QStringLiteral("Duration Seconds"), QStringLiteral("Duration")},
-                                      {QStringLiteral("Text Spoken"), QStringLiteral("Text_Spoken")},
-                                      {QStringLiteral("Aresti Number"), QStringLiteral("Picture_Num")}},
-                                     true);
+    auto *model = new StepsModel(m_caller->steps(),
+                                 {{QStringLiteral("Pattern"), QStringLiteral("Pattern")},
+                                  {QStringLiteral("Step"), QStringLiteral("Step")},
+                                  {QStringLiteral("Duration Seconds"), schedule::DurationField},
+                                  {QStringLiteral("Text Spoken"), QStringLiteral("Text_Spoken")},
+                                  {QStringLiteral("Aresti Number"), QStringLiteral("Picture_Num")}},
+                                 true);
     m_stepGrid = new RecordGrid(model, {true, true, true}, panel);
     m_stepGrid->setObjectName(QStringLiteral("TDBGrid1"));
     place(m_stepGrid, 240, 600, 7935, 1815);
@@ -628,6 +664,7 @@ void PatternWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     fitToWindowSize();
+    m_scheduleNotice->setMaximumWidth(width() * 2 / 3);
 }
 
 void PatternWindow::showEvent(QShowEvent *event)

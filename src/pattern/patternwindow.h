@@ -160,6 +160,7 @@ private:
     QCheckBox *m_showDiagramsOption = nullptr;
     QCheckBox *m_followedByOption = nullptr;
     ElidedLabel *m_statusText = nullptr;
+    ElidedLabel *m_scheduleNotice = nullptr;
 
     bool m_unloaded = false;
     int m_statusSerial = 0; ///< of the status text shown

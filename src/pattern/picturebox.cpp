@@ -3,11 +3,14 @@
 #include "datasource.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDebug>
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QScreen>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace vantoro {
@@ -23,23 +26,40 @@ QSize claimedSize(const QByteArray &bytes)
     return QImageReader(&buffer).size();
 }
 
+qint64 pixelsOf(QSize size)
+{
+    return size.isValid() ? qint64(size.width()) * size.height() : 0;
+}
+
+/// A decoded picture and the size its file claims.
+struct Decoded {
+    QImage image;
+    QSize claimed;
+};
+
 /// Decodes `bytes`, no larger than `limit` (kept in proportion), in the
-/// format the box paints without converting.
-QImage decode(const QByteArray &bytes, QSize limit)
+/// format the box paints without converting. A picture of more pixels than
+/// the box shows at most is not decoded.
+Decoded decode(const QByteArray &bytes, QSize limit)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (size.isValid() && limit.isValid() && (size.width() > limit.width() || size.height() > limit.height()))
-        reader.setScaledSize(size.scaled(limit, Qt::KeepAspectRatio));
+    Decoded out;
+    out.claimed = reader.size();
+    if (pixelsOf(out.claimed) > PictureBox::MaxPixels)
+        return out;
+    if (out.claimed.isValid() && limit.isValid() &&
+        (out.claimed.width() > limit.width() || out.claimed.height() > limit.height()))
+        reader.setScaledSize(out.claimed.scaled(limit, Qt::KeepAspectRatio));
     QImage image = reader.read();
     if (!image.isNull() && !image.hasAlphaChannel())
         image = image.convertToFormat(QImage::Format_RGB32);
     else if (!image.isNull())
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return image;
+    out.image = image;
+    return out;
 }
 
 } // namespace
@@ -91,20 +111,24 @@ void PictureBox::reload()
     }
     // The same picture again (the same row read anew) is not decoded again.
     const bool same = inFile ? m_inFile == inFile : (!m_inFile && bytes.size() == m_bytes.size() && bytes == m_bytes);
-    if (same && (!m_image.isNull() || m_decoding))
+    if (same && (!m_image.isNull() || m_decoding || m_refused))
         return;
     m_bytes = bytes;
     m_inFile = inFile;
+    m_refused = false;
     m_decoding = 0; // a decode still under way is for another picture
+    m_wanted->store(0);
     if (bytes.isEmpty() && !inFile) {
         showImage(QImage());
         return;
     }
     if (!inFile) {
         const QSize claimed = claimedSize(bytes);
-        const bool large = bytes.size() > LargeBytes ||
-                           (claimed.isValid() && qint64(claimed.width()) * claimed.height() > LargePixels);
-        if (!large) {
+        if (pixelsOf(claimed) > MaxPixels) {
+            refuse(claimed);
+            return;
+        }
+        if (bytes.size() <= LargeBytes && pixelsOf(claimed) <= LargePixels) {
             showImage(QImage::fromData(bytes));
             return;
         }
@@ -118,20 +142,50 @@ void PictureBox::reload()
     }
     showImage(QImage());
     const quint64 number = m_decoding = ++m_lastDecode;
-    auto *watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, number] {
+    m_wanted->store(number);
+    auto *watcher = new QFutureWatcher<Decoded>(this);
+    connect(watcher, &QFutureWatcher<Decoded>::finished, this, [this, watcher, number] {
         watcher->deleteLater();
         if (number != m_decoding)
             return; // another picture was asked for meanwhile
         m_decoding = 0;
-        showImage(watcher->result());
+        const Decoded decoded = watcher->result();
+        if (pixelsOf(decoded.claimed) > MaxPixels) {
+            refuse(decoded.claimed);
+            return;
+        }
+        showImage(decoded.image);
         emit pictureReady();
     });
-    if (inFile)
-        watcher->setFuture(QtConcurrent::run(
-            [where = *inFile, limit] { return decode(DataSource::readLargeValue(where), limit); }));
-    else
-        watcher->setFuture(QtConcurrent::run(decode, bytes, limit));
+    // A decode whose picture is no longer wanted when its turn comes is skipped.
+    watcher->setFuture(QtConcurrent::run(decodePool(), [wanted = m_wanted, number, where = inFile, bytes, limit] {
+        if (wanted->load() != number)
+            return Decoded{};
+        return decode(where ? DataSource::readLargeValue(*where) : bytes, limit);
+    }));
+}
+
+QThreadPool *PictureBox::decodePool()
+{
+    // One thread: two huge pictures are not held in memory at once.
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool(QCoreApplication::instance());
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return pool;
+}
+
+void PictureBox::refuse(QSize size)
+{
+    m_refused = true;
+    showImage(QImage());
+    const QString box = objectName().isEmpty() ? QStringLiteral("a picture box") : objectName();
+    qWarning().noquote() << QStringLiteral("Picture not shown in %1: %2 x %3 pixels is more than %4 million.")
+                                .arg(box)
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(MaxPixels / 1'000'000);
 }
 
 void PictureBox::showImage(const QImage &image)

@@ -5,7 +5,11 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
+#include <memory>
 #include <optional>
+
+class QThreadPool;
 
 namespace vantoro {
 
@@ -15,9 +19,11 @@ namespace vantoro {
 /// current row, a null field or bytes that are no image leave it empty.
 ///
 /// A large picture is read (when its data source left it in the file) and
-/// decoded on a worker thread, no larger than the box
-/// (or, for an auto-sizing box, the screen) can show; the box is empty until
-/// it is ready, and the window goes on answering meanwhile.
+/// decoded on a thread of the boxes' own, no larger than the box (or, for an
+/// auto-sizing box, the screen) can show; the box is empty until it is ready,
+/// and the window goes on answering meanwhile. A picture of more than
+/// MaxPixels pixels is not decoded at all: the box stays empty and one log
+/// line says why.
 class PictureBox : public QWidget
 {
     Q_OBJECT
@@ -42,7 +48,13 @@ public:
     /// Pictures above this many bytes, or this many pixels, are decoded off
     /// the window's thread.
     static constexpr qsizetype LargeBytes = 2 * 1024 * 1024;
-    static constexpr qint64 LargePixels = 4'000'000;
+    static constexpr qint64 LargePixels = 1'000'000;
+    /// Pictures above this many pixels are not shown.
+    static constexpr qint64 MaxPixels = 50'000'000;
+    /// The threads that decode large pictures. They are not the application's
+    /// global pool, which Qt's own image scaling on the window thread uses: a
+    /// long decode must not hold up the window's drawing.
+    static QThreadPool *decodePool();
 
 signals:
     /// A picture decoded on the worker thread is shown.
@@ -62,6 +74,11 @@ private:
     std::optional<DataSource::LargeValue> m_inFile; ///< or where those bytes lie
     quint64 m_decoding = 0; ///< the number of the decode under way, 0 for none
     quint64 m_lastDecode = 0;
+    /// The decode the box waits for, read by the decoding thread: a decode
+    /// that is no longer wanted when its turn comes is skipped.
+    std::shared_ptr<std::atomic<quint64>> m_wanted = std::make_shared<std::atomic<quint64>>(0);
+    bool m_refused = false; ///< the picture is too large to show
+    void refuse(QSize size);
 };
 
 } // namespace vantoro

@@ -7,9 +7,30 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace vantoro {
+
+namespace {
+/// Draws a cell with at most CellChars characters of its text, so that a
+/// field of megabytes is drawn as fast as a short one; the editor still gets
+/// the whole text.
+class BoundedTextDelegate : public QStyledItemDelegate
+{
+public:
+    static constexpr qsizetype CellChars = 1000;
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (option->text.size() > CellChars)
+            option->text = option->text.left(CellChars) + QChar(0x2026);
+    }
+};
+} // namespace
 
 RecordGrid::RecordGrid(RecordSetModel *model, Options options, QWidget *parent)
     : QTableView(parent), m_model(model), m_options(options)
@@ -17,6 +38,7 @@ RecordGrid::RecordGrid(RecordSetModel *model, Options options, QWidget *parent)
     if (!model->parent())
         model->setParent(this); // the grid owns a model nobody else holds
     setModel(model);
+    setItemDelegate(new BoundedTextDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

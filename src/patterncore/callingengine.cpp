@@ -5,6 +5,7 @@
 #include "patternqueries.h"
 #include "valueforms.h"
 
+#include <QDebug>
 #include <limits>
 
 namespace vantoro {
@@ -21,6 +22,8 @@ CallingEngine::CallingEngine(AppState &state, DataSource &steps, DataSource &cur
                              DataSource &nextDiagram, QObject *parent)
     : QObject(parent), m_state(state), m_steps(steps), m_currentDiagram(currentDiagram), m_nextDiagram(nextDiagram)
 {
+    // Other rows (another pattern chosen) are not the ones calling moved on to.
+    connect(&m_steps, &DataSource::aboutToRefresh, this, [this] { m_followingRow = -1; });
 }
 
 qint16 CallingEngine::pictureNumber() const
@@ -42,11 +45,48 @@ QString CallingEngine::spokenText() const
     return ok && !v.isNull() ? v.toString() : QString();
 }
 
+QString CallingEngine::spokenPart(const QString &text)
+{
+    if (text.size() <= MaxSpokenChars)
+        return text;
+    qsizetype cut = MaxSpokenChars;
+    // Not inside a markup tag, nor inside a word when a blank is near.
+    const qsizetype tagStart = text.lastIndexOf(QLatin1Char('<'), cut - 1);
+    if (tagStart > 0 && text.lastIndexOf(QLatin1Char('>'), cut - 1) < tagStart)
+        cut = tagStart;
+    for (qsizetype i = cut; i > 0 && i > cut - 200; --i) {
+        if (text.at(i).isSpace()) {
+            cut = i;
+            break;
+        }
+    }
+    qWarning().noquote() << QStringLiteral("A call of %1 characters is spoken only up to character %2.")
+                                .arg(text.size())
+                                .arg(cut);
+    return text.left(cut);
+}
+
 void CallingEngine::speak(const QString &text)
 {
     m_lastSpoken = text;
     if (m_voice)
-        m_voice->speak(text, SpeakFlags);
+        m_voice->speak(spokenPart(text), SpeakFlags);
+}
+
+bool CallingEngine::isDue(const QVariant &second) const
+{
+    const std::optional<double> n = schedule::numberOf(second);
+    // The step after a call is called at its second, or at the next tick when
+    // that second has already come (steps that share a second, durations of
+    // 0 or less) or is missing: one step a tick, until calling has caught up
+    // with its seconds, so that it always reaches the last step.
+    if (m_followingRow >= 0 && m_steps.currentRow() == m_followingRow)
+        return !n || *n <= double(m_elapsedSeconds);
+    // A row put there otherwise (a click into the grid, another pattern)
+    // waits for its very second. A value that is no number does not hold it up.
+    if (second.isNull())
+        return false;
+    return !n || *n == double(m_elapsedSeconds);
 }
 
 void CallingEngine::tick()
@@ -59,18 +99,11 @@ void CallingEngine::tick()
         m_elapsedSeconds = 0;
     ++m_elapsedSeconds;
 
-    // Only the exact second announces a step; a second that has passed never
-    // comes again. A row that cannot be read at all goes on as if it were due.
+    // A row that cannot be read at all goes on as if it were due.
     bool readable = false;
     const QVariant due = m_steps.field(VarStartSec, &readable);
-    if (readable) {
-        if (due.isNull())
-            return;
-        if (const auto n = schedule::numberOf(due)) {
-            if (*n != double(m_elapsedSeconds))
-                return;
-        }
-    }
+    if (readable && !isDue(due))
+        return;
 
     QString text = spokenText();
     const qint16 currentPicture = pictureNumber();
@@ -96,6 +129,7 @@ void CallingEngine::tick()
     speak(spoken);
     emit statusTextChanged(text);
 
+    m_followingRow = hasNext ? m_steps.currentRow() : -1;
     if (m_steps.atEnd()) {
         m_steps.moveFirst();
         m_isCalling = false;
@@ -108,6 +142,7 @@ void CallingEngine::startStopCalling(int speedSliderValue)
 {
     if (m_isCalling) {
         m_isCalling = false;
+        m_followingRow = -1;
         m_steps.moveFirst();
         emit maneuversTabHidden();
         return;
@@ -115,14 +150,30 @@ void CallingEngine::startStopCalling(int speedSliderValue)
     const patternerror::Failure unsaved = schedule::computeSchedule(m_steps, speedSliderValue);
     if (unsaved.isFailure())
         emit scheduleNotSaved(unsaved);
+    else
+        emit scheduleSaved();
     m_isCalling = true;
     m_elapsedSeconds = 0;
+    m_followingRow = m_steps.currentRow();
     emit callingStarted();
+}
+
+patternerror::Failure CallingEngine::changeSpeed(int sliderValue)
+{
+    const int waitedFor = m_isCalling ? m_steps.currentRow() : -1;
+    const patternerror::Failure unsaved = schedule::rescaleSchedule(m_steps, sliderValue);
+    // The rescale leaves the first row current, whose second has long passed:
+    // calling goes on with the step it was waiting for instead, neither
+    // falling silent nor calling the pattern again from its start.
+    if (waitedFor > 0)
+        m_steps.moveTo(waitedFor);
+    return unsaved;
 }
 
 void CallingEngine::reset()
 {
     m_isCalling = false;
+    m_followingRow = -1;
     m_steps.moveFirst();
     emit maneuversTabHidden();
 }

@@ -24,6 +24,13 @@ public:
     /// The speak flags every request carries: asynchronous, cutting off
     /// earlier speech, text with markup.
     static constexpr unsigned SpeakFlags = VoiceEngine::Async | VoiceEngine::PurgeBeforeSpeak | VoiceEngine::IsXml;
+    /// The longest text a call speaks, about ten minutes of speech; the status
+    /// bar still shows all of it.
+    static constexpr qsizetype MaxSpokenChars = 10000;
+    /// `text` as a call speaks it: whole up to MaxSpokenChars characters,
+    /// longer text cut before the word (or markup tag) the limit falls in,
+    /// with one log line.
+    static QString spokenPart(const QString &text);
 
     CallingEngine(AppState &state, DataSource &steps, DataSource &currentDiagram, DataSource &nextDiagram,
                   QObject *parent = nullptr);
@@ -47,6 +54,10 @@ public:
     void reset();
     /// The window unloads: calling stops.
     void stopCalling() { m_isCalling = false; }
+    /// The speed slider moved to `sliderValue`: rescales the schedule. While
+    /// calling runs, the step waited for stays the one waited for, due at its
+    /// new second. Returns why the file could not take the new schedule.
+    patternerror::Failure changeSpeed(int sliderValue);
 
 signals:
     /// Calling has started: its seconds count from now.
@@ -62,9 +73,12 @@ signals:
     /// The schedule computed at a start could not be written to the file
     /// (`why`); calling follows it all the same.
     void scheduleNotSaved(const patternerror::Failure &why);
+    /// The schedule computed at a start was written to the file.
+    void scheduleSaved();
 
 private:
     void speak(const QString &text);
+    bool isDue(const QVariant &second) const;
     qint16 pictureNumber() const;
     QString spokenText() const;
 
@@ -76,6 +90,10 @@ private:
     bool m_isCalling = false;
     qint16 m_elapsedSeconds = 0;
     QString m_lastSpoken;
+    /// The row calling moved on to after its last call (the first row at a
+    /// start), -1 when there is none. While that row is current it is called
+    /// at its second or, when that second has already come, at the next tick.
+    int m_followingRow = -1;
 };
 
 } // namespace vantoro

@@ -11,7 +11,6 @@ namespace vantoro::schedule {
 namespace {
 const QString StartSec = QStringLiteral("Start_Sec");
 const QString VarStartSec = QStringLiteral("Var_Start_Sec");
-const QString Duration = QStringLiteral("Duration");
 
 /// A number as a 32-bit float; nothing when it does not fit.
 std::optional<float> asSingle(double d)
@@ -87,6 +86,16 @@ std::optional<double> numberOf(const QVariant &value)
     }
 }
 
+QString durationProblem(const QVariant &value)
+{
+    const std::optional<double> seconds = numberOf(value);
+    if (!seconds || *seconds >= 0)
+        return {};
+    return QStringLiteral("A duration cannot be below 0 seconds (%1 was typed): "
+                          "type how many seconds the figure takes, or 0.")
+        .arg(value.toString());
+}
+
 patternerror::Failure computeSchedule(DataSource &steps, int sliderValue)
 {
     const float factor = speedFactor(sliderValue);
@@ -98,7 +107,7 @@ patternerror::Failure computeSchedule(DataSource &steps, int sliderValue)
             steps.update();
         }
         bool ok = false;
-        const QVariant duration = steps.field(Duration, &ok);
+        const QVariant duration = steps.field(DurationField, &ok);
         if (!ok)
             return;
         // A null or unreadable duration adds nothing, so the next step gets the same second.

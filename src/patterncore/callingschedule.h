@@ -31,6 +31,12 @@ QString speedLabel(int v);
 /// A field value as a number; nothing for null or text that is no number.
 std::optional<double> numberOf(const QVariant &value);
 
+/// The field that holds how many seconds a step takes.
+inline const QString DurationField = QStringLiteral("Duration");
+/// Why `value` cannot be a step's duration (it is below 0); empty when it can.
+/// Empty, text and 0 are let through: calling takes such steps one a second.
+QString durationProblem(const QVariant &value);
+
 /// The start of calling: walks every row of `steps` from the first, setting
 /// Start_Sec and Var_Start_Sec from the running sum of the durations, and
 /// leaves the first row current. A null Duration adds nothing. The rows hold

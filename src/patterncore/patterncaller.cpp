@@ -2,7 +2,6 @@
 
 #include "callingcommands.h"
 #include "callingengine.h"
-#include "callingschedule.h"
 #include "datasource.h"
 #include "monotonicticker.h"
 #include "patternqueries.h"
@@ -23,6 +22,7 @@ PatternCaller::PatternCaller(AppState &state, QObject *parent)
       m_tickTimer(new MonotonicTicker(1000, this))
 {
     connect(m_engine, &CallingEngine::scheduleNotSaved, this, &PatternCaller::scheduleNotSaved);
+    connect(m_engine, &CallingEngine::scheduleSaved, this, &PatternCaller::scheduleSaved);
 
     m_tickTimer->setObjectName(QStringLiteral("Timer1"));
     connect(m_tickTimer, &MonotonicTicker::tick, m_commands, &CallingCommands::tick);
@@ -156,9 +156,11 @@ selection::StartChoice PatternCaller::startChoice(const QString &text) const
 void PatternCaller::setSpeed(int sliderValue)
 {
     m_state.SpeedPercent = qint16(sliderValue);
-    const patternerror::Failure unsaved = schedule::rescaleSchedule(*m_steps, sliderValue);
+    const patternerror::Failure unsaved = m_engine->changeSpeed(sliderValue);
     if (unsaved.isFailure())
         emit scheduleNotSaved(unsaved);
+    else
+        emit scheduleSaved();
 }
 
 } // namespace vantoro

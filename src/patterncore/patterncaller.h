@@ -80,13 +80,15 @@ public:
     /// What Start/Stop makes of the selector's text `text`.
     selection::StartChoice startChoice(const QString &text) const;
     /// The speed slider moved to `sliderValue`: remembers it and rescales the
-    /// schedule.
+    /// schedule (while calling runs, the step waited for stays current).
     void setSpeed(int sliderValue);
 
 signals:
     /// A new schedule (a start or a speed change) could not be written to the
     /// file (`why`); calling follows it all the same.
     void scheduleNotSaved(const patternerror::Failure &why);
+    /// A new schedule was written to the file.
+    void scheduleSaved();
 
 private:
     void setLockWait(int ms);

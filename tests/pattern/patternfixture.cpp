@@ -132,10 +132,15 @@ QByteArray imageBytes(const QByteArray &format, QSize size, QColor colour)
     }
     QImage img(size, QImage::Format_RGB32);
     img.fill(colour);
+    return encodeImage(img, format.constData());
+}
+
+QByteArray encodeImage(const QImage &image, const char *format)
+{
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
-    img.save(&buf, format.constData());
+    image.save(&buf, format);
     return bytes;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -63,6 +64,8 @@ private:
     QString m_connection;
 };
 
+/// `image` as the bytes of a file in `format` ("PNG", "BMP", ...).
+QByteArray encodeImage(const QImage &image, const char *format);
 /// An image file's bytes: "BMP", "PNG", "JPG" (written by Qt) or "GIF" (a fixed tiny file).
 QByteArray imageBytes(const QByteArray &format, QSize size = QSize(40, 30), QColor colour = Qt::red);
 

@@ -33,6 +33,9 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QStyleOptionViewItem>
 #include <QtTest>
 
 using namespace vantoro;
@@ -175,6 +178,15 @@ struct Fixture {
     }
 
     RecordGrid *grid(const char *name) const { return child<RecordGrid>(name); }
+
+    /// Opens `cell` of the step grid for typing and returns its editor.
+    QLineEdit *openCell(const QModelIndex &cell) const
+    {
+        RecordGrid *steps = grid("TDBGrid1");
+        steps->setCurrentIndex(cell);
+        steps->edit(cell);
+        return qobject_cast<QLineEdit *>(steps->indexWidget(cell));
+    }
     TabControl *tabs() const { return child<TabControl>("SSTab1"); }
     PictureBox *picture(const char *name) const { return child<PictureBox>(name); }
 
@@ -566,25 +578,40 @@ private slots:
             QCOMPARE(w->caller().steps().rowCount(), 4);
             f.boxes.boxes.clear();
 
-            // The slider's new speed is followed although it cannot be saved.
+            // The slider's new speed is followed although it cannot be saved;
+            // the bar's right part says so.
+            auto *notice = f.child<ElidedLabel>("StatusBar1Notice");
+            QVERIFY(notice->isHidden());
             f.child<QScrollBar>("HScroll1")->setValue(-100);
             QCOMPARE(f.child<QLabel>("Label1")->text(), QString("-100%"));
-            QVERIFY2(status->text().startsWith("Schedule not saved, calling follows it: "), qPrintable(status->text()));
-            QVERIFY(status->text().contains("locked by another program"));
-            status->clear();
+            QVERIFY(!notice->isHidden());
+            QVERIFY2(notice->text().startsWith("Schedule not saved, calling follows it: "), qPrintable(notice->text()));
+            QVERIFY(notice->text().contains("locked by another program"));
+            QVERIFY(notice->toolTip().contains(QString::number(patternerror::DatabaseBusy) + " - "));
+            notice->clear();
             f.click("mnuStartStop");
             QVERIFY(w->caller().engine().isCalling());
-            QVERIFY(status->text().startsWith("Schedule not saved, calling follows it: "));
+            QVERIFY(notice->text().startsWith("Schedule not saved, calling follows it: "));
             QVERIFY(f.boxes.boxes.isEmpty());
             fireTimer(w->caller().tickTimer());
             QVERIFY(f.voiceLog->spoken.isEmpty()); // due at second 2, not 1
             fireTimer(w->caller().tickTimer());
             QCOMPARE(f.voiceLog->spoken, QStringList{"Loop"});
+            // The call takes the bar's left part; the notice stays beside it.
             QCOMPARE(status->text(), QString("Loop"));
-            QVERIFY(status->toolTip().isEmpty()); // the failure's explanation went with it
+            QVERIFY(status->toolTip().isEmpty());
+            QVERIFY(!notice->isHidden());
+            QVERIFY(notice->text().startsWith("Schedule not saved, calling follows it: "));
+            QTRY_VERIFY2(notice->width() > 100 && status->width() > 100,
+                     qPrintable(QString("%1 %2").arg(notice->width()).arg(status->width())));
             // Each of the four actions waited once; a wait per row took over 20 s.
             QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
         }
+        // The next schedule that is saved takes the notice away.
+        f.click("mnuStartStop");
+        f.click("mnuStartStop");
+        QVERIFY(w->caller().engine().isCalling());
+        QVERIFY(f.child<ElidedLabel>("StatusBar1Notice")->isHidden());
         f.closeWindow();
 
         // Opening the window on a locked file waits once, and says what failed at each step.
@@ -893,6 +920,89 @@ private slots:
         QCOMPARE(f.child<QLabel>("StatusBar1Panel1")->textFormat(), Qt::PlainText);
     }
 
+    // A duration below 0 is refused with a message saying why; 0, a fraction
+    // and an empty cell are taken.
+    void gridDuration_refusesBelowZero_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("-10") << "-10" << QVariant(10.0) << true;
+        QTest::newRow("-0.5") << "-0.5" << QVariant(10.0) << true;
+        QTest::newRow("0") << "0" << QVariant(0.0) << false;
+        QTest::newRow("2.5") << "2.5" << QVariant(2.5) << false;
+        QTest::newRow("empty") << "" << QVariant() << false;
+    }
+    void gridDuration_refusesBelowZero()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        QFETCH(bool, refused);
+        Fixture f;
+        f.makeDatabase();
+        PatternWindow *w = f.open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        RecordGrid *grid = f.grid("TDBGrid1");
+        // The first row is "AMA Sportsman" step 1, of 10 seconds.
+        const QModelIndex cell = grid->model()->index(0, 2);
+        QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QString("Duration Seconds"));
+        QLineEdit *editor = f.openCell(cell);
+        QVERIFY(editor);
+        editor->setText(typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!grid->indexWidget(cell)); // the grid saves the cell when the editor closes
+        const QVariant inFile = f.db->column("Duration", "Pattern='AMA Sportsman' AND Step=1").value(0);
+        QCOMPARE(inFile.isNull(), stored.isNull());
+        if (!stored.isNull())
+            QCOMPARE(inFile.toDouble(), stored.toDouble());
+        QCOMPARE(f.boxes.boxes.size(), refused ? 1 : 0);
+        if (refused) {
+            QVERIFY2(f.boxes.boxes.first().text.contains("cannot be below 0 seconds"),
+                     qPrintable(f.boxes.boxes.first().text));
+            QVERIFY(f.boxes.boxes.first().text.contains(typed));
+            QCOMPARE(cell.data().toString(), QString("10"));
+        }
+    }
+
+    // A spoken text of a megabyte is kept whole, but the grid, the status bar
+    // and its tool tip lay out only its beginning (laying out all of it held
+    // the window for seconds at every call).
+    void megabyteText_isLaidOutOnlyInPart()
+    {
+        Fixture f;
+        f.makeDatabase();
+        const QString text = QString("Loop with a half roll on top, ").repeated(35000);
+        f.db->addSteps({{"Long", 1, 5.0, text, 11}});
+        PatternWindow *w = f.open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        f.choose("Long");
+        RecordGrid *grid = f.grid("TDBGrid1");
+        const QModelIndex cell = grid->model()->index(0, 3);
+        QCOMPARE(cell.data().toString(), text);
+        QStyleOptionViewItem option;
+        option.initFrom(grid);
+        const int shortWidth = grid->fontMetrics().horizontalAdvance(text.left(1001));
+        QVERIFY2(grid->itemDelegate()->sizeHint(option, cell).width() < 2 * shortWidth,
+                 qPrintable(QString::number(grid->itemDelegate()->sizeHint(option, cell).width())));
+
+        f.click("mnuStartStop");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is spoken only up to character"));
+        fireTimer(w->caller().tickTimer());
+        auto *status = f.child<ElidedLabel>("StatusBar1Panel1");
+        QCOMPARE(status->text(), text);
+        QVERIFY(status->shownText().endsWith(QChar(0x2026)));
+        const int measured = status->fontMetrics().horizontalAdvance(text.left(ElidedLabel::MeasuredChars + 1));
+        QVERIFY2(status->sizeHint().width() < measured + 50, qPrintable(QString::number(status->sizeHint().width())));
+        QVERIFY(status->minimumSizeHint().width() < 100);
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), status->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(status, &help);
+        QVERIFY(QToolTip::text().size() <= ElidedLabel::MeasuredChars + 1);
+        QVERIFY(text.startsWith(QToolTip::text().chopped(1)));
+        QToolTip::hideText();
+    }
+
     void gridEdits_areSavedAtOnce_andOnClose()
     {
         Fixture f;
@@ -900,12 +1010,8 @@ private slots:
         PatternWindow *w = f.open();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        RecordGrid *grid = f.grid("TDBGrid1");
         // The first row is "AMA Sportsman" step 1.
-        const QModelIndex cell = grid->model()->index(0, 3);
-        grid->setCurrentIndex(cell);
-        grid->edit(cell);
-        auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(cell));
+        QLineEdit *editor = f.openCell(f.grid("TDBGrid1")->model()->index(0, 3));
         QVERIFY(editor);
         editor->setText("Takeoff");
         // Closing the window while the cell is open still saves it.

@@ -4,12 +4,82 @@
 #include "picturebox.h"
 #include "testsupport.h"
 
+#include <QBuffer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QtTest>
 
 using namespace vantoro;
 using namespace vantoro::test;
+
+namespace {
+
+/// The warnings logged while it lives.
+struct WarningLog {
+    static inline QStringList *lines = nullptr;
+    QStringList captured;
+    QtMessageHandler previous;
+    WarningLog()
+    {
+        lines = &captured;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg && lines)
+                lines->append(text);
+        });
+    }
+    ~WarningLog()
+    {
+        qInstallMessageHandler(previous);
+        lines = nullptr;
+    }
+};
+
+/// A picture of `size` pixels, black on white, in one bit a pixel.
+QByteArray monoPicture(QSize size, const char *format)
+{
+    QImage image(size, QImage::Format_Mono);
+    image.fill(0);
+    return encodeImage(image, format);
+}
+
+/// A picture library of `pictures` (numbered from 1) in a fixture database,
+/// and a box bound to it; nothing is read before the data source's refresh.
+struct BoxOnLibrary {
+    TempProgramFolder dir;
+    PatternDb db{dir.file(queries::DatabaseFileName)};
+    DataSource ds{"Data2"};
+    PictureBox box;
+    BoxOnLibrary(const QList<QByteArray> &pictures, bool autoSize, QSize size)
+    {
+        for (int i = 0; i < pictures.size(); ++i)
+            db.addPicture(i + 1, QStringLiteral("picture %1").arg(i + 1), pictures.at(i));
+        ds.setDatabaseName(db.path());
+        ds.setRecordSource(queries::PictureLibrary);
+        box.setAutoSize(autoSize);
+        box.resize(size);
+        box.setDataSource(&ds);
+        box.setDataField("Picture");
+    }
+};
+
+/// Holds every thread of the application's global pool until it goes.
+struct BusyGlobalPool {
+    QSemaphore release;
+    int threads = QThreadPool::globalInstance()->maxThreadCount();
+    BusyGlobalPool()
+    {
+        for (int i = 0; i < threads; ++i)
+            QThreadPool::globalInstance()->start([this] { release.acquire(); });
+    }
+    ~BusyGlobalPool()
+    {
+        release.release(threads);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+};
+
+} // namespace
 
 class TestPictureBox : public QObject
 {
@@ -85,18 +155,9 @@ private slots:
         QFETCH(bool, autoSize);
         QFETCH(QSize, limit);
         QFETCH(QByteArray, large);
-        TempProgramFolder dir;
-        PatternDb db(dir.file(queries::DatabaseFileName));
-        db.addPicture(1, "large", large);
-        db.addPicture(2, "small", imageBytes("PNG", QSize(40, 30)));
-        DataSource ds("Data2");
-        ds.setDatabaseName(db.path());
-        ds.setRecordSource(queries::PictureLibrary);
-        PictureBox box;
-        box.setAutoSize(autoSize);
-        box.resize(305, 185);
-        box.setDataSource(&ds);
-        box.setDataField("Picture");
+        BoxOnLibrary rig({large, imageBytes("PNG", QSize(40, 30))}, autoSize, QSize(305, 185));
+        PictureBox &box = rig.box;
+        DataSource &ds = rig.ds;
         QSignalSpy ready(&box, &PictureBox::pictureReady);
         QVERIFY(ds.refresh());
         QCOMPARE(ds.largeValue(0, ds.fieldIndex("Picture")).has_value(), large.size() > DataSource::DeferredBytes);
@@ -121,10 +182,61 @@ private slots:
         QVERIFY(!box.isDecoding());
         QCOMPARE(box.image().size(), QSize(40, 30));
         QTest::qWait(0);
-        QThreadPool::globalInstance()->waitForDone();
+        PictureBox::decodePool()->waitForDone();
         QCoreApplication::processEvents();
         QCOMPARE(box.image().size(), QSize(40, 30));
         QCOMPARE(ready.count(), 0);
+    }
+
+    // A picture of more than 50 million pixels is not decoded: the box stays
+    // empty and one log line says why, however often the row is read again.
+    void hugePicture_refusedWithOneLogLine_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("inFile");
+        // 64 million pixels in a few kilobytes, and in 8 MB that the data source leaves in the file.
+        QTest::newRow("png") << monoPicture(QSize(8000, 8000), "PNG") << false;
+        QTest::newRow("bmp, left in the file") << monoPicture(QSize(8000, 8000), "BMP") << true;
+    }
+    void hugePicture_refusedWithOneLogLine()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, inFile);
+        BoxOnLibrary rig({bytes, imageBytes("PNG", QSize(40, 30))}, true, QSize(209, 161));
+        PictureBox &box = rig.box;
+        DataSource &ds = rig.ds;
+        box.setObjectName("Picture2");
+        WarningLog log;
+        QVERIFY(ds.refresh());
+        QCOMPARE(ds.largeValue(0, ds.fieldIndex("Picture")).has_value(), inFile);
+        QTRY_VERIFY(!box.isDecoding());
+        QVERIFY(box.image().isNull());
+        QCOMPARE(box.size(), QSize(209, 161));
+        box.setDataField("Picture"); // read again, as a tab change does
+        ds.moveFirst();
+        QCoreApplication::processEvents();
+        QCOMPARE(log.captured,
+                 QStringList{"Picture not shown in Picture2: 8000 x 8000 pixels is more than 50 million."});
+        // The next picture is shown as usual.
+        ds.moveNext();
+        QCOMPARE(box.image().size(), QSize(40, 30));
+    }
+
+    // A large picture is decoded on the boxes' own thread: it is shown while
+    // every thread of the application's global pool is busy, and leaves that
+    // pool free for Qt's image scaling on the window thread.
+    void largePicture_doesNotWaitForTheGlobalPool()
+    {
+        // Decoded as it is (no scaling, no conversion): only the decode itself runs.
+        BoxOnLibrary rig({imageBytes("PNG", QSize(2100, 2000), Qt::blue)}, false, QSize(2200, 2100));
+        PictureBox &box = rig.box;
+        DataSource &ds = rig.ds;
+        BusyGlobalPool busy;
+        QSignalSpy ready(&box, &PictureBox::pictureReady);
+        QVERIFY(ds.refresh());
+        QVERIFY(box.isDecoding());
+        QVERIFY(ready.wait(10000));
+        QCOMPARE(box.image().size(), QSize(2100, 2000));
     }
 
     void emptyWithoutCurrentRow()
