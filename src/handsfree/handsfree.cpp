@@ -42,7 +42,7 @@ void HandsFree::attachPattern(PatternWindow *pattern)
     m_pattern = pattern;
     PatternCaller &caller = pattern->caller();
     // It lives as long as the window and its caller do.
-    m_teach = new controls::TeachSession(caller, &steadyMilliseconds, &caller);
+    m_teach = new controls::TeachSession(caller, m_clock ? m_clock : controls::TeachRun::Clock(&steadyMilliseconds), &caller);
     connect(pattern, &PatternWindow::controlsRequested, this, [this, pattern] { openControls(pattern); });
     connect(pattern->teachTimingsButton(), &QAbstractButton::clicked, this, &HandsFree::startTeaching);
     connect(m_teach, &controls::TeachSession::finished, this, &HandsFree::teachingFinished);

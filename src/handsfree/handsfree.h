@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controlcommands.h"
+#include "teachrun.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,6 +35,9 @@ public:
     /// Gives `command` as a key or a switch would.
     void run(controls::Command command);
     void openControls(QWidget *parent);
+    /// The clock teach runs measure with (tests); a steady clock by default.
+    /// Takes effect for pattern windows attached afterwards.
+    void setClock(controls::TeachRun::Clock clock) { m_clock = std::move(clock); }
 
 private:
     void startTeaching();
@@ -45,6 +49,7 @@ private:
     QPointer<PatternWindow> m_pattern;
     QPointer<controls::TeachSession> m_teach;
     QPointer<QShortcut> m_escape;
+    controls::TeachRun::Clock m_clock;
 };
 
 } // namespace vantoro

@@ -42,9 +42,11 @@ struct Rig {
     std::shared_ptr<FakeVoice::Log> spoken;
     HandsFree handsFree;
     QPointer<PatternWindow> w;
+    qint64 now = 0; // the teach runs' clock, in milliseconds
 
     Rig()
     {
+        handsFree.setClock([this] { return now; });
         db = std::make_unique<PatternDb>(dir.file(queries::DatabaseFileName));
         db->addSteps(warmUpSteps());
         w = new PatternWindow(state, windows, [this]() -> std::unique_ptr<VoiceEngine> {
@@ -87,8 +89,10 @@ struct Rig {
     TeachResultDialog *flyTeachRun()
     {
         w->teachTimingsButton()->click();
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
+            now += 1000; // every figure flown in a second
             handsFree.run(Command::TeachTap);
+        }
         TeachResultDialog *result = nullptr;
         if (!QTest::qWaitFor([&] { return (result = w->findChild<TeachResultDialog *>()) && result->isVisible(); }))
             return nullptr;
@@ -165,7 +169,7 @@ void TestHandsFree::stepsAndTeachRun()
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression("Ignored a teach tap"));
     rig.handsFree.run(Command::TeachTap);
     for (int i = 0; i < 4; ++i) {
-        QTest::qWait(1050);
+        rig.now += 1050;
         rig.handsFree.run(Command::TeachTap);
     }
     QCOMPARE(rig.spoken->spoken.mid(3), (QStringList{"Loop", "Roll", "Stall turn", "Landing"}));
@@ -200,7 +204,10 @@ void TestHandsFree::failedTeachSaveKeepsTheRun()
     QCOMPARE(rig.gridDurations(), stored);
     QPointer<TeachResultDialog> result = rig.flyTeachRun();
     QVERIFY(result);
+    // The pilot keeps the three figures he flew fast on purpose.
     result->table()->item(0, 0)->setCheckState(Qt::Unchecked);
+    for (int row = 1; row < 4; ++row)
+        result->table()->item(row, 0)->setCheckState(Qt::Checked);
     QAbstractButton *save = result->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save);
     {
         std::unique_ptr<OtherProgramLock> lock;
