@@ -300,7 +300,7 @@ void PatternWindow::buildSelectPatternTab()
     m_announceButton->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
     m_announceButton->setToolTip(QStringLiteral(" Announce Current Pattern Step "));
     place(m_announceButton, 3720, 120, 375, 375);
-    connect(m_announceButton, &QToolButton::clicked, &m_caller->commands(), &CallingCommands::announce);
+    connect(m_announceButton, &QToolButton::clicked, &m_caller->commands(), &CallingCommands::announceCurrentStep);
 
     // Teaching the timings by flying: the hands-free controls do the work.
     m_teachButton = new QToolButton(panel);

@@ -232,12 +232,21 @@ void CallingCommands::stop()
 
 void CallingCommands::announce()
 {
+    announceRow(m_lastCalled >= 0 ? m_lastCalled : baseRow());
+}
+
+void CallingCommands::announceCurrentStep()
+{
+    announceRow(baseRow());
+}
+
+void CallingCommands::announceRow(int row)
+{
     if (m_mode == CallingState::Mode::Practising) {
         m_practice.stop();
         m_mode = CallingState::Mode::Idle;
     }
     m_caller.engine().stopCalling();
-    const int row = m_lastCalled >= 0 ? m_lastCalled : baseRow();
     if (row < 0) {
         publish();
         return;

@@ -50,6 +50,9 @@ public:
 
     /// Says the step said last again (the first step when none was) and stops calling.
     void announce();
+    /// The window's announce button: says the current step, the one the grid
+    /// stands on (while calling, the step due next), and stops calling.
+    void announceCurrentStep();
     /// Speaks the last call again, as it was said.
     void repeatLast();
     /// Calls the step after (before) the one said last; calling and practice stop.
@@ -80,6 +83,8 @@ private:
     void step(int delta);
     /// Moves to `row`, speaks its text and makes it the step said last.
     void callRow(int row);
+    /// Stops calling and practice, then says `row` (nothing when it is -1).
+    void announceRow(int row);
     void speak(const QString &text);
     /// Fills the state from the steps and the engine, loads the diagrams it
     /// names and emits it.

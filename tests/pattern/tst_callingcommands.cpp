@@ -50,6 +50,7 @@ struct Rig {
     }
 
     /// Runs one command word: start (Start/Stop), tickN, fwd, back, announce,
+    /// button (the window's announce button),
     /// repeat, practise, reset, teach (a teach run calls the first figure).
     void run(const QString &word)
     {
@@ -65,6 +66,8 @@ struct Rig {
             c.stepBack();
         else if (word == "announce")
             c.announce();
+        else if (word == "button")
+            c.announceCurrentStep();
         else if (word == "repeat")
             c.repeatLast();
         else if (word == "practise")
@@ -112,6 +115,10 @@ private slots:
             << "start tick1 back back" << 0 << 1 << 11 << 12 << "Loop" << idle;
         QTest::newRow("announce says the last call") << "start tick6 announce" << 1 << 2 << 12 << 13 << "Roll"
                                                      << idle;
+        // The window's announce button says the step the schedule waits for.
+        QTest::newRow("announce button says the step due") << "start tick1 button" << 1 << 2 << 12 << 13 << "Roll"
+                                                           << idle;
+        QTest::newRow("announce button before any call") << "button" << 0 << 1 << 11 << 12 << "Loop" << idle;
         QTest::newRow("announce after stepping") << "fwd fwd announce" << 1 << 2 << 12 << 13 << "Roll" << idle;
         QTest::newRow("repeat keeps calling")
             << "start tick1 repeat" << 0 << 1 << 11 << 12 << "Loop Followed by Roll" << calling;

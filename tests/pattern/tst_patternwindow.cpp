@@ -679,14 +679,14 @@ private slots:
         // The grid follows the row due next.
         QCOMPARE(f.grid("TDBGrid1")->currentIndex().row(), 1);
 
-        // The announce button says the step called last again and stops;
-        // the diagrams stay with it.
+        // The announce button says the step due next and stops; the
+        // diagrams follow what was said.
         QTest::mouseClick(f.child<QWidget>("cmdStartTalk"), Qt::LeftButton);
-        QCOMPARE(f.voiceLog->spoken.last(), QString("Loop"));
+        QCOMPARE(f.voiceLog->spoken.last(), QString("Roll"));
         QVERIFY(!w->caller().engine().isCalling());
-        QVERIFY(f.tabs()->isTabVisible(1));
-        QCOMPARE(w->caller().currentDiagram().recordSource(), queries::onePicture(11));
-        QCOMPARE(w->caller().nextDiagram().recordSource(), queries::onePicture(12));
+        QCOMPARE(f.grid("TDBGrid1")->currentIndex().row(), 1);
+        QCOMPARE(w->caller().currentDiagram().recordSource(), queries::onePicture(12));
+        QCOMPARE(w->caller().nextDiagram().recordSource(), queries::onePicture(13));
 
         // Start again, then Start/Stop stops and hides the diagrams tab.
         f.click("mnuStartStop");
