@@ -8,6 +8,8 @@
 #include "virtualradio.h"
 
 #include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QDir>
 #include <QTimer>
 
@@ -20,13 +22,30 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("teach")) {
-        TeachResultDialog dialog(QStringLiteral("P-27 Pattern"),
-                                 {{0, QStringLiteral("Take off"), 10.0, 10},
-                                  {1, QStringLiteral("Reverse Cuban Eight"), 12.0, 14},
-                                  {2, QStringLiteral("Stall Turn"), 10.0, 9},
-                                  {3, QStringLiteral("Humpty Bump"), 11.0, 11},
-                                  {4, QStringLiteral("Three Turn Spin"), 12.0, 15},
-                                  {5, QStringLiteral("Landing"), 15.0, 17}});
+        // The first figures of a starter schedule as the build ships it, so the
+        // picture shows what a pilot flies.
+        const QString pattern = QStringLiteral("F3A P-27 (2026-27)");
+        QVector<TaughtFigure> figures;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("starter"));
+            db.setDatabaseName(QDir(app.applicationDirPath()).filePath(QStringLiteral("../bin/Pattern List.MDB")));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("SELECT Text_Spoken, Duration FROM Pattern_List WHERE Pattern = ? "
+                                         "ORDER BY Step LIMIT 6"));
+                q.addBindValue(pattern);
+                // Flown a little faster or slower; the fifth with a missed tap.
+                const int offsets[] = {2, -3, 1, 0, 25, -2};
+                q.exec();
+                for (int i = 0; q.next(); ++i) {
+                    const double stored = q.value(1).toDouble();
+                    figures.append(TaughtFigure{i, q.value(0).toString(), stored, int(stored) + offsets[i % 6]});
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("starter"));
+        TeachResultDialog dialog(pattern, figures);
         dialog.show();
         return app.exec();
     }
