@@ -1,3 +1,4 @@
+#include "simulatorwindow.h"
 #include "boardfigures.h"
 #include "boardsettings.h"
 #include "callboard.h"
@@ -202,14 +203,9 @@ private slots:
     void neverTakesTheFocus()
     {
         Rig rig;
-        QWidget simulator;
-        simulator.setWindowTitle(QStringLiteral("Simulator"));
-        auto *keys = new QLineEdit(&simulator);
-        simulator.resize(300, 100);
-        simulator.show();
-        simulator.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&simulator));
-        keys->setFocus();
+        test::SimulatorWindow simulator;
+        QVERIFY(simulator.takeFocus());
+        QLineEdit *keys = simulator.keys;
 
         CallBoard board(*rig.caller);
         board.load();

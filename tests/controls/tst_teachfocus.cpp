@@ -1,3 +1,4 @@
+#include "simulatorwindow.h"
 #include "teachresultdialog.h"
 
 #include <QApplication>
@@ -15,14 +16,9 @@ class TestTeachFocus : public QObject
 private slots:
     void resultLeavesTheFocus()
     {
-        QWidget simulator;
-        simulator.setWindowTitle(QStringLiteral("Simulator"));
-        auto *keys = new QLineEdit(&simulator);
-        simulator.resize(300, 100);
-        simulator.show();
-        simulator.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&simulator));
-        keys->setFocus();
+        vantoro::test::SimulatorWindow simulator;
+        QVERIFY(simulator.takeFocus());
+        QLineEdit *keys = simulator.keys;
 
         QWidget pattern;
         pattern.resize(200, 100);
