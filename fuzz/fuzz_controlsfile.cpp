@@ -2,7 +2,7 @@
 // the bindings read from it are written in a text that reads as the same
 // bindings, and that text is written back unchanged; a switch or key that is
 // read is written in a form that reads as itself.
-#include "bindings.h"
+#include "controlscore/bindings.h"
 #include "fuzzcheck.h"
 
 using namespace vantoro::controls;

@@ -1,6 +1,6 @@
 // The figure script: any token string is either refused with a reason or
 // drawn as a figure whose every point is a finite number, the same each time.
-#include "figurescript.h"
+#include "aresti/figurescript.h"
 #include "fuzzcheck.h"
 
 #include <cmath>

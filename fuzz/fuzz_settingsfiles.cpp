@@ -3,9 +3,9 @@
 // unchanged, and the values read from any line are written in a line that
 // reads as the same values.
 #include "fuzzcheck.h"
-#include "patternsettings.h"
-#include "settingsfile.h"
-#include "timersettings.h"
+#include "patterncore/patternsettings.h"
+#include "core/settingsfile.h"
+#include "timercore/timersettings.h"
 
 #include <QFile>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // handed to the speech engine is well-formed, and plain text is read exactly
 // as written, save the characters XML cannot carry.
 #include "fuzzcheck.h"
-#include "speechmarkup.h"
+#include "speech/speechmarkup.h"
 
 #include <QXmlStreamReader>
 

@@ -2,7 +2,7 @@
 // of "sponsor.url": only absolute http, https and file addresses are taken,
 // an address that is taken reads back as itself, and its pages stay on it.
 #include "fuzzcheck.h"
-#include "sponsoraddress.h"
+#include "sponsor/sponsoraddress.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // a field holds, a value read from it is written back in a form that reads
 // as the same value.
 #include "fuzzcheck.h"
-#include "valueforms.h"
+#include "core/valueforms.h"
 
 #include <cmath>
 

@@ -6,16 +6,16 @@
 //
 //   bench_calllatency [calls]
 #include "benchsupport.h"
-#include "callingengine.h"
-#include "datasource.h"
-#include "espeakvoice.h"
-#include "patternselection.h"
-#include "monotonicticker.h"
-#include "patterncaller.h"
-#include "patternwindow.h"
-#include "pcmoutput.h"
-#include "programfolder.h"
-#include "speechformats.h"
+#include "patterncore/callingengine.h"
+#include "patterncore/datasource.h"
+#include "speech/espeakvoice.h"
+#include "patterncore/patternselection.h"
+#include "core/monotonicticker.h"
+#include "patterncore/patterncaller.h"
+#include "pattern/patternwindow.h"
+#include "audio/pcmoutput.h"
+#include "core/programfolder.h"
+#include "speech/speechformats.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -2,11 +2,11 @@
 // of 10,000 and 100,000 steps (100 steps per pattern).
 // Goals: load under 300 ms and a selection under 50 ms at 10,000 steps.
 #include "benchsupport.h"
-#include "datasource.h"
-#include "patternselection.h"
-#include "patterncaller.h"
-#include "patternwindow.h"
-#include "programfolder.h"
+#include "patterncore/datasource.h"
+#include "patterncore/patternselection.h"
+#include "patterncore/patterncaller.h"
+#include "pattern/patternwindow.h"
+#include "core/programfolder.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

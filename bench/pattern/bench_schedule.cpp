@@ -3,10 +3,10 @@
 // naive walk that saves each row in a transaction of its own.
 // Goal: under 50 ms at 10,000 steps.
 #include "benchsupport.h"
-#include "callingschedule.h"
-#include "datasource.h"
-#include "patternqueries.h"
-#include "patternselection.h"
+#include "patterncore/callingschedule.h"
+#include "patterncore/datasource.h"
+#include "patterncore/patternqueries.h"
+#include "patterncore/patternselection.h"
 
 #include <QDir>
 #include <QGuiApplication>

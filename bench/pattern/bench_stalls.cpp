@@ -13,15 +13,15 @@
 //     Goal: no stall over 100 ms.
 // Arguments: the parts to run ("pictures", "locked", "text"); all without any.
 #include "benchsupport.h"
-#include "espeakvoice.h"
-#include "callingengine.h"
-#include "datasource.h"
-#include "messagebox.h"
-#include "monotonicticker.h"
-#include "patterncaller.h"
-#include "patternwindow.h"
-#include "picturebox.h"
-#include "programfolder.h"
+#include "speech/espeakvoice.h"
+#include "patterncore/callingengine.h"
+#include "patterncore/datasource.h"
+#include "winsvc/messagebox.h"
+#include "core/monotonicticker.h"
+#include "patterncore/patterncaller.h"
+#include "pattern/patternwindow.h"
+#include "pattern/picturebox.h"
+#include "core/programfolder.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -3,13 +3,13 @@
 // announces a step (durations of one second), loads both diagrams and
 // switches to the diagrams tab. Goal: under 5 ms.
 #include "benchsupport.h"
-#include "callingengine.h"
-#include "datasource.h"
-#include "patternselection.h"
-#include "monotonicticker.h"
-#include "patterncaller.h"
-#include "patternwindow.h"
-#include "programfolder.h"
+#include "patterncore/callingengine.h"
+#include "patterncore/datasource.h"
+#include "patterncore/patternselection.h"
+#include "core/monotonicticker.h"
+#include "patterncore/patterncaller.h"
+#include "pattern/patternwindow.h"
+#include "core/programfolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #include "benchsupport.h"
 
-#include "messagebox.h"
+#include "winsvc/messagebox.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "outputformats.h"
-#include "programwindows.h"
-#include "voiceengine.h"
+#include "speech/api/outputformats.h"
+#include "winsvc/programwindows.h"
+#include "speech/api/voiceengine.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -4,9 +4,9 @@
 //
 //   bench_speech [calls]
 
-#include "espeakvoice.h"
-#include "pcmoutput.h"
-#include "speechformats.h"
+#include "speech/espeakvoice.h"
+#include "audio/pcmoutput.h"
+#include "speech/speechformats.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 // Runs the timer's one-second tick beside a naive "QTimer every 1000 ms adds
 // one" counter for a while and prints how far each has drifted from real time.
 // Usage: bench_timerdrift [seconds]   (default 180)
-#include "monotonicticker.h"
+#include "core/monotonicticker.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appstate.h"
-#include "programwindows.h"
+#include "core/appstate.h"
+#include "winsvc/programwindows.h"
 
 #include <QPointer>
 #include <memory>

@@ -1,5 +1,5 @@
-#include "application.h"
-#include "programicon.h"
+#include "app/application.h"
+#include "core/programicon.h"
 
 #include <QApplication>
 

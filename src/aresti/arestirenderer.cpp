@@ -1,4 +1,4 @@
-#include "arestirenderer.h"
+#include "aresti/arestirenderer.h"
 
 #include <QBuffer>
 #include <QFont>

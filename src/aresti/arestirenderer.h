@@ -1,7 +1,7 @@
 #pragma once
 
-#include "drawing.h"
-#include "figurescript.h"
+#include "aresti/drawing.h"
+#include "aresti/figurescript.h"
 
 #include <QByteArray>
 #include <QColor>

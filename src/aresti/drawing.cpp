@@ -1,4 +1,4 @@
-#include "drawing.h"
+#include "aresti/drawing.h"
 
 #include <QTransform>
 

@@ -1,4 +1,4 @@
-#include "figurecatalog.h"
+#include "aresti/figurecatalog.h"
 
 namespace vantoro::aresti {
 

@@ -1,6 +1,6 @@
-#include "figurescript.h"
+#include "aresti/figurescript.h"
 
-#include "turtle.h"
+#include "aresti/turtle.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "turtle.h"
+#include "aresti/turtle.h"
 
 #include <QtMath>
 

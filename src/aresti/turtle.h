@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drawing.h"
+#include "aresti/drawing.h"
 
 #include <QString>
 #include <QVector>

@@ -1,7 +1,7 @@
-#include "pcmoutput.h"
+#include "audio/pcmoutput.h"
 
-#include "pcmqueue.h"
-#include "sinkdriver.h"
+#include "audio/pcmqueue.h"
+#include "audio/sinkdriver.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>

@@ -1,4 +1,4 @@
-#include "pcmqueue.h"
+#include "audio/pcmqueue.h"
 
 #include <chrono>
 #include <cstring>

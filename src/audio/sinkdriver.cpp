@@ -1,4 +1,4 @@
-#include "sinkdriver.h"
+#include "audio/sinkdriver.h"
 
 #include <QAudioDevice>
 #include <QAudioSink>

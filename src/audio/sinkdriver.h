@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pcmqueue.h"
+#include "audio/pcmqueue.h"
 
 #include <QAudio>
 #include <QAudioFormat>

@@ -1,7 +1,7 @@
-#include "boardfigures.h"
+#include "callboard/boardfigures.h"
 
-#include "arestirenderer.h"
-#include "figurescript.h"
+#include "aresti/arestirenderer.h"
+#include "aresti/figurescript.h"
 
 #include <QPainter>
 #include <QSqlDatabase>

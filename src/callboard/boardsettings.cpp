@@ -1,6 +1,6 @@
-#include "boardsettings.h"
+#include "callboard/boardsettings.h"
 
-#include "settingsfile.h"
+#include "core/settingsfile.h"
 
 #include <QFile>
 #include <QList>

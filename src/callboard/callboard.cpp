@@ -1,10 +1,10 @@
-#include "callboard.h"
+#include "callboard/callboard.h"
 
-#include "callingcommands.h"
-#include "datasource.h"
-#include "patterncaller.h"
-#include "programfolder.h"
-#include "windoweffects.h"
+#include "patterncore/callingcommands.h"
+#include "patterncore/datasource.h"
+#include "patterncore/patterncaller.h"
+#include "core/programfolder.h"
+#include "winsvc/windoweffects.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "appstate.h"
-#include "boardfigures.h"
-#include "boardsettings.h"
-#include "callingstate.h"
+#include "core/appstate.h"
+#include "callboard/boardfigures.h"
+#include "callboard/boardsettings.h"
+#include "patterncore/callingstate.h"
 
 #include <QWidget>
 

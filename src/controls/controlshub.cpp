@@ -1,4 +1,4 @@
-#include "controlshub.h"
+#include "controls/controlshub.h"
 
 #include <QDebug>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bindings.h"
-#include "globalkeys.h"
-#include "joystickreader.h"
+#include "controlscore/bindings.h"
+#include "controls/globalkeys.h"
+#include "controls/joystickreader.h"
 
 #include <QObject>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "joystickreader.h"
+#include "controls/joystickreader.h"
 
-#include "steadyclock.h"
+#include "core/steadyclock.h"
 
 #include <QDebug>
 

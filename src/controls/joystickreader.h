@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bindings.h"
-#include "switchwatcher.h"
+#include "controlscore/bindings.h"
+#include "controlscore/switchwatcher.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "bindings.h"
+#include "controlscore/bindings.h"
 
-#include "settingsfile.h"
+#include "core/settingsfile.h"
 
 #include <QFile>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controlcommands.h"
+#include "controlscore/controlcommands.h"
 
 #include <QKeySequence>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "controlcommands.h"
+#include "controlscore/controlcommands.h"
 
 namespace vantoro::controls {
 

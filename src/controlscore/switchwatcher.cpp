@@ -1,4 +1,4 @@
-#include "switchwatcher.h"
+#include "controlscore/switchwatcher.h"
 
 namespace vantoro::controls {
 

@@ -1,4 +1,4 @@
-#include "teachrun.h"
+#include "controlscore/teachrun.h"
 
 namespace vantoro::controls {
 

@@ -1,9 +1,9 @@
-#include "teachsession.h"
+#include "controlscore/teachsession.h"
 
-#include "callingcommands.h"
-#include "callingschedule.h"
-#include "datasource.h"
-#include "patterncaller.h"
+#include "patterncore/callingcommands.h"
+#include "patterncore/callingschedule.h"
+#include "patterncore/datasource.h"
+#include "patterncore/patterncaller.h"
 
 #include <QDebug>
 #include <QHash>

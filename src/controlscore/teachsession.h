@@ -1,6 +1,6 @@
 #pragma once
 
-#include "teachrun.h"
+#include "controlscore/teachrun.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "controlsdialog.h"
+#include "controlsui/controlsdialog.h"
 
-#include "controlshub.h"
-#include "messagebox.h"
+#include "controls/controlshub.h"
+#include "winsvc/messagebox.h"
 
 #include <QApplication>
 #include <QComboBox>

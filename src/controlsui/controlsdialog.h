@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bindings.h"
+#include "controlscore/bindings.h"
 
 #include <QDialog>
 #include <QVector>

@@ -1,6 +1,6 @@
-#include "teachresultdialog.h"
+#include "controlsui/teachresultdialog.h"
 
-#include "messagebox.h"
+#include "winsvc/messagebox.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

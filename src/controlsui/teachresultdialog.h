@@ -1,6 +1,6 @@
 #pragma once
 
-#include "teachsession.h"
+#include "controlscore/teachsession.h"
 
 #include <QDialog>
 #include <QVector>

@@ -1,4 +1,4 @@
-#include "monotonicticker.h"
+#include "core/monotonicticker.h"
 
 namespace vantoro {
 

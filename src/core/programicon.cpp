@@ -1,4 +1,4 @@
-#include "programicon.h"
+#include "core/programicon.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "settingsline.h"
+#include "core/settingsline.h"
 
-#include "valueforms.h"
+#include "core/valueforms.h"
 
 namespace vantoro::settingsline {
 

@@ -1,4 +1,4 @@
-#include "valueforms.h"
+#include "core/valueforms.h"
 
 #include <cmath>
 #include <limits>

@@ -1,10 +1,10 @@
-#include "diagrameditor.h"
+#include "diagrameditor/diagrameditor.h"
 
-#include "arestirenderer.h"
-#include "datasource.h"
-#include "figurescript.h"
-#include "messagebox.h"
-#include "patterncaller.h"
+#include "aresti/arestirenderer.h"
+#include "patterncore/datasource.h"
+#include "aresti/figurescript.h"
+#include "winsvc/messagebox.h"
+#include "patterncore/patterncaller.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

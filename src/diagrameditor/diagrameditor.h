@@ -1,6 +1,6 @@
 #pragma once
 
-#include "figurescriptstore.h"
+#include "patterncore/figurescriptstore.h"
 
 #include <QDialog>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "accessconversion.h"
+#include "exchange/accessconversion.h"
 
-#include "exchangeio.h"
+#include "exchange/exchangeio.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include <glib.h> // before mdbtools.h, which would take it into its extern "C" block
 #include <mdbtools.h>
 
-#include "accessconversion.h"
+#include "exchange/accessconversion.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Without an Access reader in this build: Access files are recognised but not read.
-#include "accessconversion.h"
+#include "exchange/accessconversion.h"
 
 namespace vantoro::exchange::access {
 

@@ -1,6 +1,6 @@
-#include "exchangefile.h"
+#include "exchange/exchangefile.h"
 
-#include "exchangeio.h"
+#include "exchange/exchangeio.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "exchangeio.h"
+#include "exchange/exchangeio.h"
 
 #include <QFile>
 #include <QUuid>

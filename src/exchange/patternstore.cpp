@@ -1,6 +1,6 @@
-#include "patternstore.h"
+#include "exchange/patternstore.h"
 
-#include "exchangeio.h"
+#include "exchange/exchangeio.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exchangeset.h"
+#include "exchange/exchangeset.h"
 
 #include <QString>
 #include <QStringList>

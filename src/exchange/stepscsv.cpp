@@ -1,6 +1,6 @@
-#include "stepscsv.h"
+#include "exchange/stepscsv.h"
 
-#include "exchangeio.h"
+#include "exchange/exchangeio.h"
 
 #include <QHash>
 #include <QLocale>

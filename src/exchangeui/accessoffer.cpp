@@ -1,7 +1,7 @@
-#include "accessoffer.h"
+#include "exchangeui/accessoffer.h"
 
-#include "accessconversion.h"
-#include "messagebox.h"
+#include "exchange/accessconversion.h"
+#include "winsvc/messagebox.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

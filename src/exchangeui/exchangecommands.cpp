@@ -1,12 +1,12 @@
-#include "exchangecommands.h"
+#include "exchangeui/exchangecommands.h"
 
-#include "exchangefile.h"
-#include "filedialogs.h"
-#include "messagebox.h"
-#include "patternselection.h"
-#include "patternstore.h"
-#include "settingsfile.h"
-#include "stepscsv.h"
+#include "exchange/exchangefile.h"
+#include "exchangeui/filedialogs.h"
+#include "winsvc/messagebox.h"
+#include "patterncore/patternselection.h"
+#include "exchange/patternstore.h"
+#include "core/settingsfile.h"
+#include "exchange/stepscsv.h"
 
 #include <QDir>
 #include <QFileInfo>

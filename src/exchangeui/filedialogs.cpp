@@ -1,4 +1,4 @@
-#include "filedialogs.h"
+#include "exchangeui/filedialogs.h"
 
 #include <QFileDialog>
 

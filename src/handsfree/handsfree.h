@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controlcommands.h"
-#include "teachrun.h"
+#include "controlscore/controlcommands.h"
+#include "controlscore/teachrun.h"
 
 #include <QObject>
 #include <QPointer>

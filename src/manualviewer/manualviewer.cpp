@@ -1,4 +1,4 @@
-#include "manualviewer.h"
+#include "manualviewer/manualviewer.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textsearch.h"
+#include "manualviewer/textsearch.h"
 
 #include <QMainWindow>
 

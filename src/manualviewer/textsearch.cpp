@@ -1,4 +1,4 @@
-#include "textsearch.h"
+#include "manualviewer/textsearch.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "elidedlabel.h"
+#include "pattern/elidedlabel.h"
 
 #include <QHelpEvent>
 #include <QPainter>

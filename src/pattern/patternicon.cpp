@@ -1,4 +1,4 @@
-#include "patternicon.h"
+#include "pattern/patternicon.h"
 
 #include <QPainter>
 #include <QPainterPath>

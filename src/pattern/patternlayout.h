@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controllayout.h"
+#include "winsvc/controllayout.h"
 
 /// The caller window's layout, in twips: where each control sits and how it
 /// follows the window's size. The window and its tests read it.

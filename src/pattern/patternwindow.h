@@ -1,8 +1,8 @@
 #pragma once
 
-#include "appstate.h"
-#include "patternerrors.h"
-#include "voiceengine.h"
+#include "core/appstate.h"
+#include "patterncore/patternerrors.h"
+#include "speech/api/voiceengine.h"
 
 #include <QMainWindow>
 

@@ -1,19 +1,19 @@
 // The caller window's menus, its four tabs and their controls.
-#include "patternwindow.h"
+#include "pattern/patternwindow.h"
 
-#include "callingcommands.h"
-#include "callingschedule.h"
-#include "datasource.h"
-#include "outputformats.h"
-#include "patterncaller.h"
-#include "patternicon.h"
-#include "patternlayout.h"
-#include "patternsettings.h"
-#include "picturebox.h"
-#include "recordgrid.h"
-#include "recordsetmodel.h"
-#include "tabcontrol.h"
-#include "twips.h"
+#include "patterncore/callingcommands.h"
+#include "patterncore/callingschedule.h"
+#include "patterncore/datasource.h"
+#include "speech/api/outputformats.h"
+#include "patterncore/patterncaller.h"
+#include "pattern/patternicon.h"
+#include "pattern/patternlayout.h"
+#include "patterncore/patternsettings.h"
+#include "pattern/picturebox.h"
+#include "pattern/recordgrid.h"
+#include "patterncore/recordsetmodel.h"
+#include "pattern/tabcontrol.h"
+#include "core/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>

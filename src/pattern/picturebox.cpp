@@ -1,6 +1,6 @@
-#include "picturebox.h"
+#include "pattern/picturebox.h"
 
-#include "datasource.h"
+#include "patterncore/datasource.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datasource.h"
+#include "patterncore/datasource.h"
 
 #include <QImage>
 #include <QPointer>

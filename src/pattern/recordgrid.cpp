@@ -1,9 +1,9 @@
-#include "recordgrid.h"
+#include "pattern/recordgrid.h"
 
-#include "datasource.h"
-#include "messagebox.h"
-#include "recordsetmodel.h"
-#include "windowcolour.h"
+#include "patterncore/datasource.h"
+#include "winsvc/messagebox.h"
+#include "patterncore/recordsetmodel.h"
+#include "core/windowcolour.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "tabcontrol.h"
+#include "pattern/tabcontrol.h"
 
 #include <QPainter>
 #include <QStyle>

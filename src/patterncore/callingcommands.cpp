@@ -1,12 +1,12 @@
-#include "callingcommands.h"
+#include "patterncore/callingcommands.h"
 
-#include "callingengine.h"
-#include "callingschedule.h"
-#include "datasource.h"
-#include "patterncaller.h"
-#include "patternqueries.h"
-#include "patternselection.h"
-#include "valueforms.h"
+#include "patterncore/callingengine.h"
+#include "patterncore/callingschedule.h"
+#include "patterncore/datasource.h"
+#include "patterncore/patterncaller.h"
+#include "patterncore/patternqueries.h"
+#include "patterncore/patternselection.h"
+#include "core/valueforms.h"
 
 #include <QDebug>
 #include <algorithm>

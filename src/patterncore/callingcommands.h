@@ -1,6 +1,6 @@
 #pragma once
 
-#include "callingstate.h"
+#include "patterncore/callingstate.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "callingengine.h"
+#include "patterncore/callingengine.h"
 
-#include "callingschedule.h"
-#include "datasource.h"
-#include "patternqueries.h"
-#include "valueforms.h"
+#include "patterncore/callingschedule.h"
+#include "patterncore/datasource.h"
+#include "patterncore/patternqueries.h"
+#include "core/valueforms.h"
 
 #include <QDebug>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "callingschedule.h"
+#include "patterncore/callingschedule.h"
 
-#include "datasource.h"
+#include "patterncore/datasource.h"
 
 #include <QLocale>
 #include <cmath>

@@ -2,9 +2,9 @@
 // record set at refresh, closing. The cursor and the field reads are in
 // datasourcecursor.cpp, edits and batches in datasourceedits.cpp, values left
 // in the file in datasourcelarge.cpp, the SQL itself in datasourcequery.cpp.
-#include "datasource.h"
+#include "patterncore/datasource.h"
 
-#include "datasourcequery.h"
+#include "patterncore/datasourcequery.h"
 
 #include <QDir>
 #include <QFileInfo>

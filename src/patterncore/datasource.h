@@ -1,6 +1,6 @@
 #pragma once
 
-#include "patternerrors.h"
+#include "patterncore/patternerrors.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -1,5 +1,5 @@
 // The data source's cursor: the current row, moving it, and reading fields.
-#include "datasource.h"
+#include "patterncore/datasource.h"
 
 namespace vantoro {
 

@@ -1,8 +1,8 @@
 // The data source's edits: the edit buffer of the current row, writing rows,
 // adding and deleting them, and batches of updates in one transaction.
-#include "datasource.h"
+#include "patterncore/datasource.h"
 
-#include "datasourcequery.h"
+#include "patterncore/datasourcequery.h"
 
 #include <QSqlError>
 #include <QSqlRecord>

@@ -1,9 +1,9 @@
 // Values left in the file: a blob over DeferredBytes in an updatable record
 // set is read only when asked for, by the window's thread (value(), field())
 // or by a worker with a connection of its own (readLargeValue()).
-#include "datasource.h"
+#include "patterncore/datasource.h"
 
-#include "datasourcequery.h"
+#include "patterncore/datasourcequery.h"
 
 #include <QFileInfo>
 #include <QSqlError>

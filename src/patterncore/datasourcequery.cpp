@@ -1,4 +1,4 @@
-#include "datasourcequery.h"
+#include "patterncore/datasourcequery.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "figurescriptstore.h"
+#include "patterncore/figurescriptstore.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
-#include "patterncaller.h"
+#include "patterncore/patterncaller.h"
 
-#include "callingcommands.h"
-#include "callingengine.h"
-#include "datasource.h"
-#include "monotonicticker.h"
-#include "patternqueries.h"
-#include "patternselection.h"
+#include "patterncore/callingcommands.h"
+#include "patterncore/callingengine.h"
+#include "patterncore/datasource.h"
+#include "core/monotonicticker.h"
+#include "patterncore/patternqueries.h"
+#include "patterncore/patternselection.h"
 
 
 namespace vantoro {

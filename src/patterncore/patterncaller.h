@@ -1,9 +1,9 @@
 #pragma once
 
-#include "appstate.h"
-#include "patternerrors.h"
-#include "patternselection.h"
-#include "voiceengine.h"
+#include "core/appstate.h"
+#include "patterncore/patternerrors.h"
+#include "patterncore/patternselection.h"
+#include "speech/api/voiceengine.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "patternerrors.h"
+#include "patterncore/patternerrors.h"
 
 namespace vantoro::patternerror {
 

@@ -1,7 +1,7 @@
-#include "patternselection.h"
+#include "patterncore/patternselection.h"
 
-#include "datasource.h"
-#include "patternqueries.h"
+#include "patterncore/datasource.h"
+#include "patterncore/patternqueries.h"
 
 namespace vantoro::selection {
 

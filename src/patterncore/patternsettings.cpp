@@ -1,7 +1,7 @@
-#include "patternsettings.h"
+#include "patterncore/patternsettings.h"
 
-#include "settingsline.h"
-#include "valueforms.h"
+#include "core/settingsline.h"
+#include "core/valueforms.h"
 
 #include <QStringList>
 

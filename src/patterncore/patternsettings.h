@@ -1,7 +1,7 @@
 #pragma once
 
-#include "appstate.h"
-#include "patternerrors.h"
+#include "core/appstate.h"
+#include "patterncore/patternerrors.h"
 
 #include <QString>
 #include <QVector>

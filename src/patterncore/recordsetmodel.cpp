@@ -1,6 +1,6 @@
-#include "recordsetmodel.h"
+#include "patterncore/recordsetmodel.h"
 
-#include "datasource.h"
+#include "patterncore/datasource.h"
 
 #include <QBrush>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "filechooser.h"
+#include "pictures/filechooser.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

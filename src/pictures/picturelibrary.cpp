@@ -1,11 +1,11 @@
-#include "picturelibrary.h"
+#include "pictures/picturelibrary.h"
 
-#include "datasource.h"
-#include "filechooser.h"
-#include "messagebox.h"
-#include "monotonicticker.h"
-#include "patternerrors.h"
-#include "programfolder.h"
+#include "patterncore/datasource.h"
+#include "pictures/filechooser.h"
+#include "winsvc/messagebox.h"
+#include "core/monotonicticker.h"
+#include "patterncore/patternerrors.h"
+#include "core/programfolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "settingsdialog.h"
+#include "settings/settingsdialog.h"
 
-#include "settingslayout.h"
-#include "twips.h"
-#include "valueforms.h"
-#include "windowcolour.h"
-#include "windoweffects.h"
-#include "windowplacement.h"
+#include "settings/settingslayout.h"
+#include "core/twips.h"
+#include "core/valueforms.h"
+#include "core/windowcolour.h"
+#include "winsvc/windoweffects.h"
+#include "winsvc/windowplacement.h"
 
 #include <QCheckBox>
 #include <QEvent>

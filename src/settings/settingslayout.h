@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controllayout.h"
+#include "winsvc/controllayout.h"
 
 /// The settings dialog's layout, in twips: where each control sits in its
 /// panel. The dialog has a fixed size, so nothing follows it.

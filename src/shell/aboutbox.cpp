@@ -1,7 +1,7 @@
-#include "aboutbox.h"
+#include "shell/aboutbox.h"
 
-#include "messagebox.h"
-#include "programwindows.h"
+#include "winsvc/messagebox.h"
+#include "winsvc/programwindows.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "desktoplauncher.h"
+#include "shell/desktoplauncher.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "help.h"
+#include "shell/help.h"
 
-#include "documentlauncher.h"
-#include "manualviewer.h"
-#include "messagebox.h"
-#include "opendocument.h"
-#include "programfolder.h"
+#include "shell/documentlauncher.h"
+#include "manualviewer/manualviewer.h"
+#include "winsvc/messagebox.h"
+#include "shell/opendocument.h"
+#include "core/programfolder.h"
 
 #include <QDir>
 #include <QFileInfo>

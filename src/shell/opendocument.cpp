@@ -1,6 +1,6 @@
-#include "opendocument.h"
+#include "shell/opendocument.h"
 
-#include "documentlauncher.h"
+#include "shell/documentlauncher.h"
 
 #include <QDir>
 #include <QProcess>

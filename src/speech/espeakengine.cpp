@@ -1,4 +1,4 @@
-#include "espeakengine.h"
+#include "speech/espeakengine.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "voicecatalog.h"
+#include "speech/voicecatalog.h"
 
 #include <QList>
 #include <QString>

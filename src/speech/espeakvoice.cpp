@@ -1,10 +1,10 @@
-#include "espeakvoice.h"
+#include "speech/espeakvoice.h"
 
-#include "espeakengine.h"
-#include "pcmconverter.h"
-#include "pcmoutput.h"
-#include "speechformats.h"
-#include "speechmarkup.h"
+#include "speech/espeakengine.h"
+#include "speech/pcmconverter.h"
+#include "audio/pcmoutput.h"
+#include "speech/speechformats.h"
+#include "speech/speechmarkup.h"
 
 namespace vantoro {
 

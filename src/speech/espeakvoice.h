@@ -1,9 +1,9 @@
 #pragma once
 
-#include "outputformats.h"
-#include "speechaudio.h"
-#include "voicecatalog.h"
-#include "voiceengine.h"
+#include "speech/api/outputformats.h"
+#include "speech/speechaudio.h"
+#include "speech/voicecatalog.h"
+#include "speech/api/voiceengine.h"
 
 #include <QAudioFormat>
 #include <QList>

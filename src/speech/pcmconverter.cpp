@@ -1,4 +1,4 @@
-#include "pcmconverter.h"
+#include "speech/pcmconverter.h"
 
 #include <QtGlobal>
 

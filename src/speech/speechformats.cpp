@@ -1,4 +1,4 @@
-#include "speechformats.h"
+#include "speech/speechformats.h"
 
 namespace vantoro::speechformats {
 

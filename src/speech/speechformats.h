@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outputformats.h"
+#include "speech/api/outputformats.h"
 
 #include <QAudioFormat>
 

@@ -1,4 +1,4 @@
-#include "voicecatalog.h"
+#include "speech/voicecatalog.h"
 
 #include <algorithm>
 

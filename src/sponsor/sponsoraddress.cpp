@@ -1,6 +1,6 @@
-#include "sponsoraddress.h"
+#include "sponsor/sponsoraddress.h"
 
-#include "programfolder.h"
+#include "core/programfolder.h"
 
 #include <QDir>
 #include <QFile>

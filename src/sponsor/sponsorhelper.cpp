@@ -1,7 +1,7 @@
-#include "sponsorhelper.h"
+#include "sponsor/sponsorhelper.h"
 
-#include "sponsorprotocol.h"
-#include "sponsorwindow.h"
+#include "sponsor/sponsorprotocol.h"
+#include "sponsor/sponsorwindow.h"
 
 namespace vantoro {
 

@@ -2,9 +2,9 @@
 // program itself never loads the web engine. The program starts it and talks
 // to it over its standard input and output (see sponsorprotocol.h).
 
-#include "programicon.h"
-#include "sponsorhelper.h"
-#include "webengineprep.h"
+#include "core/programicon.h"
+#include "sponsor/sponsorhelper.h"
+#include "sponsor/webengineprep.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "sponsorhost.h"
+#include "sponsor/sponsorhost.h"
 
-#include "programwindows.h"
-#include "sponsoraddress.h"
-#include "sponsorprotocol.h"
-#include "windoweffects.h"
+#include "winsvc/programwindows.h"
+#include "sponsor/sponsoraddress.h"
+#include "sponsor/sponsorprotocol.h"
+#include "winsvc/windoweffects.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "sponsorprotocol.h"
+#include "sponsor/sponsorprotocol.h"
 
-#include "sponsoraddress.h"
+#include "sponsor/sponsoraddress.h"
 
 #include <QList>
 

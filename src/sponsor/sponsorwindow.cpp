@@ -1,8 +1,8 @@
-#include "sponsorwindow.h"
+#include "sponsor/sponsorwindow.h"
 
-#include "twips.h"
-#include "windowcolour.h"
-#include "windoweffects.h"
+#include "core/twips.h"
+#include "core/windowcolour.h"
+#include "winsvc/windoweffects.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "webengineprep.h"
+#include "sponsor/webengineprep.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "displayfitting.h"
+#include "timer/displayfitting.h"
 
 #include <QFont>
 #include <QFontMetricsF>

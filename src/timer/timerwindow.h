@@ -1,8 +1,8 @@
 #pragma once
 
-#include "appstate.h"
-#include "monotonicticker.h"
-#include "timerengine.h"
+#include "core/appstate.h"
+#include "core/monotonicticker.h"
+#include "timercore/timerengine.h"
 
 #include <QMainWindow>
 

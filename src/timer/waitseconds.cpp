@@ -1,4 +1,4 @@
-#include "waitseconds.h"
+#include "timer/waitseconds.h"
 
 #include <QEventLoop>
 #include <QTimer>

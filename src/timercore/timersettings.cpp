@@ -1,7 +1,7 @@
-#include "timersettings.h"
+#include "timercore/timersettings.h"
 
-#include "settingsline.h"
-#include "valueforms.h"
+#include "core/settingsline.h"
+#include "core/valueforms.h"
 
 #include <QStringList>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "controllayout.h"
+#include "winsvc/controllayout.h"
 
-#include "twips.h"
+#include "core/twips.h"
 
 #include <QWidget>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "messagebox.h"
+#include "winsvc/messagebox.h"
 
 #include <QAbstractButton>
 #include <QApplication>

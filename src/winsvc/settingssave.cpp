@@ -1,7 +1,7 @@
-#include "settingssave.h"
+#include "winsvc/settingssave.h"
 
-#include "messagebox.h"
-#include "settingsfile.h"
+#include "winsvc/messagebox.h"
+#include "core/settingsfile.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
-#include "windoweffects.h"
+#include "winsvc/windoweffects.h"
 
-#include "messagebox.h"
+#include "winsvc/messagebox.h"
 
 #include <QAbstractSlider>
 #include <QWidget>

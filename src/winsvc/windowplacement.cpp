@@ -1,4 +1,4 @@
-#include "windowplacement.h"
+#include "winsvc/windowplacement.h"
 
 #include <QEvent>
 #include <QGuiApplication>

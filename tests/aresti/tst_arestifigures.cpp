@@ -1,6 +1,6 @@
-#include "arestirenderer.h"
-#include "figurecatalog.h"
-#include "figurescript.h"
+#include "aresti/arestirenderer.h"
+#include "aresti/figurecatalog.h"
+#include "aresti/figurescript.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,7 +1,7 @@
-#include "arestirenderer.h"
-#include "drawing.h"
-#include "figurecatalog.h"
-#include "figurescript.h"
+#include "aresti/arestirenderer.h"
+#include "aresti/drawing.h"
+#include "aresti/figurecatalog.h"
+#include "aresti/figurescript.h"
 #include "testsupport.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "beeper.h"
+#include "audio/beeper.h"
 #include "monitorrecorder.h"
-#include "pcmoutput.h"
+#include "audio/pcmoutput.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>

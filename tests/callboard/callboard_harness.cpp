@@ -3,10 +3,10 @@
 // shows the pattern after the given number of seconds and stays there.
 //
 //   callboard_harness <database> <pattern> [seconds] [width height] [dark]
-#include "callboard.h"
-#include "callingcommands.h"
-#include "monotonicticker.h"
-#include "patterncaller.h"
+#include "callboard/callboard.h"
+#include "patterncore/callingcommands.h"
+#include "core/monotonicticker.h"
+#include "patterncore/patterncaller.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 // or the teach-in result dialog, for a look and the manual's screenshots.
 // Usage: controls_harness controls|teach <folder> [set]
 // ("set": the dialog waits for the Step Back key, as after its "Set").
-#include "controlsdialog.h"
-#include "controlshub.h"
-#include "teachresultdialog.h"
+#include "controlsui/controlsdialog.h"
+#include "controls/controlshub.h"
+#include "controlsui/teachresultdialog.h"
 #include "virtualradio.h"
 
 #include <QApplication>

@@ -1,12 +1,12 @@
-#include "bindings.h"
+#include "controlscore/bindings.h"
 #include "callerfolder.h"
-#include "datasource.h"
+#include "patterncore/datasource.h"
 #include "filesizelimit.h"
-#include "patterncaller.h"
-#include "patternqueries.h"
-#include "switchwatcher.h"
-#include "teachrun.h"
-#include "teachsession.h"
+#include "patterncore/patterncaller.h"
+#include "patterncore/patternqueries.h"
+#include "controlscore/switchwatcher.h"
+#include "controlscore/teachrun.h"
+#include "controlscore/teachsession.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,7 +1,7 @@
-#include "controlsdialog.h"
-#include "controlshub.h"
+#include "controlsui/controlsdialog.h"
+#include "controls/controlshub.h"
 #include "filesizelimit.h"
-#include "teachresultdialog.h"
+#include "controlsui/teachresultdialog.h"
 #include "testsupport.h"
 #include "virtualradio.h"
 

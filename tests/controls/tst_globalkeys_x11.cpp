@@ -1,4 +1,4 @@
-#include "globalkeys.h"
+#include "controls/globalkeys.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

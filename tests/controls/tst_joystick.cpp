@@ -1,4 +1,4 @@
-#include "joystickreader.h"
+#include "controls/joystickreader.h"
 #include "virtualradio.h"
 
 #include <QSignalSpy>

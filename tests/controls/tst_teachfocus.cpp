@@ -1,5 +1,5 @@
 #include "simulatorwindow.h"
-#include "teachresultdialog.h"
+#include "controlsui/teachresultdialog.h"
 
 #include <QApplication>
 #include <QLineEdit>

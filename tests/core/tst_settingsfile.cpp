@@ -1,5 +1,5 @@
 #include "filesizelimit.h"
-#include "settingsfile.h"
+#include "core/settingsfile.h"
 #include "tempprogramfolder.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "settingsline.h"
+#include "core/settingsline.h"
 
 #include <QtTest>
 

@@ -1,13 +1,13 @@
 // "Draw Diagram": the script typed redraws the preview, a bad token names
 // itself and cannot be saved, Save writes the picture and its script
 // together, and a locked or read-only database keeps what it held.
-#include "arestirenderer.h"
-#include "datasource.h"
-#include "diagrameditor.h"
-#include "figurescript.h"
-#include "messagebox.h"
+#include "aresti/arestirenderer.h"
+#include "patterncore/datasource.h"
+#include "diagrameditor/diagrameditor.h"
+#include "aresti/figurescript.h"
+#include "winsvc/messagebox.h"
 #include "patternfixture.h"
-#include "patternqueries.h"
+#include "patterncore/patternqueries.h"
 #include "testsupport.h"
 
 #include <QComboBox>

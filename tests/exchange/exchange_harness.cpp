@@ -4,18 +4,18 @@
 //   exchange_harness --clash    a pattern file whose name is taken is imported
 //   exchange_harness            the window over the starter patterns, nothing more
 #include "accessfixture.h"
-#include "accessoffer.h"
-#include "exchangecommands.h"
-#include "exchangefile.h"
+#include "exchangeui/accessoffer.h"
+#include "exchangeui/exchangecommands.h"
+#include "exchange/exchangefile.h"
 #include "fakewindows.h"
-#include "filedialogs.h"
-#include "monotonicticker.h"
-#include "patterncaller.h"
+#include "exchangeui/filedialogs.h"
+#include "core/monotonicticker.h"
+#include "patterncore/patterncaller.h"
 #include "patternfixture.h"
-#include "patternqueries.h"
-#include "patternstore.h"
-#include "patternwindow.h"
-#include "programfolder.h"
+#include "patterncore/patternqueries.h"
+#include "exchange/patternstore.h"
+#include "pattern/patternwindow.h"
+#include "core/programfolder.h"
 #include "tempprogramfolder.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "accessconversion.h"
+#include "exchange/accessconversion.h"
 #include "accessfixture.h"
 #include "tempprogramfolder.h"
 

@@ -1,7 +1,7 @@
-#include "exchangefile.h"
+#include "exchange/exchangefile.h"
 #include "patternfixture.h"
-#include "patternstore.h"
-#include "stepscsv.h"
+#include "exchange/patternstore.h"
+#include "exchange/stepscsv.h"
 #include "tempprogramfolder.h"
 
 #include <QFile>

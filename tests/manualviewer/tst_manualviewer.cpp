@@ -1,6 +1,6 @@
-#include "manualviewer.h"
+#include "manualviewer/manualviewer.h"
 #include "samplepdf.h"
-#include "textsearch.h"
+#include "manualviewer/textsearch.h"
 
 #include <QComboBox>
 #include <QLabel>

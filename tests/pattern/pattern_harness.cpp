@@ -2,17 +2,17 @@
 // database, for looking at it by hand and for screenshots.
 //   pattern_harness [--missing-db] [--tab N] [--call] [--locked] [--folder DIR] [--print-boxes]
 // --locked: another program locks the database, then the speed is set to -100 % and calling starts.
-#include "callingcommands.h"
-#include "callingengine.h"
-#include "datasource.h"
+#include "patterncore/callingcommands.h"
+#include "patterncore/callingengine.h"
+#include "patterncore/datasource.h"
 #include "fakewindows.h"
-#include "messagebox.h"
-#include "patterncaller.h"
+#include "winsvc/messagebox.h"
+#include "patterncore/patterncaller.h"
 #include "patternfixture.h"
-#include "patternqueries.h"
-#include "patternselection.h"
-#include "patternwindow.h"
-#include "tabcontrol.h"
+#include "patterncore/patternqueries.h"
+#include "patterncore/patternselection.h"
+#include "pattern/patternwindow.h"
+#include "pattern/tabcontrol.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
-#include "callingcommands.h"
-#include "callingengine.h"
-#include "datasource.h"
-#include "monotonicticker.h"
-#include "patterncaller.h"
+#include "patterncore/callingcommands.h"
+#include "patterncore/callingengine.h"
+#include "patterncore/datasource.h"
+#include "core/monotonicticker.h"
+#include "patterncore/patterncaller.h"
 #include "patternfixture.h"
-#include "patternqueries.h"
-#include "patternselection.h"
+#include "patterncore/patternqueries.h"
+#include "patterncore/patternselection.h"
 #include "tempprogramfolder.h"
 
 #include <QSignalSpy>

@@ -1,10 +1,10 @@
-#include "callingcommands.h"
-#include "callingengine.h"
-#include "espeakvoice.h"
+#include "patterncore/callingcommands.h"
+#include "patterncore/callingengine.h"
+#include "speech/espeakvoice.h"
 #include "monitorrecorder.h"
-#include "patterncaller.h"
+#include "patterncore/patterncaller.h"
 #include "patternfixture.h"
-#include "patternqueries.h"
+#include "patterncore/patternqueries.h"
 #include "tempprogramfolder.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
-#include "datasource.h"
+#include "patterncore/datasource.h"
 #include "patternfixture.h"
-#include "patternqueries.h"
-#include "patternselection.h"
-#include "recordsetmodel.h"
+#include "patterncore/patternqueries.h"
+#include "patterncore/patternselection.h"
+#include "patterncore/recordsetmodel.h"
 #include "tempprogramfolder.h"
 
 #include <QAbstractItemModelTester>

@@ -1,9 +1,9 @@
-#include "callingengine.h"
-#include "callingschedule.h"
-#include "datasource.h"
+#include "patterncore/callingengine.h"
+#include "patterncore/callingschedule.h"
+#include "patterncore/datasource.h"
 #include "patternfixture.h"
-#include "patternqueries.h"
-#include "patternselection.h"
+#include "patterncore/patternqueries.h"
+#include "patterncore/patternselection.h"
 #include "tempprogramfolder.h"
 
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
-#include "callingcommands.h"
-#include "callingengine.h"
-#include "espeakvoice.h"
+#include "patterncore/callingcommands.h"
+#include "patterncore/callingengine.h"
+#include "speech/espeakvoice.h"
 #include "monitorrecorder.h"
-#include "monotonicticker.h"
-#include "patterncaller.h"
+#include "core/monotonicticker.h"
+#include "patterncore/patterncaller.h"
 #include "patternfixture.h"
-#include "patternqueries.h"
+#include "patterncore/patternqueries.h"
 #include "tempprogramfolder.h"
 
 #include <QtTest>

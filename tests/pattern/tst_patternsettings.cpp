@@ -1,4 +1,4 @@
-#include "patternsettings.h"
+#include "patterncore/patternsettings.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "datasource.h"
+#include "patterncore/datasource.h"
 #include "patternfixture.h"
-#include "patternqueries.h"
-#include "picturebox.h"
+#include "patterncore/patternqueries.h"
+#include "pattern/picturebox.h"
 #include "testsupport.h"
 
 #include <QBuffer>

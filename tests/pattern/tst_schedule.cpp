@@ -1,8 +1,8 @@
-#include "callingschedule.h"
-#include "datasource.h"
+#include "patterncore/callingschedule.h"
+#include "patterncore/datasource.h"
 #include "patternfixture.h"
-#include "patternqueries.h"
-#include "patternselection.h"
+#include "patterncore/patternqueries.h"
+#include "patterncore/patternselection.h"
 #include "tempprogramfolder.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
-#include "datasource.h"
-#include "filechooser.h"
-#include "monotonicticker.h"
-#include "picturelibrary.h"
+#include "patterncore/datasource.h"
+#include "pictures/filechooser.h"
+#include "core/monotonicticker.h"
+#include "pictures/picturelibrary.h"
 #include "testsupport.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documentlauncher.h"
+#include "shell/documentlauncher.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "desktoplauncher.h"
+#include "shell/desktoplauncher.h"
 #include "fakelauncher.h"
-#include "opendocument.h"
+#include "shell/opendocument.h"
 
 #include <QDir>
 #include <QFileInfo>

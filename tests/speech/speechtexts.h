@@ -1,6 +1,6 @@
 #pragma once
 
-#include "voiceengine.h"
+#include "speech/api/voiceengine.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "espeakvoice.h"
+#include "speech/espeakvoice.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>

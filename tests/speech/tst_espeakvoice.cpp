@@ -1,7 +1,7 @@
-#include "espeakengine.h"
-#include "espeakvoice.h"
-#include "pcmoutput.h"
-#include "speechformats.h"
+#include "speech/espeakengine.h"
+#include "speech/espeakvoice.h"
+#include "audio/pcmoutput.h"
+#include "speech/speechformats.h"
 #include "speechtexts.h"
 #include "testsupport.h"
 

@@ -1,4 +1,4 @@
-#include "speechmarkup.h"
+#include "speech/speechmarkup.h"
 #include "testsupport.h"
 
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
-#include "espeakvoice.h"
+#include "speech/espeakvoice.h"
 #include "monitorrecorder.h"
-#include "outputformats.h"
-#include "pcmoutput.h"
+#include "speech/api/outputformats.h"
+#include "audio/pcmoutput.h"
 #include "speechtexts.h"
 #include "testsupport.h"
 

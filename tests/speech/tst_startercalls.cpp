@@ -2,8 +2,8 @@
 // with: each is said within the run-in before its figure, and with the next
 // call after it ("Followed by") it is over before the next step is called,
 // which would cut it off.
-#include "espeakvoice.h"
-#include "speechaudio.h"
+#include "speech/espeakvoice.h"
+#include "speech/speechaudio.h"
 #include "testsupport.h"
 
 #include <QSqlDatabase>

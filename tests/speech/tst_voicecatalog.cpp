@@ -1,5 +1,5 @@
 #include "testsupport.h"
-#include "voicecatalog.h"
+#include "speech/voicecatalog.h"
 
 #include <QTest>
 

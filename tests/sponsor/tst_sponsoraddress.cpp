@@ -1,4 +1,4 @@
-#include "sponsoraddress.h"
+#include "sponsor/sponsoraddress.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

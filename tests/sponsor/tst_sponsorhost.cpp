@@ -1,6 +1,6 @@
 #include "fakewindows.h"
-#include "sponsorhost.h"
-#include "sponsorprotocol.h"
+#include "sponsor/sponsorhost.h"
+#include "sponsor/sponsorprotocol.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>

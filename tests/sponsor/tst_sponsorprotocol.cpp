@@ -1,4 +1,4 @@
-#include "sponsorprotocol.h"
+#include "sponsor/sponsorprotocol.h"
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
 #include "fakewindows.h"
 #include "loopbackserver.h"
-#include "sponsorhelper.h"
-#include "sponsorhost.h"
-#include "sponsorprotocol.h"
-#include "sponsorwindow.h"
+#include "sponsor/sponsorhelper.h"
+#include "sponsor/sponsorhost.h"
+#include "sponsor/sponsorprotocol.h"
+#include "sponsor/sponsorwindow.h"
 #include "testsupport.h"
-#include "twips.h"
-#include "webengineprep.h"
+#include "core/twips.h"
+#include "sponsor/webengineprep.h"
 
 #include <QApplication>
 #include <QDir>

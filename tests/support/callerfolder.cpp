@@ -1,6 +1,6 @@
 #include "callerfolder.h"
 
-#include "patternqueries.h"
+#include "patterncore/patternqueries.h"
 
 namespace vantoro::test {
 

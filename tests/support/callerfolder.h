@@ -2,7 +2,7 @@
 
 #include "patternfixture.h"
 #include "tempprogramfolder.h"
-#include "voiceengine.h"
+#include "speech/api/voiceengine.h"
 
 #include <QStringList>
 #include <QVariantList>

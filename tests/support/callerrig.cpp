@@ -1,7 +1,7 @@
 #include "callerrig.h"
 
-#include "monotonicticker.h"
-#include "patterncaller.h"
+#include "core/monotonicticker.h"
+#include "patterncore/patterncaller.h"
 
 #include <QAbstractItemView>
 #include <QAction>

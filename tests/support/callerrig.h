@@ -1,9 +1,9 @@
 #pragma once
 
-#include "appstate.h"
+#include "core/appstate.h"
 #include "callerfolder.h"
 #include "fakewindows.h"
-#include "patternwindow.h"
+#include "pattern/patternwindow.h"
 #include "testsupport.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "programwindows.h"
+#include "winsvc/programwindows.h"
 
 #include <QStringList>
 #include <QWidget>

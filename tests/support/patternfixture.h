@@ -1,7 +1,7 @@
 #pragma once
 
-#include "outputformats.h"
-#include "voiceengine.h"
+#include "speech/api/outputformats.h"
+#include "speech/api/voiceengine.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "tempprogramfolder.h"
 
-#include "programfolder.h"
+#include "core/programfolder.h"
 
 #include <QDir>
 #include <QFile>

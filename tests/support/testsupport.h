@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messagebox.h"
+#include "winsvc/messagebox.h"
 #include "tempprogramfolder.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
-#include "settingsdialog.h"
-#include "settingslayout.h"
+#include "settings/settingsdialog.h"
+#include "settings/settingslayout.h"
 #include "testsupport.h"
-#include "twips.h"
-#include "windoweffects.h"
+#include "core/twips.h"
+#include "winsvc/windoweffects.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

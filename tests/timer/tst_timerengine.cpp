@@ -1,4 +1,4 @@
-#include "timerengine.h"
+#include "timercore/timerengine.h"
 
 #include <QtTest>
 

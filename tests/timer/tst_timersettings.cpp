@@ -1,4 +1,4 @@
-#include "timersettings.h"
+#include "timercore/timersettings.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
-#include "displayfitting.h"
+#include "timer/displayfitting.h"
 #include "fakewindows.h"
 #include "testsupport.h"
-#include "timerwindow.h"
-#include "windowplacement.h"
+#include "timer/timerwindow.h"
+#include "winsvc/windowplacement.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "fakewindows.h"
 #include "testsupport.h"
-#include "timerwindow.h"
-#include "windoweffects.h"
-#include "windowplacement.h"
+#include "timer/timerwindow.h"
+#include "winsvc/windoweffects.h"
+#include "winsvc/windowplacement.h"
 
 #include <QProcess>
 #include <QScreen>

@@ -1,6 +1,6 @@
 #include "appicon.h"
 
-#include "windowcolour.h"
+#include "core/windowcolour.h"
 
 #include <QPainter>
 #include <QPainterPath>

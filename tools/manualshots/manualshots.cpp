@@ -1,20 +1,20 @@
 // Takes the screenshots of the user manual: every window as a user sees it,
 // with the starter database. Run it from the build folder:
 //   QT_QPA_PLATFORM=offscreen build/tools/vantoro_manualshots manual/images
-#include "appstate.h"
-#include "callingengine.h"
-#include "datasource.h"
-#include "diagrameditor.h"
-#include "callingcommands.h"
-#include "espeakvoice.h"
-#include "monotonicticker.h"
-#include "patterncaller.h"
-#include "patternwindow.h"
-#include "programfolder.h"
-#include "programwindows.h"
-#include "settingsdialog.h"
-#include "tabcontrol.h"
-#include "timerwindow.h"
+#include "core/appstate.h"
+#include "patterncore/callingengine.h"
+#include "patterncore/datasource.h"
+#include "diagrameditor/diagrameditor.h"
+#include "patterncore/callingcommands.h"
+#include "speech/espeakvoice.h"
+#include "core/monotonicticker.h"
+#include "patterncore/patterncaller.h"
+#include "pattern/patternwindow.h"
+#include "core/programfolder.h"
+#include "winsvc/programwindows.h"
+#include "settings/settingsdialog.h"
+#include "pattern/tabcontrol.h"
+#include "timer/timerwindow.h"
 
 #include <QAction>
 #include <QApplication>

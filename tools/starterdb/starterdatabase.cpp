@@ -1,9 +1,9 @@
 #include "starterdatabase.h"
 
-#include "arestirenderer.h"
-#include "figurecatalog.h"
-#include "figurescript.h"
-#include "figurescriptstore.h"
+#include "aresti/arestirenderer.h"
+#include "aresti/figurecatalog.h"
+#include "aresti/figurescript.h"
+#include "patterncore/figurescriptstore.h"
 #include "sqlscript.h"
 
 #include <QDir>
