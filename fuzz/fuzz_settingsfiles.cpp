@@ -2,9 +2,9 @@
 // back: the first line is read as it stands, a line that is saved reads back
 // unchanged, and the values read from any line are written in a line that
 // reads as the same values.
+#include "core/settingsfile.h"
 #include "fuzzcheck.h"
 #include "patterncore/patternsettings.h"
-#include "core/settingsfile.h"
 #include "timercore/timersettings.h"
 
 #include <QFile>
@@ -101,7 +101,9 @@ void checkPatternLine(const QString &line)
     const auto coordinate = [](std::optional<qint32> v) {
         return v && std::abs(qint64(*v)) <= 16777216 ? float(*v) : 0.0f;
     };
-    const auto size = [](std::optional<int> v, int initial) { return float(v && *v <= 16777216 ? *v : initial); };
+    const auto size = [](std::optional<int> v, int initial) {
+        return float(v && *v <= 16777216 ? *v : initial);
+    };
     const Values v = values(state, coordinate(read.fields.top), coordinate(read.fields.left),
                             size(read.fields.width, 9000), size(read.fields.height, 5000));
     const QString written = format(v);

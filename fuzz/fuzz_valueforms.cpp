@@ -1,8 +1,8 @@
 // The read forms of the settings lines against their written forms: whatever
 // a field holds, a value read from it is written back in a form that reads
 // as the same value.
-#include "fuzzcheck.h"
 #include "core/valueforms.h"
+#include "fuzzcheck.h"
 
 #include <cmath>
 

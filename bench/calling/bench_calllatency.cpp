@@ -5,16 +5,16 @@
 // sink. Goal: p99 under 20 ms.
 //
 //   bench_calllatency [calls]
+#include "audio/pcmoutput.h"
 #include "benchsupport.h"
+#include "core/monotonicticker.h"
+#include "core/programfolder.h"
+#include "pattern/patternwindow.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/datasource.h"
-#include "speech/espeakvoice.h"
-#include "patterncore/patternselection.h"
-#include "core/monotonicticker.h"
 #include "patterncore/patterncaller.h"
-#include "pattern/patternwindow.h"
-#include "audio/pcmoutput.h"
-#include "core/programfolder.h"
+#include "patterncore/patternselection.h"
+#include "speech/espeakvoice.h"
 #include "speech/speechformats.h"
 
 #include <QApplication>
@@ -73,13 +73,14 @@ int main(int argc, char **argv)
         QThread::msleep(150); // part of the manoeuvre is heard, then the next cuts it off
     }
     if (ms.empty()) {
-        std::printf("no audio device: nothing reached a sink (run under a sound server, e.g. PULSE_SERVER)\n");
+        std::printf(
+            "no audio device: nothing reached a sink (run under a sound server, e.g. PULSE_SERVER)\n");
         return 1;
     }
     std::sort(ms.begin(), ms.end());
     auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
     std::printf("tick making a step due -> first sample handed to the sink (goal: p99 < 20 ms)\n");
-    std::printf("calls %zu  median %.2f ms  p90 %.2f ms  p99 %.2f ms  max %.2f ms  (never reached: %d)\n", ms.size(),
-                at(0.5), at(0.9), at(0.99), ms.back(), missing);
+    std::printf("calls %zu  median %.2f ms  p90 %.2f ms  p99 %.2f ms  max %.2f ms  (never reached: %d)\n",
+                ms.size(), at(0.5), at(0.9), at(0.99), ms.back(), missing);
     return 0;
 }

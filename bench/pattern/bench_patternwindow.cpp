@@ -2,11 +2,11 @@
 // of 10,000 and 100,000 steps (100 steps per pattern).
 // Goals: load under 300 ms and a selection under 50 ms at 10,000 steps.
 #include "benchsupport.h"
-#include "patterncore/datasource.h"
-#include "patterncore/patternselection.h"
-#include "patterncore/patterncaller.h"
-#include "pattern/patternwindow.h"
 #include "core/programfolder.h"
+#include "pattern/patternwindow.h"
+#include "patterncore/datasource.h"
+#include "patterncore/patterncaller.h"
+#include "patterncore/patternselection.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -44,7 +44,8 @@ int main(int argc, char **argv)
         int n = 0;
         const auto one = bench::measure(21, [&] {
             selection::selectPattern(
-                w.caller().steps(), QStringLiteral("Pattern %1").arg(n++ % (steps / 100), 4, 10, QLatin1Char('0')));
+                w.caller().steps(),
+                QStringLiteral("Pattern %1").arg(n++ % (steps / 100), 4, 10, QLatin1Char('0')));
         });
         std::printf("%-8d %-28s %10.1f %10.1f\n", steps, "choose one pattern", one.median, one.max);
         const auto all =

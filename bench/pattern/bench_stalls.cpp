@@ -13,15 +13,15 @@
 //     Goal: no stall over 100 ms.
 // Arguments: the parts to run ("pictures", "locked", "text"); all without any.
 #include "benchsupport.h"
-#include "speech/espeakvoice.h"
-#include "patterncore/callingengine.h"
-#include "patterncore/datasource.h"
-#include "winsvc/messagebox.h"
 #include "core/monotonicticker.h"
-#include "patterncore/patterncaller.h"
+#include "core/programfolder.h"
 #include "pattern/patternwindow.h"
 #include "pattern/picturebox.h"
-#include "core/programfolder.h"
+#include "patterncore/callingengine.h"
+#include "patterncore/datasource.h"
+#include "patterncore/patterncaller.h"
+#include "speech/espeakvoice.h"
+#include "winsvc/messagebox.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -93,7 +93,8 @@ void appendChunk(QByteArray &png, const char *type, const QByteArray &data)
 {
     QByteArray body = QByteArray(type, 4) + data;
     const quint32 length = quint32(data.size());
-    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size())));
+    const quint32 crc =
+        quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size())));
     for (int shift = 24; shift >= 0; shift -= 8)
         png.append(char(length >> shift));
     png += body;
@@ -177,7 +178,8 @@ int main(int argc, char **argv)
         db.setDatabaseName(path);
         db.open();
         exec("fixture", "DELETE FROM Picture_List");
-        exec("fixture", "INSERT INTO Picture_List (ID, Description, Picture) VALUES (1, 'large', ?)", {bytes});
+        exec("fixture", "INSERT INTO Picture_List (ID, Description, Picture) VALUES (1, 'large', ?)",
+             {bytes});
         exec("fixture", "UPDATE Pattern_List SET Picture_Num = 1");
         db.close();
         db = QSqlDatabase();
@@ -220,8 +222,8 @@ int main(int argc, char **argv)
                 w->show();
             },
             [&] { return !library()->isDecoding(); });
-        std::printf("  open on the picture library: longest stall %lld ms (goal 100), shown after %lld ms\n", open,
-                    shown.elapsed());
+        std::printf("  open on the picture library: longest stall %lld ms (goal 100), shown after %lld ms\n",
+                    open, shown.elapsed());
 
         auto *choice = w->findChild<QComboBox *>("Combo1");
         choice->setCurrentIndex(1);
@@ -232,8 +234,9 @@ int main(int argc, char **argv)
         shown.restart();
         const qint64 call = longestStall([&] { w->caller().engine().tick(); },
                                          [&] { return !current->isDecoding() && !next->isDecoding(); });
-        std::printf("  calling a step with the picture: longest stall %lld ms (goal 100), both shown after %lld ms\n",
-                    call, shown.elapsed());
+        std::printf(
+            "  calling a step with the picture: longest stall %lld ms (goal 100), both shown after %lld ms\n",
+            call, shown.elapsed());
     }
 
     // 2. The locked file.

@@ -3,13 +3,13 @@
 // announces a step (durations of one second), loads both diagrams and
 // switches to the diagrams tab. Goal: under 5 ms.
 #include "benchsupport.h"
+#include "core/monotonicticker.h"
+#include "core/programfolder.h"
+#include "pattern/patternwindow.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/datasource.h"
-#include "patterncore/patternselection.h"
-#include "core/monotonicticker.h"
 #include "patterncore/patterncaller.h"
-#include "pattern/patternwindow.h"
-#include "core/programfolder.h"
+#include "patterncore/patternselection.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "speech/api/outputformats.h"
-#include "winsvc/programwindows.h"
 #include "speech/api/voiceengine.h"
+#include "winsvc/programwindows.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -4,8 +4,8 @@
 //
 //   bench_speech [calls]
 
-#include "speech/espeakvoice.h"
 #include "audio/pcmoutput.h"
+#include "speech/espeakvoice.h"
 #include "speech/speechformats.h"
 
 #include <QCoreApplication>

@@ -5,8 +5,8 @@
 // The pages come from the "vantoro_advert" folder of the build's program
 // folder unless VANTORO_SPONSOR_URL says otherwise.
 
-#include "winsvc/programwindows.h"
 #include "sponsor/sponsorhost.h"
+#include "winsvc/programwindows.h"
 
 #include <QApplication>
 #include <QDir>

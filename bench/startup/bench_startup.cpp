@@ -40,9 +40,9 @@ struct Sample {
     double mapSeconds = -1; ///< exec to the first mapped window; -1: none within 30 s
     double rss3 = 0;        ///< MiB of the process tree 3 s after exec
     int processes3 = 0;
-    double rss20 = 0;       ///< MiB of the process tree 20 s after exec
+    double rss20 = 0; ///< MiB of the process tree 20 s after exec
     int processes20 = 0;
-    double mainRss20 = 0;   ///< MiB of the started process alone at 20 s
+    double mainRss20 = 0; ///< MiB of the started process alone at 20 s
 };
 
 /// Parent and resident KiB of every process.
@@ -247,12 +247,13 @@ int main(int argc, char **argv)
         {"tree RSS at 3 s (sponsor window open)", &Sample::rss3, "MiB", "(reported)"},
         {"tree RSS at 20 s (sponsor window closed)", &Sample::rss20, "MiB", "<= 2"},
     };
-    std::printf("\nmedians of %d alternating runs   %12s %12s %7s  goal\n", runs, "bare window", "vantoro", "ratio");
+    std::printf("\nmedians of %d alternating runs   %12s %12s %7s  goal\n", runs, "bare window", "vantoro",
+                "ratio");
     for (const Row &r : rows) {
         const double b = column(bareRuns, r.field);
         const double p = column(programRuns, r.field);
-        std::printf("%-41s %8.3f %-3s %8.3f %-3s %6.2fx  %s\n", r.name, b, r.unit, p, r.unit, b > 0 ? p / b : 0.0,
-                    r.goal);
+        std::printf("%-41s %8.3f %-3s %8.3f %-3s %6.2fx  %s\n", r.name, b, r.unit, p, r.unit,
+                    b > 0 ? p / b : 0.0, r.goal);
     }
     xcb_disconnect(x);
     return 0;

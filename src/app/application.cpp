@@ -1,22 +1,22 @@
 #include "app/application.h"
 
-#include "shell/aboutbox.h"
-#include "exchangeui/accessoffer.h"
 #include "audio/beeper.h"
-#include "patterncore/datasource.h"
-#include "diagrameditor/diagrameditor.h"
-#include "patterncore/callingengine.h"
 #include "callboard/callboard.h"
-#include "speech/espeakvoice.h"
+#include "core/programfolder.h"
+#include "diagrameditor/diagrameditor.h"
+#include "exchangeui/accessoffer.h"
 #include "exchangeui/exchangecommands.h"
 #include "handsfree/handsfree.h"
-#include "shell/help.h"
-#include "patterncore/patterncaller.h"
-#include "patterncore/patternqueries.h"
 #include "pattern/patternwindow.h"
 #include "pattern/picturebox.h"
+#include "patterncore/callingengine.h"
+#include "patterncore/datasource.h"
+#include "patterncore/patterncaller.h"
+#include "patterncore/patternqueries.h"
 #include "pictures/picturelibrary.h"
-#include "core/programfolder.h"
+#include "shell/aboutbox.h"
+#include "shell/help.h"
+#include "speech/espeakvoice.h"
 #include "sponsor/sponsorhost.h"
 #include "timer/timerwindow.h"
 
@@ -45,7 +45,10 @@ struct Application::Components {
 
 Application::Application() : m_components(std::make_unique<Components>(*this)) {}
 
-Application::~Application() { delete m_components->timer; }
+Application::~Application()
+{
+    delete m_components->timer;
+}
 
 void Application::start()
 {
@@ -53,7 +56,8 @@ void Application::start()
     m_components->timer = timer;
     QObject::connect(timer, &TimerWindow::unloaded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(timer, &TimerWindow::helpRequested, timer, [timer] { showHelp(timer); });
-    QObject::connect(timer, &TimerWindow::aboutRequested, timer, [this, timer] { showAboutBox(timer, *this); });
+    QObject::connect(timer, &TimerWindow::aboutRequested, timer,
+                     [this, timer] { showAboutBox(timer, *this); });
     m_components->handsFree.attachTimer(timer);
     timer->load();
     timer->show();
@@ -65,8 +69,14 @@ void Application::start()
     QTimer::singleShot(1000, timer, [this] { m_components->beep(); });
 }
 
-QWidget *Application::timerWindow() const { return m_components->timer; }
-QWidget *Application::patternWindow() const { return m_components->pattern; }
+QWidget *Application::timerWindow() const
+{
+    return m_components->timer;
+}
+QWidget *Application::patternWindow() const
+{
+    return m_components->pattern;
+}
 
 void Application::showPatternWindow()
 {
@@ -132,7 +142,13 @@ void Application::closePatternWindow()
     if (PatternWindow *open = m_components->pattern)
         open->close();
 }
-void Application::showSponsorWindow() { m_components->sponsor.show(); }
-void Application::closeSponsorWindow() { m_components->sponsor.close(); }
+void Application::showSponsorWindow()
+{
+    m_components->sponsor.show();
+}
+void Application::closeSponsorWindow()
+{
+    m_components->sponsor.close();
+}
 
 } // namespace vantoro

@@ -322,7 +322,8 @@ QByteArray ArestiRenderer::png(const Drawing &drawing, const Drawing &option, co
     return pngBytes(render(drawing, option, size, background));
 }
 
-QByteArray ArestiRenderer::png(const FigureScript::Figure &figure, const QSize &size, const QColor &background)
+QByteArray ArestiRenderer::png(const FigureScript::Figure &figure, const QSize &size,
+                               const QColor &background)
 {
     return pngBytes(render(figure, size, background));
 }

@@ -44,14 +44,14 @@ struct Stroke {
 /// whatever the scale of the figure, so they are kept apart from the path.
 struct Mark {
     enum class Kind {
-        Start,    ///< the dot where the figure begins
-        End,      ///< the bar across the path where it ends
-        Roll,     ///< a full roll (arc across the path)
-        PartRoll, ///< part of a roll (straight tick across the path)
-        Snap,     ///< a snap roll (filled triangle on the path)
-        Spin,     ///< a spin (filled triangle on the down line)
+        Start,     ///< the dot where the figure begins
+        End,       ///< the bar across the path where it ends
+        Roll,      ///< a full roll (arc across the path)
+        PartRoll,  ///< part of a roll (straight tick across the path)
+        Snap,      ///< a snap roll (filled triangle on the path)
+        Spin,      ///< a spin (filled triangle on the down line)
         KnifeEdge, ///< knife-edge flight along a curve ("KE" beside it)
-        Unknown   ///< a line whose rolls are still to be confirmed ("?")
+        Unknown    ///< a line whose rolls are still to be confirmed ("?")
     };
     Kind kind = Kind::Start;
     QPointF position;

@@ -194,9 +194,11 @@ bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
         QString why;
         // A roll between two curves is integrated in the loop: it sits on the arc
         // (so do the unconfirmed rolls of a loop).
-        const bool betweenCurves = i > first && i + 1 < list.size() && curveToken.match(list.at(i - 1)).hasMatch() &&
+        const bool betweenCurves = i > first && i + 1 < list.size() &&
+                                   curveToken.match(list.at(i - 1)).hasMatch() &&
                                    curveToken.match(list.at(i + 1)).hasMatch();
-        const Turtle::RollPlace place = betweenCurves ? Turtle::RollPlace::OnCurve : Turtle::RollPlace::OnLine;
+        const Turtle::RollPlace place =
+            betweenCurves ? Turtle::RollPlace::OnCurve : Turtle::RollPlace::OnLine;
         if (QRegularExpressionMatch m = curveToken.match(t); m.hasMatch()) {
             const auto deg = whole(m.captured(2));
             std::optional<double> radius = deg && *deg >= 180 ? LoopRadius : CornerRadius;
@@ -220,7 +222,8 @@ bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
             } else {
                 int n = 0, d = 0;
                 if (parts(m.captured(2), m.captured(4), &n, &d, &why))
-                    ok = turtle.roll(4 * n / d, rollLabel(n, d, m.captured(3) == QLatin1String("x")), opposite, place);
+                    ok = turtle.roll(4 * n / d, rollLabel(n, d, m.captured(3) == QLatin1String("x")),
+                                     opposite, place);
             }
         } else if (m = snapToken.match(t); m.hasMatch()) {
             const bool opposite = !m.captured(1).isEmpty();
@@ -250,8 +253,8 @@ bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
         } else if (t == QLatin1String("Q")) {
             ok = turtle.unconfirmed(Turtle::Leaves::AsItWas, place);
         } else if (t == QLatin1String("QU") || t == QLatin1String("QI")) {
-            ok = turtle.unconfirmed(t == QLatin1String("QU") ? Turtle::Leaves::Upright : Turtle::Leaves::Inverted,
-                                    place);
+            ok = turtle.unconfirmed(
+                t == QLatin1String("QU") ? Turtle::Leaves::Upright : Turtle::Leaves::Inverted, place);
         } else if (t.startsWith(QLatin1Char('O'))) {
             QVector<Turtle::CircleRoll> rolls;
             if (circleRolls(t.mid(1), &rolls, &why))

@@ -92,8 +92,7 @@ private:
     bool requireLevel(const QString &what);
     bool curve(int degrees, double radius, bool turnLeft, Stroke::Style style);
     void straight(double length, Stroke::Style style);
-    void addMark(Mark::Kind kind, const QPointF &at, const QString &label = QString(),
-                 bool opposite = false);
+    void addMark(Mark::Kind kind, const QPointF &at, const QString &label = QString(), bool opposite = false);
     void turnQuarters(int quarters);
     QPainterPath &pathFromHere(Stroke::Style style);
     Stroke::Style lineStyle() const;

@@ -51,8 +51,9 @@ bool BoardFigures::open()
         return true;
     if (m_path.isEmpty())
         return false;
-    QSqlDatabase db = QSqlDatabase::contains(m_connection) ? QSqlDatabase::database(m_connection, false)
-                                                             : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    QSqlDatabase db = QSqlDatabase::contains(m_connection)
+                          ? QSqlDatabase::database(m_connection, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(m_path);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(LockWaitMs));
     m_opened = db.open();
@@ -70,8 +71,8 @@ BoardFigures::Figure &BoardFigures::figure(qint16 number)
         // The figure scripts are there in databases that have them.
         QSqlQuery hasScripts(db);
         if (hasScripts.exec(QStringLiteral(
-                "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Figure_Script'"))
-            && hasScripts.next()) {
+                "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Figure_Script'")) &&
+            hasScripts.next()) {
             QSqlQuery script(db);
             script.prepare(QStringLiteral("SELECT Script FROM Figure_Script WHERE Picture_ID = ?"));
             script.addBindValue(int(number));

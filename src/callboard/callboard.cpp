@@ -1,9 +1,9 @@
 #include "callboard/callboard.h"
 
+#include "core/programfolder.h"
 #include "patterncore/callingcommands.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
-#include "core/programfolder.h"
 #include "winsvc/windoweffects.h"
 
 #include <QCheckBox>
@@ -45,7 +45,8 @@ QString clock(int seconds)
 
 /// Draws `text` in `rect` in the largest pixel size up to `largest` that
 /// fits (wrapped at word breaks when `wrap`), but not below a third of it.
-void fitText(QPainter &p, const QRect &rect, const QString &text, int largest, bool bold, int flags, bool wrap)
+void fitText(QPainter &p, const QRect &rect, const QString &text, int largest, bool bold, int flags,
+             bool wrap)
 {
     if (text.isEmpty() || rect.isEmpty())
         return;
@@ -160,9 +161,8 @@ CallBoard::CallBoard(PatternCaller &caller, QWidget *parent) : QWidget(parent, Q
         m_settings.onTop = on;
         setStaysOnTop(this, on);
     });
-    connect(m_translucentOption, &QCheckBox::toggled, this, [this](bool on) {
-        translucentOptionClicked(this, on, m_translucent, m_alpha, m_opacitySlider);
-    });
+    connect(m_translucentOption, &QCheckBox::toggled, this,
+            [this](bool on) { translucentOptionClicked(this, on, m_translucent, m_alpha, m_opacitySlider); });
     connect(m_opacitySlider, &QSlider::valueChanged, this,
             [this](int value) { opacitySliderChanged(this, value, m_translucent, m_alpha); });
 
@@ -275,7 +275,8 @@ QString CallBoard::countdownText() const
         if (m_state.nextDueSecond < 0)
             return QStringLiteral("Next call: not scheduled");
         const int seconds = m_state.nextDueSecond - m_state.elapsedSeconds;
-        const QString which = m_state.lastCalledRow < 0 ? QStringLiteral("First call") : QStringLiteral("Next call");
+        const QString which =
+            m_state.lastCalledRow < 0 ? QStringLiteral("First call") : QStringLiteral("Next call");
         return seconds > 0 ? which + QStringLiteral(" in %1 s").arg(seconds) : which + QStringLiteral(" now");
     }
     case CallingState::Mode::Practising:
@@ -358,8 +359,8 @@ void CallBoard::paintBoard(QPainter &p, const QRect &area)
     const double fraction = countdownFraction();
     const bool soon = fraction >= 0 && m_state.nextDueSecond - m_state.elapsedSeconds <= 3;
     p.setPen(soon ? look.urgent : look.text);
-    fitText(p, countdown, countdownText(), countdown.height() * 60 / 100, false, Qt::AlignLeft | Qt::AlignVCenter,
-            false);
+    fitText(p, countdown, countdownText(), countdown.height() * 60 / 100, false,
+            Qt::AlignLeft | Qt::AlignVCenter, false);
     const QRect bar(m, countdown.bottom() + m / 4, inner, qMax(6, h * 25 / 1000));
     p.setPen(Qt::NoPen);
     p.setBrush(look.cardEdge);
@@ -396,8 +397,9 @@ void CallBoard::paintBoard(QPainter &p, const QRect &area)
                          qMin(side.height() * 55 / 100, side.width() * 4 / 5));
         drawCard(p, card, m_figures.image(smallDiagram(), card.size() - QSize(12, 12)), look);
         p.setPen(look.text);
-        fitText(p, QRect(side.left(), card.bottom() + m / 2, side.width(), side.bottom() - card.bottom() - m / 2),
-                nextName, h * 6 / 100, true, Qt::AlignLeft | Qt::AlignTop, true);
+        fitText(
+            p, QRect(side.left(), card.bottom() + m / 2, side.width(), side.bottom() - card.bottom() - m / 2),
+            nextName, h * 6 / 100, true, Qt::AlignLeft | Qt::AlignTop, true);
     } else if (m_state.lastCalledRow >= 0) {
         fitText(p, QRect(side.left(), side.top(), side.width(), labelHeight), QStringLiteral("Last figure"),
                 labelHeight * 80 / 100, true, Qt::AlignLeft | Qt::AlignVCenter, false);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/appstate.h"
 #include "callboard/boardfigures.h"
 #include "callboard/boardsettings.h"
+#include "core/appstate.h"
 #include "patterncore/callingstate.h"
 
 #include <QWidget>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controlscore/bindings.h"
 #include "controls/globalkeys.h"
 #include "controls/joystickreader.h"
+#include "controlscore/bindings.h"
 
 #include <QObject>
 #include <memory>

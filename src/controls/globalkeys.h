@@ -45,7 +45,9 @@ signals:
 class NoGlobalKeys : public GlobalKeys
 {
 public:
-    NoGlobalKeys(QString reason, QObject *parent = nullptr) : GlobalKeys(parent), m_reason(std::move(reason)) {}
+    NoGlobalKeys(QString reason, QObject *parent = nullptr) : GlobalKeys(parent), m_reason(std::move(reason))
+    {
+    }
     bool isAvailable() const override { return false; }
     QString reason() const override { return m_reason; }
     QList<Command> setKeys(const std::array<QKeySequence, CommandCount> &) override { return {}; }

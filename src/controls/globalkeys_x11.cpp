@@ -32,12 +32,12 @@ xcb_keysym_t keysymFor(int key)
         xcb_keysym_t x;
     };
     static const Pair table[] = {
-        {Qt::Key_Escape, 0xff1b},   {Qt::Key_Tab, 0xff09},      {Qt::Key_Backspace, 0xff08},
-        {Qt::Key_Return, 0xff0d},   {Qt::Key_Enter, 0xff8d},    {Qt::Key_Insert, 0xff63},
-        {Qt::Key_Delete, 0xffff},   {Qt::Key_Pause, 0xff13},    {Qt::Key_Print, 0xff61},
-        {Qt::Key_Home, 0xff50},     {Qt::Key_End, 0xff57},      {Qt::Key_Left, 0xff51},
-        {Qt::Key_Up, 0xff52},       {Qt::Key_Right, 0xff53},    {Qt::Key_Down, 0xff54},
-        {Qt::Key_PageUp, 0xff55},   {Qt::Key_PageDown, 0xff56}, {Qt::Key_Menu, 0xff67},
+        {Qt::Key_Escape, 0xff1b}, {Qt::Key_Tab, 0xff09},      {Qt::Key_Backspace, 0xff08},
+        {Qt::Key_Return, 0xff0d}, {Qt::Key_Enter, 0xff8d},    {Qt::Key_Insert, 0xff63},
+        {Qt::Key_Delete, 0xffff}, {Qt::Key_Pause, 0xff13},    {Qt::Key_Print, 0xff61},
+        {Qt::Key_Home, 0xff50},   {Qt::Key_End, 0xff57},      {Qt::Key_Left, 0xff51},
+        {Qt::Key_Up, 0xff52},     {Qt::Key_Right, 0xff53},    {Qt::Key_Down, 0xff54},
+        {Qt::Key_PageUp, 0xff55}, {Qt::Key_PageDown, 0xff56}, {Qt::Key_Menu, 0xff67},
     };
     for (const Pair &p : table) {
         if (p.qt == key)
@@ -205,7 +205,8 @@ private:
             xcb_keycode_t *codes = sym == NoSymbol ? nullptr : xcb_key_symbols_get_keycode(m_symbols, sym);
             if (!codes || !*codes) {
                 free(codes);
-                qWarning().noquote() << "No key on this keyboard for" << seq.toString(QKeySequence::PortableText);
+                qWarning().noquote() << "No key on this keyboard for"
+                                     << seq.toString(QKeySequence::PortableText);
                 failed << c;
                 continue;
             }
@@ -218,9 +219,9 @@ private:
             // the key would stay held here and its next press would be lost.
             for (xcb_window_t root : m_roots) {
                 for (uint16_t lock : m_lockMasks) {
-                    xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 0, root, uint16_t(mods | lock),
-                                                                    codes[0], XCB_GRAB_MODE_ASYNC,
-                                                                    XCB_GRAB_MODE_ASYNC);
+                    xcb_void_cookie_t cookie =
+                        xcb_grab_key_checked(m_connection, 0, root, uint16_t(mods | lock), codes[0],
+                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
                     if (xcb_generic_error_t *error = xcb_request_check(m_connection, cookie)) {
                         ok = false;
                         free(error);
@@ -230,7 +231,8 @@ private:
             m_grabs.append(Grab{c, codes[0], mods});
             free(codes);
             if (!ok) {
-                qWarning().noquote() << "Another program holds the key" << seq.toString(QKeySequence::PortableText);
+                qWarning().noquote() << "Another program holds the key"
+                                     << seq.toString(QKeySequence::PortableText);
                 failed << c;
             }
         }

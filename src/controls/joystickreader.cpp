@@ -73,7 +73,7 @@ JoystickReader::Device *JoystickReader::active()
 QString JoystickReader::activeDevice() const
 {
     return const_cast<JoystickReader *>(this)->active() ? const_cast<JoystickReader *>(this)->active()->name
-                                                         : QString();
+                                                        : QString();
 }
 
 void JoystickReader::setBindings(const Bindings &bindings)
@@ -108,7 +108,8 @@ void JoystickReader::openDevice(int deviceIndex)
         return;
     }
     const char *name = SDL_JoystickName(joystick);
-    m_devices[id] = Device{joystick, name ? QString::fromUtf8(name) : QStringLiteral("Joystick %1").arg(id), id};
+    m_devices[id] =
+        Device{joystick, name ? QString::fromUtf8(name) : QStringLiteral("Joystick %1").arg(id), id};
     qInfo().noquote() << "Joystick connected:" << m_devices[id].name;
     primeActive();
     emit devicesChanged();

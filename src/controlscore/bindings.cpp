@@ -219,7 +219,8 @@ QString Bindings::format() const
 QString Bindings::decode(const QByteArray &bytes)
 {
     // A byte order mark names the encoding (Notepad's "Unicode" is UTF-16).
-    if (const auto marked = QStringConverter::encodingForData(bytes); marked && *marked != QStringConverter::Utf8) {
+    if (const auto marked = QStringConverter::encodingForData(bytes);
+        marked && *marked != QStringConverter::Utf8) {
         QStringDecoder decoder(*marked);
         const QString text = decoder(bytes);
         if (!decoder.hasError())

@@ -67,8 +67,8 @@ public:
 
 private:
     struct Section {
-        QString name;        ///< without brackets; empty for lines before any section
-        QStringList others;  ///< lines kept as they were
+        QString name;       ///< without brackets; empty for lines before any section
+        QStringList others; ///< lines kept as they were
     };
     Section &section(const QString &name);
     const Section *findSection(const QString &name) const;

@@ -73,7 +73,8 @@ constexpr bool commandsWellFormed()
         if (int(Commands[i].command) != i || !*Commands[i].name || !*Commands[i].title)
             return false;
         for (int j = 0; j < i; ++j) {
-            if (sameText(Commands[i].name, Commands[j].name) || sameText(Commands[i].title, Commands[j].title))
+            if (sameText(Commands[i].name, Commands[j].name) ||
+                sameText(Commands[i].title, Commands[j].title))
                 return false;
         }
     }
@@ -82,12 +83,16 @@ constexpr bool commandsWellFormed()
 } // namespace detail
 
 static_assert(CommandCount == int(LastCommand) + 1, "every command has its row in Commands");
-static_assert(detail::commandsWellFormed(), "Commands lists each command once, in order, with its own name and title");
+static_assert(detail::commandsWellFormed(),
+              "Commands lists each command once, in order, with its own name and title");
 
 /// Every command, in the dialog's order.
 const std::array<Command, CommandCount> &allCommands();
 /// The command's row.
-constexpr const CommandInfo &commandInfo(Command command) { return Commands[int(command)]; }
+constexpr const CommandInfo &commandInfo(Command command)
+{
+    return Commands[int(command)];
+}
 /// The name a command is stored under ("TimerStartStop").
 QString commandName(Command command);
 /// The command stored under `name` (case as written), or nothing.
@@ -95,6 +100,9 @@ std::optional<Command> commandFromName(const QString &name);
 /// What the dialog calls the command ("Timer Start/Stop").
 QString commandTitle(Command command);
 /// The window the command acts on.
-constexpr CommandWindow commandWindow(Command command) { return commandInfo(command).window; }
+constexpr CommandWindow commandWindow(Command command)
+{
+    return commandInfo(command).window;
+}
 
 } // namespace vantoro::controls

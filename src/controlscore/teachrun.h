@@ -35,7 +35,10 @@ public:
 
     bool isRunning() const { return m_running; }
     /// Every figure has been timed.
-    bool isComplete() const { return !m_running && m_figureCount > 0 && m_measuredMs.size() == m_figureCount; }
+    bool isComplete() const
+    {
+        return !m_running && m_figureCount > 0 && m_measuredMs.size() == m_figureCount;
+    }
     int currentFigure() const { return m_running ? int(m_measuredMs.size()) : Finished; }
     int figureCount() const { return m_figureCount; }
     const QVector<qint64> &measuredMs() const { return m_measuredMs; }

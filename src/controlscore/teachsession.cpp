@@ -13,7 +13,7 @@ namespace vantoro::controls {
 namespace {
 const QString Duration = QStringLiteral("Duration");
 const QString TextSpoken = QStringLiteral("Text_Spoken");
-}
+} // namespace
 
 TeachSession::TeachSession(PatternCaller &caller, TeachRun::Clock clock, QObject *parent)
     : QObject(parent), m_caller(caller), m_run(std::move(clock))

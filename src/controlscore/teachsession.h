@@ -16,13 +16,16 @@ namespace vantoro::controls {
 /// One figure of a finished teach run.
 struct TaughtFigure {
     int row = 0;
-    QString text;                  ///< as it is spoken
-    std::optional<double> stored;  ///< the duration in the database
-    int measured = 0;              ///< whole seconds
+    QString text;                 ///< as it is spoken
+    std::optional<double> stored; ///< the duration in the database
+    int measured = 0;             ///< whole seconds
 
     /// False when the measured time is below half or above twice the stored
     /// one: a missed or an extra tap, most likely.
-    bool isPlausible() const { return !stored || *stored <= 0 || (measured >= *stored / 2 && measured <= *stored * 2); }
+    bool isPlausible() const
+    {
+        return !stored || *stored <= 0 || (measured >= *stored / 2 && measured <= *stored * 2);
+    }
 };
 
 /// A teach run over the chosen pattern: calls its figures one by one at the

@@ -162,8 +162,8 @@ void ControlsDialog::showDevices()
     const QStringList names = m_hub.joystick().deviceNames();
     m_deviceChoice->clear();
     const QString first = QStringLiteral("The first one connected");
-    m_deviceChoice->addItem(names.isEmpty() ? first : first + QStringLiteral(" (") + names.first() + QLatin1Char(')'),
-                            QString());
+    m_deviceChoice->addItem(
+        names.isEmpty() ? first : first + QStringLiteral(" (") + names.first() + QLatin1Char(')'), QString());
     for (const QString &name : names)
         m_deviceChoice->addItem(name, name);
     if (!chosen.isEmpty() && !names.contains(chosen))

@@ -32,8 +32,9 @@ TeachResultDialog::TeachResultDialog(const QString &pattern, const QVector<Taugh
     // The last tap comes while the simulator has the keyboard: it keeps it.
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto *layout = new QVBoxLayout(this);
-    auto *intro = new QLabel(QStringLiteral("%1: the durations you flew. Check the figures whose time to keep.")
-                                 .arg(pattern.toHtmlEscaped()));
+    auto *intro =
+        new QLabel(QStringLiteral("%1: the durations you flew. Check the figures whose time to keep.")
+                       .arg(pattern.toHtmlEscaped()));
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
@@ -46,18 +47,21 @@ TeachResultDialog::TeachResultDialog(const QString &pattern, const QVector<Taugh
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     for (int r = 0; r < figures.size(); ++r) {
         const TaughtFigure &f = figures[r];
-        auto *figure = new QTableWidgetItem(f.text.isEmpty() ? QStringLiteral("(figure %1)").arg(r + 1) : f.text);
+        auto *figure =
+            new QTableWidgetItem(f.text.isEmpty() ? QStringLiteral("(figure %1)").arg(r + 1) : f.text);
         figure->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         // Checked where the measured time differs from the stored one, unless
         // it is too far off to be right: that one is marked and left to the pilot.
         const bool differs = !f.stored || std::lround(*f.stored) != f.measured;
         figure->setCheckState(differs && f.isPlausible() ? Qt::Checked : Qt::Unchecked);
         m_table->setItem(r, 0, figure);
-        m_table->setItem(r, 1, readOnly(f.stored ? QString::number(std::lround(*f.stored)) : QStringLiteral("-"), right));
+        m_table->setItem(
+            r, 1, readOnly(f.stored ? QString::number(std::lround(*f.stored)) : QStringLiteral("-"), right));
         QTableWidgetItem *measured = readOnly(QString::number(f.measured), right);
         if (!f.isPlausible()) {
             measured->setText(QString::number(f.measured) + QStringLiteral(" (?)"));
-            measured->setToolTip(QStringLiteral("Below half or above twice the stored time: a missed or extra tap?"));
+            measured->setToolTip(
+                QStringLiteral("Below half or above twice the stored time: a missed or extra tap?"));
             measured->setBackground(QColor(255, 214, 153));
             measured->setForeground(QColor(Qt::black));
         }
@@ -70,7 +74,8 @@ TeachResultDialog::TeachResultDialog(const QString &pattern, const QVector<Taugh
     // Room for every row up to a long schedule's worth; more scroll.
     constexpr int RowsShown = 16;
     m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth() +
-                              m_table->verticalHeader()->defaultSectionSize() * qMin(int(figures.size()), RowsShown));
+                              m_table->verticalHeader()->defaultSectionSize() *
+                                  qMin(int(figures.size()), RowsShown));
     layout->addWidget(m_table);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
@@ -87,11 +92,12 @@ void TeachResultDialog::save()
         accept();
         return;
     }
-    msgbox::show(this,
-                 QStringLiteral("The timings could not be saved: %1\n\nThe pattern keeps the durations it had. "
-                                "Press Save to try again, or Cancel to drop the timings.")
-                     .arg(error),
-                 QStringLiteral("Teach Timings"), msgbox::Icon::Critical);
+    msgbox::show(
+        this,
+        QStringLiteral("The timings could not be saved: %1\n\nThe pattern keeps the durations it had. "
+                       "Press Save to try again, or Cancel to drop the timings.")
+            .arg(error),
+        QStringLiteral("Teach Timings"), msgbox::Icon::Critical);
 }
 
 void TeachResultDialog::showAside()

@@ -19,7 +19,8 @@ public:
     /// Writes the checked figures' times; false with the reason when that failed.
     using Saver = std::function<bool(const QVector<bool> &chosen, QString *error)>;
 
-    TeachResultDialog(const QString &pattern, const QVector<TaughtFigure> &figures, QWidget *parent = nullptr);
+    TeachResultDialog(const QString &pattern, const QVector<TaughtFigure> &figures,
+                      QWidget *parent = nullptr);
 
     /// What "Save" runs. When it fails the dialog says why and stays open
     /// with its ticks, so that Save can be pressed again; without a saver

@@ -50,7 +50,8 @@ QString ProgramFolder::shippedFolder()
     const QString exeDir = executableFolder();
 #ifdef VANTORO_INSTALLED_DATA
     if (!QFileInfo::exists(QDir(exeDir).filePath(QStringLiteral("Pattern List.MDB")))) {
-        const QString installed = QDir::cleanPath(QDir(exeDir).filePath(QStringLiteral(VANTORO_INSTALLED_DATA)));
+        const QString installed =
+            QDir::cleanPath(QDir(exeDir).filePath(QStringLiteral(VANTORO_INSTALLED_DATA)));
         if (QFileInfo(installed).isDir())
             return installed;
     }
@@ -112,8 +113,14 @@ QString ProgramFolder::path()
     return g_resolved;
 }
 
-QString ProgramFolder::file(const QString &name) { return QDir(path()).filePath(name); }
+QString ProgramFolder::file(const QString &name)
+{
+    return QDir(path()).filePath(name);
+}
 
-void ProgramFolder::reset() { g_resolved.clear(); }
+void ProgramFolder::reset()
+{
+    g_resolved.clear();
+}
 
 } // namespace vantoro

@@ -19,7 +19,8 @@ std::optional<Fault> store(const std::optional<Converted> &converted, Fault faul
 }
 
 /// A field that must be a number as a whole, held as `fit` makes it.
-template <typename Value, typename Fit> std::optional<Fault> readNumber(const QString &text, Value &value, Fit fit)
+template <typename Value, typename Fit>
+std::optional<Fault> readNumber(const QString &text, Value &value, Fit fit)
 {
     const auto number = strictNumber(text);
     if (!number)

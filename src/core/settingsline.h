@@ -38,16 +38,21 @@ template <typename T> struct Giving {
     using Value = T;
 };
 /// The number at the start of the field, 0 when it starts with none, rounded to 32 bits.
-struct Leading : Giving<qint32> {};
+struct Leading : Giving<qint32> {
+};
 /// The whole field a number, rounded to 32 bits.
-struct Int32 : Giving<qint32> {};
+struct Int32 : Giving<qint32> {
+};
 /// The whole field a number, rounded to 16 bits.
-struct Int16 : Giving<qint16> {};
+struct Int16 : Giving<qint16> {
+};
 /// The whole field a number, in single precision.
-struct Single : Giving<float> {};
+struct Single : Giving<float> {
+};
 /// The whole field a number in single precision that rounds to a whole,
 /// non-negative 32-bit number (a window size).
-struct Size : Giving<int> {};
+struct Size : Giving<int> {
+};
 /// "True" or "False" in any case, or a number (0 false, anything else true).
 struct Truth : Giving<bool> {
 };

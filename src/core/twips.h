@@ -11,7 +11,10 @@ constexpr int TwipsPerPixel = 15;
 namespace twips {
 
 /// Pixels to twips (exact).
-constexpr int fromPixels(int pixels) { return pixels * TwipsPerPixel; }
+constexpr int fromPixels(int pixels)
+{
+    return pixels * TwipsPerPixel;
+}
 
 /// Twips to pixels. Twips that fall between two pixels round up, so a size
 /// never shrinks when it is shown: a minimum stays a minimum, and a layout

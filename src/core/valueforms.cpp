@@ -25,11 +25,17 @@ QString flagWord(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-QString integer(qint64 value) { return QString::number(value); }
+QString integer(qint64 value)
+{
+    return QString::number(value);
+}
 
 namespace {
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 
 // Scans a number starting at pos (blanks skipped as the leading-number form
 // skips them). Returns the number of characters consumed by the number itself
@@ -168,8 +174,14 @@ template <typename Int> std::optional<Int> roundTo(double value)
 }
 } // namespace
 
-std::optional<qint32> toInt32(double value) { return roundTo<qint32>(value); }
-std::optional<qint16> toInt16(double value) { return roundTo<qint16>(value); }
+std::optional<qint32> toInt32(double value)
+{
+    return roundTo<qint32>(value);
+}
+std::optional<qint16> toInt16(double value)
+{
+    return roundTo<qint16>(value);
+}
 
 std::optional<float> toSingle(double value)
 {

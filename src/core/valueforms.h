@@ -37,7 +37,10 @@ std::optional<qint16> toInt16(double value);
 std::optional<float> toSingle(double value);
 
 /// Convenience forms used field by field.
-inline std::optional<qint32> leadingInt32(const QString &t) { return toInt32(leadingNumber(t)); }
+inline std::optional<qint32> leadingInt32(const QString &t)
+{
+    return toInt32(leadingNumber(t));
+}
 std::optional<qint32> strictInt32(const QString &text);
 std::optional<qint16> strictInt16(const QString &text);
 std::optional<float> strictSingle(const QString &text);

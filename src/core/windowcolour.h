@@ -6,6 +6,9 @@ namespace vantoro {
 
 /// The pale blue of every window of the program: window backgrounds, panels,
 /// picture boxes and grids.
-inline QColor windowColour() { return QColor(192, 192, 255); }
+inline QColor windowColour()
+{
+    return QColor(192, 192, 255);
+}
 
 } // namespace vantoro

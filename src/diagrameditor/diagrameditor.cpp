@@ -1,10 +1,10 @@
 #include "diagrameditor/diagrameditor.h"
 
 #include "aresti/arestirenderer.h"
-#include "patterncore/datasource.h"
 #include "aresti/figurescript.h"
-#include "winsvc/messagebox.h"
+#include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
+#include "winsvc/messagebox.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -93,7 +93,8 @@ DiagramEditor::DiagramEditor(const QString &databasePath, int pictureId, QWidget
     for (const Element &e : Palette) {
         auto *button = new QToolButton(this);
         button->setText(elementLabel(e));
-        button->setToolTip(QStringLiteral("%1  (%2)").arg(QString::fromUtf8(e.tip), QString::fromLatin1(e.token)));
+        button->setToolTip(
+            QStringLiteral("%1  (%2)").arg(QString::fromUtf8(e.tip), QString::fromLatin1(e.token)));
         button->setObjectName(QStringLiteral("cmdInsert_") + QString::fromLatin1(e.token));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setFocusPolicy(Qt::NoFocus); // the cursor stays in the script
@@ -109,7 +110,8 @@ DiagramEditor::DiagramEditor(const QString &databasePath, int pictureId, QWidget
     inverted->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     inverted->setFocusPolicy(Qt::NoFocus);
     connect(inverted, &QToolButton::clicked, this, &DiagramEditor::startInverted);
-    palette->addWidget(inverted, n / PaletteColumns, n % PaletteColumns, 1, PaletteColumns - n % PaletteColumns);
+    palette->addWidget(inverted, n / PaletteColumns, n % PaletteColumns, 1,
+                       PaletteColumns - n % PaletteColumns);
 
     m_errorLine = new QLabel(this);
     m_errorLine->setObjectName(QStringLiteral("lblError"));
@@ -282,8 +284,9 @@ void DiagramEditor::redraw()
     m_saveButton->setEnabled(ok);
     if (empty) {
         m_errorLine->setText(
-            m_stored.isNull() ? QStringLiteral("Type the figure, or insert its elements with the buttons.")
-                              : QStringLiteral("This picture has no figure script yet: type the figure to draw it anew."));
+            m_stored.isNull()
+                ? QStringLiteral("Type the figure, or insert its elements with the buttons.")
+                : QStringLiteral("This picture has no figure script yet: type the figure to draw it anew."));
         m_errorLine->setStyleSheet(QString());
         const QSize room = m_previewBox->size().expandedTo(PreviewSize);
         showPreview(m_stored.isNull() ? QImage()
@@ -323,7 +326,8 @@ void DiagramEditor::startInverted()
 {
     // "I" goes before the first token, after any comment lines.
     QTextBlock block = m_script->document()->firstBlock();
-    while (block.isValid() && (block.text().trimmed().isEmpty() || block.text().trimmed().startsWith(QLatin1Char('#'))))
+    while (block.isValid() &&
+           (block.text().trimmed().isEmpty() || block.text().trimmed().startsWith(QLatin1Char('#'))))
         block = block.next();
     QTextCursor cursor(m_script->document());
     if (block.isValid()) {
@@ -354,7 +358,8 @@ bool DiagramEditor::save()
     const QString script = m_script->toPlainText();
     aresti::FigureScript::Figure figure;
     QString error;
-    if (aresti::FigureScript::tokensOf(script).isEmpty() || !aresti::FigureScript::read(script, &figure, &error)) {
+    if (aresti::FigureScript::tokensOf(script).isEmpty() ||
+        !aresti::FigureScript::read(script, &figure, &error)) {
         // The error line names the token; the button is off until it is mended.
         m_saveButton->setEnabled(false);
         return false;
@@ -370,8 +375,9 @@ bool DiagramEditor::save()
     int id = m_pictureId;
     FigureScriptStore::Failure why;
     if (!m_store.save(&id, name, png, script, &why)) {
-        msgbox::show(this, QStringLiteral("The diagram was not saved; the pattern database is as it was.\n\n") +
-                               why.message(),
+        msgbox::show(this,
+                     QStringLiteral("The diagram was not saved; the pattern database is as it was.\n\n") +
+                         why.message(),
                      Title, msgbox::Icon::Exclamation);
         return false;
     }

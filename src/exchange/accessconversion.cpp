@@ -15,8 +15,14 @@ namespace vantoro::exchange::access {
 
 namespace {
 
-quint16 u16(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint16>(b.constData() + at); }
-quint32 u32(const QByteArray &b, qsizetype at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+quint16 u16(const QByteArray &b, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
+quint32 u32(const QByteArray &b, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
 
 bool isImage(const QByteArray &b)
 {
@@ -35,10 +41,11 @@ QByteArray trimmedImage(const QByteArray &b)
     return b;
 }
 
-const QString CreateSteps = QStringLiteral(
-    "CREATE TABLE Pattern_List (Pattern TEXT, Step INTEGER, Duration REAL, Text_Spoken TEXT, Picture_Num INTEGER, "
-    "Start_Sec REAL, Var_Start_Sec REAL)");
-const QString CreatePictures = QStringLiteral("CREATE TABLE Picture_List (ID INTEGER, Description TEXT, Picture BLOB)");
+const QString CreateSteps = QStringLiteral("CREATE TABLE Pattern_List (Pattern TEXT, Step INTEGER, Duration "
+                                           "REAL, Text_Spoken TEXT, Picture_Num INTEGER, "
+                                           "Start_Sec REAL, Var_Start_Sec REAL)");
+const QString CreatePictures =
+    QStringLiteral("CREATE TABLE Picture_List (ID INTEGER, Description TEXT, Picture BLOB)");
 
 bool exec(QSqlQuery &q, const QString &sql, QString *error)
 {
@@ -70,22 +77,29 @@ Format detect(const QString &path)
 QString formatName(Format format)
 {
     switch (format) {
-    case Format::Jet3: return QStringLiteral("Access 97 (Jet 3)");
-    case Format::Jet4: return QStringLiteral("Access 2000-2003 (Jet 4)");
-    case Format::Ace: return QStringLiteral("Access 2007 or later (ACE)");
-    case Format::None: break;
+    case Format::Jet3:
+        return QStringLiteral("Access 97 (Jet 3)");
+    case Format::Jet4:
+        return QStringLiteral("Access 2000-2003 (Jet 4)");
+    case Format::Ace:
+        return QStringLiteral("Access 2007 or later (ACE)");
+    case Format::None:
+        break;
     }
     return QString();
 }
 
 QStringList stepColumns()
 {
-    return {QStringLiteral("Pattern"),     QStringLiteral("Step"),      QStringLiteral("Duration"),
-            QStringLiteral("Text_Spoken"), QStringLiteral("Picture_Num"), QStringLiteral("Start_Sec"),
+    return {QStringLiteral("Pattern"),      QStringLiteral("Step"),        QStringLiteral("Duration"),
+            QStringLiteral("Text_Spoken"),  QStringLiteral("Picture_Num"), QStringLiteral("Start_Sec"),
             QStringLiteral("Var_Start_Sec")};
 }
 
-QStringList pictureColumns() { return {QStringLiteral("ID"), QStringLiteral("Description"), QStringLiteral("Picture")}; }
+QStringList pictureColumns()
+{
+    return {QStringLiteral("ID"), QStringLiteral("Description"), QStringLiteral("Picture")};
+}
 
 QByteArray unwrapPicture(const QByteArray &bytes, bool *unwrapped)
 {
@@ -124,11 +138,16 @@ QByteArray unwrapPicture(const QByteArray &bytes, bool *unwrapped)
 QString stepName(Step step)
 {
     switch (step) {
-    case Step::Read: return QStringLiteral("reading the Access file");
-    case Step::Write: return QStringLiteral("writing the new pattern database");
-    case Step::Check: return QStringLiteral("checking the new pattern database");
-    case Step::KeepOriginal: return QStringLiteral("renaming the original");
-    case Step::PutInPlace: return QStringLiteral("putting the new pattern database in its place");
+    case Step::Read:
+        return QStringLiteral("reading the Access file");
+    case Step::Write:
+        return QStringLiteral("writing the new pattern database");
+    case Step::Check:
+        return QStringLiteral("checking the new pattern database");
+    case Step::KeepOriginal:
+        return QStringLiteral("renaming the original");
+    case Step::PutInPlace:
+        return QStringLiteral("putting the new pattern database in its place");
     }
     return QString();
 }
@@ -190,8 +209,9 @@ Report convert(const QString &path, const FailAt &failAt)
             error = db.lastError().text();
         if (ok) {
             QSqlQuery insert(db);
-            insert.prepare(QStringLiteral("INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, "
-                                          "Picture_Num, Start_Sec, Var_Start_Sec) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+            insert.prepare(
+                QStringLiteral("INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, "
+                               "Picture_Num, Start_Sec, Var_Start_Sec) VALUES (?, ?, ?, ?, ?, ?, ?)"));
             for (const QVariantList &row : std::as_const(tables.steps)) {
                 for (int i = 0; i < row.size(); ++i)
                     insert.bindValue(i, row.at(i));
@@ -204,7 +224,8 @@ Report convert(const QString &path, const FailAt &failAt)
         }
         if (ok) {
             QSqlQuery insert(db);
-            insert.prepare(QStringLiteral("INSERT INTO Picture_List (ID, Description, Picture) VALUES (?, ?, ?)"));
+            insert.prepare(
+                QStringLiteral("INSERT INTO Picture_List (ID, Description, Picture) VALUES (?, ?, ?)"));
             for (const QVariantList &row : std::as_const(tables.pictures)) {
                 QVariant picture = row.at(2);
                 if (!picture.isNull()) {
@@ -213,9 +234,10 @@ Report convert(const QString &path, const FailAt &failAt)
                     picture = unwrapPicture(stored, &unwrapped);
                     report.unwrapped += unwrapped ? 1 : 0;
                     if (!unwrapped && stored.size() >= 2 && u16(stored, 0) == 0x1C15)
-                        report.skipped << QStringLiteral("picture %1 holds an OLE object without an image file; "
-                                                         "its bytes were copied as they are")
-                                              .arg(row.at(0).toString());
+                        report.skipped
+                            << QStringLiteral("picture %1 holds an OLE object without an image file; "
+                                              "its bytes were copied as they are")
+                                   .arg(row.at(0).toString());
                 }
                 insert.bindValue(0, row.at(0));
                 insert.bindValue(1, row.at(1));
@@ -248,7 +270,9 @@ Report convert(const QString &path, const FailAt &failAt)
         QSqlDatabase db = check.db();
         QSqlQuery q(db);
         const auto count = [&](const QString &table) {
-            return q.exec(QStringLiteral("SELECT count(*) FROM ") + table) && q.next() ? q.value(0).toLongLong() : -1;
+            return q.exec(QStringLiteral("SELECT count(*) FROM ") + table) && q.next()
+                       ? q.value(0).toLongLong()
+                       : -1;
         };
         if (injected(Step::Check))
             error = QStringLiteral("stopped on purpose");

@@ -24,7 +24,8 @@ bool canRead();
 /// The two tables as read from the Access file, in its row order. Each row
 /// holds the values of `columns` in that order; a column the file lacks is null.
 struct Tables {
-    QList<QVariantList> steps;    ///< Pattern, Step, Duration, Text_Spoken, Picture_Num, Start_Sec, Var_Start_Sec
+    QList<QVariantList>
+        steps; ///< Pattern, Step, Duration, Text_Spoken, Picture_Num, Start_Sec, Var_Start_Sec
     QList<QVariantList> pictures; ///< ID, Description, Picture
 };
 

@@ -7,8 +7,8 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QtEndian>
 #include <QHash>
+#include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -29,7 +29,8 @@ struct TableCloser {
 };
 
 /// The value of the current row's column `col` as the database holds it.
-QVariant valueOf(MdbHandle *mdb, MdbColumn *col, const QByteArray &bound, int boundLength, bool isNull, bool *ok)
+QVariant valueOf(MdbHandle *mdb, MdbColumn *col, const QByteArray &bound, int boundLength, bool isNull,
+                 bool *ok)
 {
     *ok = true;
     if (col->col_type == MDB_BOOL)
@@ -41,11 +42,16 @@ QVariant valueOf(MdbHandle *mdb, MdbColumn *col, const QByteArray &bound, int bo
         return QVariant();
     const int at = col->cur_value_start;
     switch (col->col_type) {
-    case MDB_BYTE: return QVariant(qint64(mdb_get_byte(mdb->pg_buf, at)));
-    case MDB_INT: return QVariant(qint64(mdb_get_int16(mdb->pg_buf, at)));
-    case MDB_LONGINT: return QVariant(qint64(mdb_get_int32(mdb->pg_buf, at)));
-    case MDB_FLOAT: return QVariant(double(mdb_get_single(mdb->pg_buf, at)));
-    case MDB_DOUBLE: return QVariant(mdb_get_double(mdb->pg_buf, at));
+    case MDB_BYTE:
+        return QVariant(qint64(mdb_get_byte(mdb->pg_buf, at)));
+    case MDB_INT:
+        return QVariant(qint64(mdb_get_int16(mdb->pg_buf, at)));
+    case MDB_LONGINT:
+        return QVariant(qint64(mdb_get_int32(mdb->pg_buf, at)));
+    case MDB_FLOAT:
+        return QVariant(double(mdb_get_single(mdb->pg_buf, at)));
+    case MDB_DOUBLE:
+        return QVariant(mdb_get_double(mdb->pg_buf, at));
     case MDB_MONEY: {
         const qint64 cents = qFromLittleEndian<qint64>(mdb->pg_buf + at);
         return QVariant(double(cents) / 10000.0);
@@ -140,7 +146,10 @@ bool readTable(MdbHandle *mdb, const char *name, const QStringList &wanted, QLis
 
 } // namespace
 
-bool canRead() { return true; }
+bool canRead()
+{
+    return true;
+}
 
 ReadStatus readTables(const QString &path, Tables &out, QString *error)
 {

@@ -3,7 +3,10 @@
 
 namespace vantoro::exchange::access {
 
-bool canRead() { return false; }
+bool canRead()
+{
+    return false;
+}
 
 ReadStatus readTables(const QString &, Tables &out, QString *error)
 {

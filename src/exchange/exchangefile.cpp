@@ -13,7 +13,10 @@ namespace vantoro::exchange::file {
 
 namespace {
 
-QJsonValue orNull(const QVariant &v, QJsonValue value) { return v.isNull() ? QJsonValue() : value; }
+QJsonValue orNull(const QVariant &v, QJsonValue value)
+{
+    return v.isNull() ? QJsonValue() : value;
+}
 
 /// A whole number as an integer, anything else as a double.
 QJsonValue number(const QVariant &v)
@@ -119,7 +122,9 @@ public:
         const QJsonArray list = steps.toArray();
         if (list.size() > MaxSteps)
             return fail(where + QStringLiteral(".steps"),
-                        QStringLiteral("%1 steps, more than the %2 a pattern may have").arg(list.size()).arg(MaxSteps));
+                        QStringLiteral("%1 steps, more than the %2 a pattern may have")
+                            .arg(list.size())
+                            .arg(MaxSteps));
         for (qsizetype i = 0; i < list.size(); ++i) {
             Step step;
             if (!readStep(list.at(i), where + QStringLiteral(".steps[%1]").arg(i), step))
@@ -170,7 +175,8 @@ public:
         if (format.toString() != FormatName)
             return fail(QStringLiteral("format"), QStringLiteral("this is not a Vantoro pattern file"));
         const QJsonValue version = root.value(QStringLiteral("version"));
-        if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) || version.toDouble() < 1)
+        if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) ||
+            version.toDouble() < 1)
             return fail(QStringLiteral("version"), QStringLiteral("a version number is expected"));
         if (version.toDouble() > Version)
             return fail(QStringLiteral("version"),
@@ -206,7 +212,8 @@ public:
             if (!readPicture(pics.at(i), where, p))
                 return false;
             if (ids.contains(p.id))
-                return fail(where + QStringLiteral(".id"), QStringLiteral("picture %1 is in the file twice").arg(p.id));
+                return fail(where + QStringLiteral(".id"),
+                            QStringLiteral("picture %1 is in the file twice").arg(p.id));
             ids.insert(p.id);
             out.pictures.append(p);
         }

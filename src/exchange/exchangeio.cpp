@@ -23,7 +23,10 @@ SqliteConnection::~SqliteConnection()
     QSqlDatabase::removeDatabase(m_name);
 }
 
-QSqlDatabase SqliteConnection::db() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase SqliteConnection::db() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
 
 QString readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
 {

@@ -32,8 +32,9 @@ Result fromError(const QSqlError &error)
 {
     const int code = error.nativeErrorCode().toInt() & 0xff;
     if (code == SqliteBusy || code == SqliteLocked)
-        return failure(Outcome::Locked,
-                       QStringLiteral("The pattern database is in use by another program. Nothing was changed."));
+        return failure(
+            Outcome::Locked,
+            QStringLiteral("The pattern database is in use by another program. Nothing was changed."));
     if (code == SqliteReadOnly)
         return failure(Outcome::ReadOnly,
                        QStringLiteral("The pattern database is read-only. Nothing was changed."));
@@ -105,7 +106,8 @@ Result collect(const QString &databasePath, const QString &name, ExchangeSet &ou
 
     QSqlQuery steps(db);
     steps.setForwardOnly(true);
-    QString sql = QStringLiteral("SELECT Pattern, Step, Duration, Text_Spoken, Picture_Num FROM Pattern_List");
+    QString sql =
+        QStringLiteral("SELECT Pattern, Step, Duration, Text_Spoken, Picture_Num FROM Pattern_List");
     if (!name.isEmpty())
         sql += QStringLiteral(" WHERE Pattern = ?");
     sql += QStringLiteral(" ORDER BY Pattern, Step");
@@ -125,10 +127,11 @@ Result collect(const QString &databasePath, const QString &name, ExchangeSet &ou
         Step s;
         s.text = steps.value(3).isNull() ? QVariant() : QVariant(steps.value(3).toString());
         const auto bad = [&](const QString &field, int column) {
-            return failure(Outcome::Invalid,
-                           QStringLiteral("Pattern \"%1\", step %2: the %3 \"%4\" is not a number that can be "
-                                          "exported.")
-                               .arg(patternName, steps.value(1).toString(), field, steps.value(column).toString()));
+            return failure(
+                Outcome::Invalid,
+                QStringLiteral("Pattern \"%1\", step %2: the %3 \"%4\" is not a number that can be "
+                               "exported.")
+                    .arg(patternName, steps.value(1).toString(), field, steps.value(column).toString()));
         };
         if (!toNumber(steps.value(1), s.step, false))
             return bad(QStringLiteral("Step"), 1);
@@ -144,9 +147,9 @@ Result collect(const QString &databasePath, const QString &name, ExchangeSet &ou
         }
         Pattern &p = out.patterns[index.value(patternName)];
         if (p.steps.size() >= MaxSteps)
-            return failure(Outcome::Invalid, QStringLiteral("Pattern \"%1\" has more than %2 steps.")
-                                                 .arg(patternName)
-                                                 .arg(MaxSteps));
+            return failure(
+                Outcome::Invalid,
+                QStringLiteral("Pattern \"%1\" has more than %2 steps.").arg(patternName).arg(MaxSteps));
         p.steps.append(s);
         if (!s.picture.isNull() && !pictures.contains(s.picture.toInt())) {
             pictures.insert(s.picture.toInt());
@@ -162,7 +165,8 @@ Result collect(const QString &databasePath, const QString &name, ExchangeSet &ou
         QSqlQuery q(db);
         q.setForwardOnly(true);
         // Of two rows with one number, the first is the one a step shows.
-        q.prepare(QStringLiteral("SELECT ID, Description, Picture FROM Picture_List WHERE ID = ? ORDER BY rowid LIMIT 1"));
+        q.prepare(QStringLiteral(
+            "SELECT ID, Description, Picture FROM Picture_List WHERE ID = ? ORDER BY rowid LIMIT 1"));
         q.addBindValue(id);
         if (!q.exec())
             return fromError(q.lastError());
@@ -196,7 +200,8 @@ Result collect(const QString &databasePath, const QString &name, ExchangeSet &ou
     return r;
 }
 
-Result store(const QString &databasePath, const ExchangeSet &set, const AskClash &askClash, const Options &options)
+Result store(const QString &databasePath, const ExchangeSet &set, const AskClash &askClash,
+             const Options &options)
 {
     if (!QFileInfo::exists(databasePath))
         return failure(Outcome::Missing, QStringLiteral("The pattern database \"%1\" does not exist.")
@@ -277,8 +282,9 @@ Result store(const QString &databasePath, const ExchangeSet &set, const AskClash
         if (p.hasImage) {
             QSqlQuery same(db);
             same.setForwardOnly(true);
-            same.prepare(QStringLiteral("SELECT ID FROM Picture_List WHERE Picture = ? AND ID IS NOT NULL AND rowid <= ? "
-                                        "ORDER BY rowid LIMIT 1"));
+            same.prepare(QStringLiteral(
+                "SELECT ID FROM Picture_List WHERE Picture = ? AND ID IS NOT NULL AND rowid <= ? "
+                "ORDER BY rowid LIMIT 1"));
             same.addBindValue(p.image);
             same.addBindValue(lastKnownRow);
             if (!same.exec())
@@ -306,7 +312,8 @@ Result store(const QString &databasePath, const ExchangeSet &set, const AskClash
         usedIds.insert(id);
         newId.insert(p.id, id);
         QSqlQuery insert(db);
-        insert.prepare(QStringLiteral("INSERT INTO Picture_List (ID, Description, Picture) VALUES (?, ?, ?)"));
+        insert.prepare(
+            QStringLiteral("INSERT INTO Picture_List (ID, Description, Picture) VALUES (?, ?, ?)"));
         insert.addBindValue(id);
         insert.addBindValue(p.description.isNull() ? QVariant(QMetaType(QMetaType::QString)) : p.description);
         insert.addBindValue(p.hasImage ? QVariant(p.image) : QVariant(QMetaType(QMetaType::QByteArray)));
@@ -317,13 +324,14 @@ Result store(const QString &databasePath, const ExchangeSet &set, const AskClash
             continue;
         if (!scriptTableReady) {
             QSqlQuery create(db);
-            if (!create.exec(QStringLiteral(
-                    "CREATE TABLE IF NOT EXISTS Figure_Script (Picture_ID INTEGER PRIMARY KEY, Script TEXT)")))
+            if (!create.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Figure_Script (Picture_ID INTEGER "
+                                            "PRIMARY KEY, Script TEXT)")))
                 return rollback(create.lastError());
             scriptTableReady = true;
         }
         QSqlQuery script(db);
-        script.prepare(QStringLiteral("INSERT OR REPLACE INTO Figure_Script (Picture_ID, Script) VALUES (?, ?)"));
+        script.prepare(
+            QStringLiteral("INSERT OR REPLACE INTO Figure_Script (Picture_ID, Script) VALUES (?, ?)"));
         script.addBindValue(id);
         script.addBindValue(p.script);
         if (!script.exec())
@@ -339,8 +347,8 @@ Result store(const QString &databasePath, const ExchangeSet &set, const AskClash
                 return rollback(remove.lastError());
         }
         QSqlQuery insert(db);
-        insert.prepare(QStringLiteral(
-            "INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, Picture_Num) VALUES (?, ?, ?, ?, ?)"));
+        insert.prepare(QStringLiteral("INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, "
+                                      "Picture_Num) VALUES (?, ?, ?, ?, ?)"));
         for (const Step &s : set.patterns.at(i).steps) {
             QVariant picture = s.picture;
             if (!picture.isNull() && newId.contains(picture.toInt()))

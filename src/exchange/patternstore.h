@@ -18,12 +18,12 @@ inline const QString FigureScriptTable = QStringLiteral("Figure_Script");
 
 enum class Outcome {
     Done,
-    Cancelled,   ///< the user cancelled; nothing changed
-    Missing,     ///< the database file does not exist
-    Locked,      ///< another program holds the file; nothing changed
-    ReadOnly,    ///< the file cannot be written; nothing changed
-    Invalid,     ///< the content cannot be stored as it is (see message); nothing changed
-    Failed,      ///< any other database error; nothing changed
+    Cancelled, ///< the user cancelled; nothing changed
+    Missing,   ///< the database file does not exist
+    Locked,    ///< another program holds the file; nothing changed
+    ReadOnly,  ///< the file cannot be written; nothing changed
+    Invalid,   ///< the content cannot be stored as it is (see message); nothing changed
+    Failed,    ///< any other database error; nothing changed
 };
 
 struct Result {

@@ -19,8 +19,9 @@ QString field(const QString &text, bool quoteEmpty)
 {
     if (text.isEmpty())
         return quoteEmpty ? QStringLiteral("\"\"") : QString();
-    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')) ||
-        text.contains(QLatin1Char('\r')) || text.front().isSpace() || text.back().isSpace()) {
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
+        text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) || text.front().isSpace() ||
+        text.back().isSpace()) {
         QString quoted = text;
         quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
         return QLatin1Char('"') + quoted + QLatin1Char('"');
@@ -37,7 +38,10 @@ QString numberText(const QVariant &v)
     return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
 }
 
-QString textField(const QVariant &v) { return v.isNull() ? QString() : field(v.toString(), true); }
+QString textField(const QVariant &v)
+{
+    return v.isNull() ? QString() : field(v.toString(), true);
+}
 
 /// One field as read: its text, whether it was quoted, where it began.
 struct Cell {
@@ -94,7 +98,9 @@ ReadResult fromBytes(const QByteArray &bytes)
     const qsizetype n = text.size();
     bool recordFailed = false;
     const auto problem = [&](int atLine, int column, const QString &what) {
-        const QString name = column >= 1 && column <= Columns.size() ? QStringLiteral(" (%1)").arg(Columns.at(column - 1)) : QString();
+        const QString name = column >= 1 && column <= Columns.size()
+                                 ? QStringLiteral(" (%1)").arg(Columns.at(column - 1))
+                                 : QString();
         r.problems << QStringLiteral("line %1, column %2%3: %4").arg(atLine).arg(column).arg(name, what);
     };
     while (i < n) {
@@ -141,7 +147,8 @@ ReadResult fromBytes(const QByteArray &bytes)
                 while (i < n && text.at(i) != QLatin1Char(',') && text.at(i) != QLatin1Char('\r') &&
                        text.at(i) != QLatin1Char('\n')) {
                     if (text.at(i) == QLatin1Char('"') && !recordFailed) {
-                        problem(line, cell.column, QStringLiteral("a quote inside a field that is not quoted"));
+                        problem(line, cell.column,
+                                QStringLiteral("a quote inside a field that is not quoted"));
                         recordFailed = true;
                     }
                     cell.text += text.at(i);
@@ -164,7 +171,8 @@ ReadResult fromBytes(const QByteArray &bytes)
             }
             break;
         }
-        const bool blank = rec.cells.size() == 1 && !rec.cells.front().quoted && rec.cells.front().text.isEmpty();
+        const bool blank =
+            rec.cells.size() == 1 && !rec.cells.front().quoted && rec.cells.front().text.isEmpty();
         if (!recordFailed && !blank)
             records.append(rec);
         if (r.problems.size() > MaxProblems)
@@ -189,8 +197,9 @@ ReadResult fromBytes(const QByteArray &bytes)
     for (qsizetype k = 1; k < records.size(); ++k) {
         const Record &rec = records.at(k);
         if (rec.cells.size() != Columns.size()) {
-            problem(rec.line, int(qMin(rec.cells.size(), Columns.size())) + 1,
-                    QStringLiteral("%1 fields, where %2 are expected").arg(rec.cells.size()).arg(Columns.size()));
+            problem(
+                rec.line, int(qMin(rec.cells.size(), Columns.size())) + 1,
+                QStringLiteral("%1 fields, where %2 are expected").arg(rec.cells.size()).arg(Columns.size()));
             continue;
         }
         const auto number = [&](const Cell &cell, QVariant &out, bool whole, double lo, double hi) {
@@ -207,7 +216,10 @@ ReadResult fromBytes(const QByteArray &bytes)
             }
             if (d < lo || d > hi || (whole && d != std::floor(d))) {
                 problem(rec.line, cell.column,
-                        whole ? QStringLiteral("\"%1\" is not a whole number from %2 to %3").arg(cell.text).arg(lo).arg(hi)
+                        whole ? QStringLiteral("\"%1\" is not a whole number from %2 to %3")
+                                    .arg(cell.text)
+                                    .arg(lo)
+                                    .arg(hi)
                               : QStringLiteral("\"%1\" is out of range").arg(cell.text));
                 return false;
             }

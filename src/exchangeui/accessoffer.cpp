@@ -49,20 +49,21 @@ bool offerAccessConversion(QWidget *parent, const QString &path)
         return false;
     const QString file = QFileInfo(path).fileName();
     if (!access::canRead()) {
-        msgbox::show(parent,
-                     QStringLiteral("This pattern list is an Access database (%1), and this build of Vantoro cannot "
-                                    "convert it. \"%2\" was left as it is.")
-                         .arg(access::formatName(format), file),
-                     Title, msgbox::Icon::Exclamation);
+        msgbox::show(
+            parent,
+            QStringLiteral("This pattern list is an Access database (%1), and this build of Vantoro cannot "
+                           "convert it. \"%2\" was left as it is.")
+                .arg(access::formatName(format), file),
+            Title, msgbox::Icon::Exclamation);
         return false;
     }
     const QString kept = access::keptName(path);
-    const msgbox::Answer answer =
-        msgbox::show(parent,
-                     QStringLiteral("This pattern list is an Access database. Convert it for Vantoro? The original "
-                                    "is kept as \"%1\".")
-                         .arg(kept),
-                     Title, msgbox::Icon::Question, msgbox::Buttons::YesNo);
+    const msgbox::Answer answer = msgbox::show(
+        parent,
+        QStringLiteral("This pattern list is an Access database. Convert it for Vantoro? The original "
+                       "is kept as \"%1\".")
+            .arg(kept),
+        Title, msgbox::Icon::Question, msgbox::Buttons::YesNo);
     if (answer != msgbox::Answer::Yes)
         return false;
 
@@ -76,11 +77,12 @@ bool offerAccessConversion(QWidget *parent, const QString &path)
         return false;
     }
     if (!report.ok) {
-        msgbox::show(parent,
-                     QStringLiteral("The Access pattern list could not be converted: %1 failed (%2). \"%3\" is "
-                                    "where and as it was.")
-                         .arg(access::stepName(report.failedStep), report.error, file),
-                     Title, msgbox::Icon::Exclamation);
+        msgbox::show(
+            parent,
+            QStringLiteral("The Access pattern list could not be converted: %1 failed (%2). \"%3\" is "
+                           "where and as it was.")
+                .arg(access::stepName(report.failedStep), report.error, file),
+            Title, msgbox::Icon::Exclamation);
         return false;
     }
     QString text = QStringLiteral("The Access pattern list was converted: %1 with %2, and %3.")
@@ -89,7 +91,8 @@ bool offerAccessConversion(QWidget *parent, const QString &path)
                             plural(report.pictures, QStringLiteral("picture"), QStringLiteral("pictures")));
     if (report.unwrapped > 0)
         text += QStringLiteral("\n%1 taken out of its OLE wrapping.")
-                    .arg(plural(report.unwrapped, QStringLiteral("picture was"), QStringLiteral("pictures were")));
+                    .arg(plural(report.unwrapped, QStringLiteral("picture was"),
+                                QStringLiteral("pictures were")));
     if (report.skipped.isEmpty())
         text += QStringLiteral("\nNothing was skipped.");
     else

@@ -1,12 +1,12 @@
 #include "exchangeui/exchangecommands.h"
 
-#include "exchange/exchangefile.h"
-#include "exchangeui/filedialogs.h"
-#include "winsvc/messagebox.h"
-#include "patterncore/patternselection.h"
-#include "exchange/patternstore.h"
 #include "core/settingsfile.h"
+#include "exchange/exchangefile.h"
+#include "exchange/patternstore.h"
 #include "exchange/stepscsv.h"
+#include "exchangeui/filedialogs.h"
+#include "patterncore/patternselection.h"
+#include "winsvc/messagebox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,12 +44,26 @@ QString count(int n, const QString &one, const QString &many)
 
 } // namespace
 
-ExchangeCommands::ExchangeCommands(Parts parts, QObject *parent) : QObject(parent), m_parts(std::move(parts)) {}
+ExchangeCommands::ExchangeCommands(Parts parts, QObject *parent) : QObject(parent), m_parts(std::move(parts))
+{
+}
 
-void ExchangeCommands::exportPattern() { exportAs(Kind::Pattern); }
-void ExchangeCommands::importPattern() { importFrom(Kind::Pattern); }
-void ExchangeCommands::exportSteps() { exportAs(Kind::Steps); }
-void ExchangeCommands::importSteps() { importFrom(Kind::Steps); }
+void ExchangeCommands::exportPattern()
+{
+    exportAs(Kind::Pattern);
+}
+void ExchangeCommands::importPattern()
+{
+    importFrom(Kind::Pattern);
+}
+void ExchangeCommands::exportSteps()
+{
+    exportAs(Kind::Steps);
+}
+void ExchangeCommands::importSteps()
+{
+    importFrom(Kind::Steps);
+}
 
 QString ExchangeCommands::startFolder() const
 {
@@ -76,7 +90,8 @@ void ExchangeCommands::exportAs(Kind kind)
                      msgbox::Icon::Information);
         return;
     }
-    const QString suffix = kind == Kind::Pattern ? QStringLiteral(".vantoro-pattern") : QStringLiteral(".csv");
+    const QString suffix =
+        kind == Kind::Pattern ? QStringLiteral(".vantoro-pattern") : QStringLiteral(".csv");
     exchangedialogs::Request request;
     request.save = true;
     request.title = title;
@@ -100,7 +115,8 @@ void ExchangeCommands::exportAs(Kind kind)
     QString what = set.patterns.size() == 1 ? QStringLiteral("Pattern \"%1\"").arg(set.patterns.first().name)
                                             : count(int(set.patterns.size()), QStringLiteral("pattern"),
                                                     QStringLiteral("patterns"));
-    what += QStringLiteral(" with ") + count(set.stepCount(), QStringLiteral("step"), QStringLiteral("steps"));
+    what +=
+        QStringLiteral(" with ") + count(set.stepCount(), QStringLiteral("step"), QStringLiteral("steps"));
     if (kind == Kind::Pattern)
         what += QStringLiteral(" and ") +
                 count(int(set.pictures.size()), QStringLiteral("diagram"), QStringLiteral("diagrams"));
@@ -132,7 +148,8 @@ void ExchangeCommands::importFrom(Kind kind)
         const file::ReadResult read = file::read(path);
         if (!read.ok) {
             msgbox::show(m_parts.window,
-                         QStringLiteral("\"%1\" cannot be imported: %2.\nNothing was changed.").arg(shown, read.problem),
+                         QStringLiteral("\"%1\" cannot be imported: %2.\nNothing was changed.")
+                             .arg(shown, read.problem),
                          title, msgbox::Icon::Exclamation);
             return;
         }
@@ -149,16 +166,18 @@ void ExchangeCommands::importFrom(Kind kind)
         set = read.set;
     }
     if (set.patterns.isEmpty()) {
-        msgbox::show(m_parts.window, QStringLiteral("\"%1\" holds no patterns. Nothing was changed.").arg(shown),
-                     title, msgbox::Icon::Information);
+        msgbox::show(m_parts.window,
+                     QStringLiteral("\"%1\" holds no patterns. Nothing was changed.").arg(shown), title,
+                     msgbox::Icon::Information);
         return;
     }
 
     const auto ask = [this, &title](const QString &name) {
         const msgbox::Answer answer = msgbox::ask(
             m_parts.window,
-            QStringLiteral("A pattern named \"%1\" exists already.\n\nReplace it, keep both (the imported one "
-                           "is renamed), or cancel the import?")
+            QStringLiteral(
+                "A pattern named \"%1\" exists already.\n\nReplace it, keep both (the imported one "
+                "is renamed), or cancel the import?")
                 .arg(name),
             title, msgbox::Icon::Question,
             {QStringLiteral("Replace"), QStringLiteral("Keep both"), QStringLiteral("Cancel")});
@@ -178,10 +197,11 @@ void ExchangeCommands::importFrom(Kind kind)
     QStringList quoted;
     for (const QString &name : stored.patterns)
         quoted << QLatin1Char('"') + name + QLatin1Char('"');
-    QString text = QStringLiteral("Imported %1 with %2: %3.")
-                       .arg(count(int(stored.patterns.size()), QStringLiteral("pattern"), QStringLiteral("patterns")),
-                            count(stored.steps, QStringLiteral("step"), QStringLiteral("steps")),
-                            quoted.join(QStringLiteral(", ")));
+    QString text =
+        QStringLiteral("Imported %1 with %2: %3.")
+            .arg(count(int(stored.patterns.size()), QStringLiteral("pattern"), QStringLiteral("patterns")),
+                 count(stored.steps, QStringLiteral("step"), QStringLiteral("steps")),
+                 quoted.join(QStringLiteral(", ")));
     if (kind == Kind::Pattern)
         text += QStringLiteral("\nDiagrams: %1 added, %2 already there.")
                     .arg(stored.picturesAdded)

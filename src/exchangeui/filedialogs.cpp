@@ -12,14 +12,18 @@ Handler &handlerSlot()
 }
 } // namespace
 
-void setHandler(Handler handler) { handlerSlot() = std::move(handler); }
+void setHandler(Handler handler)
+{
+    handlerSlot() = std::move(handler);
+}
 
 QString choose(QWidget *parent, const Request &request)
 {
     if (handlerSlot())
         return handlerSlot()(request);
-    return request.save ? QFileDialog::getSaveFileName(parent, request.title, request.fileName, request.filter)
-                        : QFileDialog::getOpenFileName(parent, request.title, request.fileName, request.filter);
+    return request.save
+               ? QFileDialog::getSaveFileName(parent, request.title, request.fileName, request.filter)
+               : QFileDialog::getOpenFileName(parent, request.title, request.fileName, request.filter);
 }
 
 } // namespace vantoro::exchangedialogs

@@ -1,17 +1,17 @@
 #include "handsfree/handsfree.h"
 
-#include "controlscore/bindings.h"
-#include "patterncore/callingcommands.h"
-#include "controlsui/controlsdialog.h"
 #include "controls/controlshub.h"
-#include "winsvc/messagebox.h"
-#include "patterncore/patterncaller.h"
-#include "pattern/patternwindow.h"
-#include "core/steadyclock.h"
-#include "core/programfolder.h"
-#include "controlsui/teachresultdialog.h"
+#include "controlscore/bindings.h"
 #include "controlscore/teachsession.h"
+#include "controlsui/controlsdialog.h"
+#include "controlsui/teachresultdialog.h"
+#include "core/programfolder.h"
+#include "core/steadyclock.h"
+#include "pattern/patternwindow.h"
+#include "patterncore/callingcommands.h"
+#include "patterncore/patterncaller.h"
 #include "timer/timerwindow.h"
+#include "winsvc/messagebox.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -42,7 +42,8 @@ void HandsFree::attachPattern(PatternWindow *pattern)
     m_pattern = pattern;
     PatternCaller &caller = pattern->caller();
     // It lives as long as the window and its caller do.
-    m_teach = new controls::TeachSession(caller, m_clock ? m_clock : controls::TeachRun::Clock(&steadyMilliseconds), &caller);
+    m_teach = new controls::TeachSession(
+        caller, m_clock ? m_clock : controls::TeachRun::Clock(&steadyMilliseconds), &caller);
     connect(pattern, &PatternWindow::controlsRequested, this, [this, pattern] { openControls(pattern); });
     connect(pattern->teachTimingsButton(), &QAbstractButton::clicked, this, &HandsFree::startTeaching);
     connect(m_teach, &controls::TeachSession::finished, this, &HandsFree::teachingFinished);
@@ -58,7 +59,8 @@ void HandsFree::openControls(QWidget *parent)
 void HandsFree::run(Command command)
 {
     if (controls::commandWindow(command) == controls::CommandWindow::Pattern && !m_pattern) {
-        qInfo().noquote() << "Ignored" << controls::commandName(command) << "- the pattern window is not open.";
+        qInfo().noquote() << "Ignored" << controls::commandName(command)
+                          << "- the pattern window is not open.";
         return;
     }
     // Set for every command that acts on the pattern window (checked above).
@@ -99,7 +101,8 @@ void HandsFree::run(Command command)
         if (m_teach && m_teach->isRunning())
             m_teach->tap();
         else
-            qInfo().noquote() << "Ignored TeachTap - no teach run; \"Teach Timings\" or TeachStartStop starts one.";
+            qInfo().noquote()
+                << "Ignored TeachTap - no teach run; \"Teach Timings\" or TeachStartStop starts one.";
         break;
     case Command::TeachStartStop:
         if (m_teach && m_teach->isRunning())

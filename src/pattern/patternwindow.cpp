@@ -1,28 +1,28 @@
 #include "pattern/patternwindow.h"
 
+#include "core/programfolder.h"
+#include "core/settingsfile.h"
+#include "core/twips.h"
+#include "core/windowcolour.h"
+#include "pattern/elidedlabel.h"
+#include "pattern/patternicon.h"
+#include "pattern/patternlayout.h"
+#include "pattern/picturebox.h"
+#include "pattern/recordgrid.h"
+#include "pattern/tabcontrol.h"
 #include "patterncore/callingcommands.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/callingschedule.h"
 #include "patterncore/datasource.h"
-#include "pattern/elidedlabel.h"
-#include "winsvc/messagebox.h"
-#include "speech/api/outputformats.h"
 #include "patterncore/patterncaller.h"
-#include "pattern/patternicon.h"
-#include "pattern/patternlayout.h"
 #include "patterncore/patternqueries.h"
 #include "patterncore/patternselection.h"
 #include "patterncore/patternsettings.h"
-#include "pattern/picturebox.h"
-#include "core/programfolder.h"
-#include "winsvc/programwindows.h"
-#include "pattern/recordgrid.h"
 #include "patterncore/recordsetmodel.h"
-#include "core/settingsfile.h"
+#include "speech/api/outputformats.h"
+#include "winsvc/messagebox.h"
+#include "winsvc/programwindows.h"
 #include "winsvc/settingssave.h"
-#include "pattern/tabcontrol.h"
-#include "core/twips.h"
-#include "core/windowcolour.h"
 #include "winsvc/windoweffects.h"
 #include "winsvc/windowplacement.h"
 
@@ -217,8 +217,8 @@ void PatternWindow::load()
 
     // Before any database step: a file this program cannot read may be converted.
     emit databaseAboutToOpen(ProgramFolder::file(queries::DatabaseFileName));
-    const QStringList names =
-        m_caller->open(ProgramFolder::file(queries::DatabaseFileName), [this](const Failure &f) { report(f); });
+    const QStringList names = m_caller->open(ProgramFolder::file(queries::DatabaseFileName),
+                                             [this](const Failure &f) { report(f); });
     fillPatternList(names);
 
     initializeSpeech();
@@ -237,8 +237,8 @@ void PatternWindow::load()
 void PatternWindow::reloadDatabase()
 {
     m_caller->engine().stopCalling();
-    fillPatternList(
-        m_caller->open(ProgramFolder::file(queries::DatabaseFileName), [this](const Failure &f) { report(f); }));
+    fillPatternList(m_caller->open(ProgramFolder::file(queries::DatabaseFileName),
+                                   [this](const Failure &f) { report(f); }));
     m_caller->finishLoad();
 }
 

@@ -1,19 +1,19 @@
 // The caller window's menus, its four tabs and their controls.
 #include "pattern/patternwindow.h"
 
+#include "core/twips.h"
+#include "pattern/patternicon.h"
+#include "pattern/patternlayout.h"
+#include "pattern/picturebox.h"
+#include "pattern/recordgrid.h"
+#include "pattern/tabcontrol.h"
 #include "patterncore/callingcommands.h"
 #include "patterncore/callingschedule.h"
 #include "patterncore/datasource.h"
-#include "speech/api/outputformats.h"
 #include "patterncore/patterncaller.h"
-#include "pattern/patternicon.h"
-#include "pattern/patternlayout.h"
 #include "patterncore/patternsettings.h"
-#include "pattern/picturebox.h"
-#include "pattern/recordgrid.h"
 #include "patterncore/recordsetmodel.h"
-#include "pattern/tabcontrol.h"
-#include "core/twips.h"
+#include "speech/api/outputformats.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -167,14 +167,16 @@ void PatternWindow::buildSelectPatternTab()
     m_announceButton->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
     m_announceButton->setToolTip(QStringLiteral(" Announce Current Pattern Step "));
     layout::place(m_announceButton, patternlayout::Table);
-    connect(m_announceButton, &QToolButton::clicked, &m_caller->commands(), &CallingCommands::announceCurrentStep);
+    connect(m_announceButton, &QToolButton::clicked, &m_caller->commands(),
+            &CallingCommands::announceCurrentStep);
 
     // Teaching the timings by flying: the hands-free controls do the work.
     m_teachButton = new QToolButton(panel);
     m_teachButton->setObjectName(QStringLiteral("cmdTeachTimings"));
     m_teachButton->setIcon(teachTimingsIcon());
     m_teachButton->setText(QStringLiteral("Teach Timings"));
-    m_teachButton->setToolTip(QStringLiteral(" Teach Timings: fly the pattern, tap at the end of each figure "));
+    m_teachButton->setToolTip(
+        QStringLiteral(" Teach Timings: fly the pattern, tap at the end of each figure "));
     layout::place(m_teachButton, patternlayout::Table);
 
     m_speedSlider = new QScrollBar(Qt::Horizontal, panel);
@@ -223,10 +225,12 @@ void PatternWindow::buildManeuversTab()
     nextCaption->setFont(smallSansFont(font()));
     layout::place(nextCaption, patternlayout::Table);
 
-    m_currentDiagram = makeDiagramBox(panel, QStringLiteral("Picture2"), &m_caller->currentDiagram(), PictureFieldName);
+    m_currentDiagram =
+        makeDiagramBox(panel, QStringLiteral("Picture2"), &m_caller->currentDiagram(), PictureFieldName);
     m_currentDiagram->setAutoSize(true);
     layout::place(m_currentDiagram, patternlayout::Table);
-    m_nextDiagram = makeDiagramBox(panel, QStringLiteral("Picture3"), &m_caller->nextDiagram(), PictureFieldName);
+    m_nextDiagram =
+        makeDiagramBox(panel, QStringLiteral("Picture3"), &m_caller->nextDiagram(), PictureFieldName);
     m_nextDiagram->setAutoSize(true);
     layout::place(m_nextDiagram, patternlayout::Table);
 }
@@ -254,7 +258,8 @@ void PatternWindow::buildDiagramsTab()
     m_pictureGrid->setColumnWidth(0, twips::toPixels(PictureNumberColumnWidth));
     m_pictureGrid->horizontalHeader()->setStretchLastSection(true);
 
-    m_libraryPicture = makeDiagramBox(panel, QStringLiteral("Picture1"), &m_caller->pictureList(), PictureFieldName);
+    m_libraryPicture =
+        makeDiagramBox(panel, QStringLiteral("Picture1"), &m_caller->pictureList(), PictureFieldName);
     layout::place(m_libraryPicture, patternlayout::Table);
 }
 

@@ -110,7 +110,8 @@ void PictureBox::reload()
         }
     }
     // The same picture again (the same row read anew) is not decoded again.
-    const bool same = inFile ? m_inFile == inFile : (!m_inFile && bytes.size() == m_bytes.size() && bytes == m_bytes);
+    const bool same =
+        inFile ? m_inFile == inFile : (!m_inFile && bytes.size() == m_bytes.size() && bytes == m_bytes);
     if (same && (!m_image.isNull() || m_decoding || m_refused))
         return;
     m_bytes = bytes;
@@ -158,11 +159,12 @@ void PictureBox::reload()
         emit pictureReady();
     });
     // A decode whose picture is no longer wanted when its turn comes is skipped.
-    watcher->setFuture(QtConcurrent::run(decodePool(), [wanted = m_wanted, number, where = inFile, bytes, limit] {
-        if (wanted->load() != number)
-            return Decoded{};
-        return decode(where ? DataSource::readLargeValue(*where) : bytes, limit);
-    }));
+    watcher->setFuture(
+        QtConcurrent::run(decodePool(), [wanted = m_wanted, number, where = inFile, bytes, limit] {
+            if (wanted->load() != number)
+                return Decoded{};
+            return decode(where ? DataSource::readLargeValue(*where) : bytes, limit);
+        }));
 }
 
 QThreadPool *PictureBox::decodePool()

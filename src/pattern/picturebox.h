@@ -13,7 +13,6 @@ class QThreadPool;
 
 namespace vantoro {
 
-
 /// A borderless picture box bound to a field of a data source: it shows the
 /// image whose file bytes the current row holds (BMP, JPEG, GIF, PNG). No
 /// current row, a null field or bytes that are no image leave it empty.
@@ -70,9 +69,9 @@ private:
     QImage m_image;
     void showImage(const QImage &image);
 
-    QByteArray m_bytes; ///< what m_image was (or is being) decoded from
+    QByteArray m_bytes;                             ///< what m_image was (or is being) decoded from
     std::optional<DataSource::LargeValue> m_inFile; ///< or where those bytes lie
-    quint64 m_decoding = 0; ///< the number of the decode under way, 0 for none
+    quint64 m_decoding = 0;                         ///< the number of the decode under way, 0 for none
     quint64 m_lastDecode = 0;
     /// The decode the box waits for, read by the decoding thread: a decode
     /// that is no longer wanted when its turn comes is skipped.

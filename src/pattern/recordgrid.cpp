@@ -1,9 +1,9 @@
 #include "pattern/recordgrid.h"
 
-#include "patterncore/datasource.h"
-#include "winsvc/messagebox.h"
-#include "patterncore/recordsetmodel.h"
 #include "core/windowcolour.h"
+#include "patterncore/datasource.h"
+#include "patterncore/recordsetmodel.h"
+#include "winsvc/messagebox.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,12 +1,12 @@
 #include "patterncore/callingcommands.h"
 
+#include "core/valueforms.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/callingschedule.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
 #include "patterncore/patternqueries.h"
 #include "patterncore/patternselection.h"
-#include "core/valueforms.h"
 
 #include <QDebug>
 #include <algorithm>
@@ -72,8 +72,8 @@ CallingCommands::CallingCommands(PatternCaller &caller, QObject *parent) : QObje
 
 bool CallingCommands::requirePattern(const QString &choice)
 {
-    if (choice == selection::Prompt || choice == selection::AllPatterns
-        || m_caller.startChoice(choice) == selection::StartChoice::NoPattern) {
+    if (choice == selection::Prompt || choice == selection::AllPatterns ||
+        m_caller.startChoice(choice) == selection::StartChoice::NoPattern) {
         emit patternChoiceMissing();
         return false;
     }

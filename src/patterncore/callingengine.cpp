@@ -1,9 +1,9 @@
 #include "patterncore/callingengine.h"
 
+#include "core/valueforms.h"
 #include "patterncore/callingschedule.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patternqueries.h"
-#include "core/valueforms.h"
 
 #include <QDebug>
 #include <limits>
@@ -20,7 +20,8 @@ const QString FollowedByPause = QStringLiteral("<silence msec=\"300\"/>");
 
 CallingEngine::CallingEngine(AppState &state, DataSource &steps, DataSource &currentDiagram,
                              DataSource &nextDiagram, QObject *parent)
-    : QObject(parent), m_state(state), m_steps(steps), m_currentDiagram(currentDiagram), m_nextDiagram(nextDiagram)
+    : QObject(parent), m_state(state), m_steps(steps), m_currentDiagram(currentDiagram),
+      m_nextDiagram(nextDiagram)
 {
     // Other rows (another pattern chosen) are not the ones calling moved on to.
     connect(&m_steps, &DataSource::aboutToRefresh, this, [this] { m_followingRow = -1; });

@@ -23,7 +23,8 @@ class CallingEngine : public QObject
 public:
     /// The speak flags every request carries: asynchronous, cutting off
     /// earlier speech, text with markup.
-    static constexpr unsigned SpeakFlags = VoiceEngine::Async | VoiceEngine::PurgeBeforeSpeak | VoiceEngine::IsXml;
+    static constexpr unsigned SpeakFlags =
+        VoiceEngine::Async | VoiceEngine::PurgeBeforeSpeak | VoiceEngine::IsXml;
     /// The longest text a call speaks, about ten minutes of speech; the status
     /// bar still shows all of it.
     static constexpr qsizetype MaxSpokenChars = 10000;

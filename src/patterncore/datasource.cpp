@@ -21,7 +21,7 @@ using namespace datasourcequery;
 /// one known table.
 struct DataSource::Query {
     QString sql;
-    QString table; ///< the table an updatable record source reads, else empty
+    QString table;                 ///< the table an updatable record source reads, else empty
     QHash<QString, QString> types; ///< the table's declared column types
     QVector<int> deferredColumns;  ///< of the table, whose large blobs stay in the file
 };

@@ -57,7 +57,8 @@ public:
         qint64 size = 0;
         bool operator==(const LargeValue &o) const
         {
-            return rowid == o.rowid && size == o.size && path == o.path && table == o.table && field == o.field;
+            return rowid == o.rowid && size == o.size && path == o.path && table == o.table &&
+                   field == o.field;
         }
     };
     /// Reads the blob at `where` through a connection of its own; callable
@@ -170,7 +171,7 @@ private:
         QHash<int, qint64> deferred;
     };
     struct TableInfo {
-        QStringList columns; ///< in the table's order
+        QStringList columns;           ///< in the table's order
         QHash<QString, QString> types; ///< declared, upper case
     };
     const TableInfo *tableInfo(const QString &table);

@@ -48,8 +48,9 @@ QByteArray DataSource::readLargeValue(const LargeValue &where, QString *error)
     QString why;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(where.path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                           QStringLiteral("?mode=ro"));
+        db.setDatabaseName(
+            QUrl::fromLocalFile(QFileInfo(where.path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+            QStringLiteral("?mode=ro"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
                                  .arg(LargeValueLockWaitMs));
         if (db.open()) {

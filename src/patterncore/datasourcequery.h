@@ -54,7 +54,10 @@ enum SqliteResult : int {
     // Extended: the file was deleted or moved while open.
     SqliteReadOnlyDbMoved = SqliteReadOnly | (4 << 8),
 };
-inline int primaryResult(int nativeCode) { return nativeCode & 0xff; }
+inline int primaryResult(int nativeCode)
+{
+    return nativeCode & 0xff;
+}
 /// True for the errors that name the file as locked or read-only rather than a failed save.
 bool isLockOrReadOnly(int nativeCode);
 

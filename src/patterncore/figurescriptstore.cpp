@@ -86,7 +86,8 @@ bool withConnection(const QString &path, FigureScriptStore::Failure *why,
 bool hasScriptTable(QSqlDatabase &db, bool *has, const QString &path, FigureScriptStore::Failure *why)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'Figure_Script'")) ||
+    if (!q.exec(QStringLiteral(
+            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'Figure_Script'")) ||
         !q.next()) {
         *why = sqlFailure(q.lastError(), path);
         return false;
@@ -152,8 +153,8 @@ QByteArray FigureScriptStore::pictureBytes(int id, Failure *why) const
     return bytes;
 }
 
-bool FigureScriptStore::save(int *id, const QString &description, const QByteArray &bitmap, const QString &script,
-                             Failure *why)
+bool FigureScriptStore::save(int *id, const QString &description, const QByteArray &bitmap,
+                             const QString &script, Failure *why)
 {
     int saved = *id;
     const bool ok = withConnection(m_path, why, [&](QSqlDatabase &db, Failure *failure) {

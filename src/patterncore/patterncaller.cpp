@@ -1,12 +1,11 @@
 #include "patterncore/patterncaller.h"
 
+#include "core/monotonicticker.h"
 #include "patterncore/callingcommands.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/datasource.h"
-#include "core/monotonicticker.h"
 #include "patterncore/patternqueries.h"
 #include "patterncore/patternselection.h"
-
 
 namespace vantoro {
 
@@ -18,8 +17,7 @@ PatternCaller::PatternCaller(AppState &state, QObject *parent)
       m_currentDiagram(new DataSource(QStringLiteral("Data3"), this)),
       m_nextDiagram(new DataSource(QStringLiteral("Data4"), this)),
       m_engine(new CallingEngine(state, *m_steps, *m_currentDiagram, *m_nextDiagram, this)),
-      m_commands(new CallingCommands(*this, this)),
-      m_tickTimer(new MonotonicTicker(1000, this))
+      m_commands(new CallingCommands(*this, this)), m_tickTimer(new MonotonicTicker(1000, this))
 {
     connect(m_engine, &CallingEngine::scheduleNotSaved, this, &PatternCaller::scheduleNotSaved);
     connect(m_engine, &CallingEngine::scheduleSaved, this, &PatternCaller::scheduleSaved);

@@ -60,8 +60,8 @@ QString describe(Code code)
     case DatabaseReadOnly:
         return QStringLiteral("The pattern database is read-only; changes cannot be saved.");
     case DatabaseGone:
-        return QStringLiteral(
-            "The pattern database \"%1\" has been deleted or moved while the window was open; changes cannot be saved.");
+        return QStringLiteral("The pattern database \"%1\" has been deleted or moved while the window was "
+                              "open; changes cannot be saved.");
     case TransactionFailed:
         return QStringLiteral("The changes could not be saved together: %1");
     case NullPatternName:

@@ -15,17 +15,16 @@ namespace {
 using namespace settingsline;
 
 /// The line's fields in order: place and size, then the window's options.
-constexpr auto Columns = std::make_tuple(
-    column<form::Leading>(&Fields::top),        // 1
-    column<form::Leading>(&Fields::left),       // 2
-    column<form::Size>(&Fields::width),         // 3
-    column<form::Size>(&Fields::height),        // 4
-    column<form::Truth>(&Fields::translucent),  // 5
-    column<form::Truth>(&Fields::onTop),        // 6
-    column<form::Int16>(&Fields::speedPercent), // 7
-    column<form::Truth>(&Fields::showAresti),   // 8
-    column<form::Truth>(&Fields::followedBy),   // 9
-    column<form::Int16>(&Fields::alpha));       // 10
+constexpr auto Columns = std::make_tuple(column<form::Leading>(&Fields::top),        // 1
+                                         column<form::Leading>(&Fields::left),       // 2
+                                         column<form::Size>(&Fields::width),         // 3
+                                         column<form::Size>(&Fields::height),        // 4
+                                         column<form::Truth>(&Fields::translucent),  // 5
+                                         column<form::Truth>(&Fields::onTop),        // 6
+                                         column<form::Int16>(&Fields::speedPercent), // 7
+                                         column<form::Truth>(&Fields::showAresti),   // 8
+                                         column<form::Truth>(&Fields::followedBy),   // 9
+                                         column<form::Int16>(&Fields::alpha));       // 10
 static_assert(std::tuple_size_v<decltype(Columns)> == 10, "the caller's settings line has ten fields");
 
 Failure failure(const Problem &problem)

@@ -13,7 +13,10 @@ Handler &slot()
 }
 } // namespace
 
-void setHandler(Handler handler) { slot() = std::move(handler); }
+void setHandler(Handler handler)
+{
+    slot() = std::move(handler);
+}
 
 QString open(QWidget *parent, const Request &request)
 {

@@ -1,17 +1,17 @@
 #include "pictures/picturelibrary.h"
 
+#include "core/monotonicticker.h"
+#include "core/programfolder.h"
 #include "patterncore/datasource.h"
+#include "patterncore/patternerrors.h"
 #include "pictures/filechooser.h"
 #include "winsvc/messagebox.h"
-#include "core/monotonicticker.h"
-#include "patterncore/patternerrors.h"
-#include "core/programfolder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QBuffer>
 
 namespace vantoro {
 
@@ -35,8 +35,8 @@ enum PictureErrorNumber : int {
     InvalidPictureNumber = 481,
 };
 const Failure FileNotFound{FileNotFoundNumber, QStringLiteral("File not found")};
-const Failure InvalidPicture{InvalidPictureNumber,
-                             QStringLiteral("Invalid picture: the file is not a bmp, jpg, gif or png picture")};
+const Failure InvalidPicture{
+    InvalidPictureNumber, QStringLiteral("Invalid picture: the file is not a bmp, jpg, gif or png picture")};
 const Failure NoPictureList{NoPictureListNumber, QStringLiteral("No picture list")};
 
 } // namespace
@@ -73,9 +73,10 @@ void PictureLibrary::loadPictureClicked()
     if (chosen) {
         const QFileInfo info(m_pictureFile);
         if (!info.exists()) {
-            msgbox::show(m_parts.window,
-                         QStringLiteral("Error# %1  %2").arg(FileNotFound.number).arg(FileNotFound.description),
-                         QStringLiteral("Error: sscmdLoadPic"), msgbox::Icon::Exclamation);
+            msgbox::show(
+                m_parts.window,
+                QStringLiteral("Error# %1  %2").arg(FileNotFound.number).arg(FileNotFound.description),
+                QStringLiteral("Error: sscmdLoadPic"), msgbox::Icon::Exclamation);
             return;
         }
         m_pictureFolder = withSeparator(info.absolutePath()) + kAllFiles;

@@ -18,11 +18,12 @@ class PictureLibrary : public QObject
     Q_OBJECT
 public:
     struct Parts {
-        QWidget *window = nullptr;                   ///< parent of the dialogs
-        DataSource *pictureList = nullptr;           ///< the picture list's data source
-        std::function<void()> commitGridEdit;        ///< finishes a pending edit in the picture grid
-        std::function<void(const QByteArray &)> showPicture; ///< shows bytes in the picture box (empty clears)
-        MonotonicTicker *callingTimer = nullptr;     ///< the window's calling tick
+        QWidget *window = nullptr;            ///< parent of the dialogs
+        DataSource *pictureList = nullptr;    ///< the picture list's data source
+        std::function<void()> commitGridEdit; ///< finishes a pending edit in the picture grid
+        std::function<void(const QByteArray &)>
+            showPicture;                         ///< shows bytes in the picture box (empty clears)
+        MonotonicTicker *callingTimer = nullptr; ///< the window's calling tick
     };
 
     explicit PictureLibrary(Parts parts, QObject *parent = nullptr);

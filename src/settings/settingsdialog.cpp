@@ -1,9 +1,9 @@
 #include "settings/settingsdialog.h"
 
-#include "settings/settingslayout.h"
 #include "core/twips.h"
 #include "core/valueforms.h"
 #include "core/windowcolour.h"
+#include "settings/settingslayout.h"
 #include "winsvc/windoweffects.h"
 #include "winsvc/windowplacement.h"
 

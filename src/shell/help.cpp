@@ -1,10 +1,10 @@
 #include "shell/help.h"
 
-#include "shell/documentlauncher.h"
-#include "manualviewer/manualviewer.h"
-#include "winsvc/messagebox.h"
-#include "shell/opendocument.h"
 #include "core/programfolder.h"
+#include "manualviewer/manualviewer.h"
+#include "shell/documentlauncher.h"
+#include "shell/opendocument.h"
+#include "winsvc/messagebox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,7 +26,8 @@ QString manualFailureText(const QString &manual, const QString &reason)
         return QStringLiteral("Vantoro User Manual File Was Not Found");
     // The file is there but damaged, empty or unreadable: saying it was not
     // found would send the user looking for a file that is in its place.
-    QString text = QStringLiteral("The user manual \"%1\" could not be read.").arg(QDir::toNativeSeparators(manual));
+    QString text =
+        QStringLiteral("The user manual \"%1\" could not be read.").arg(QDir::toNativeSeparators(manual));
     if (!reason.isEmpty())
         text += QLatin1Char(' ') + reason;
     return text;

@@ -1,8 +1,8 @@
 #include "speech/espeakvoice.h"
 
+#include "audio/pcmoutput.h"
 #include "speech/espeakengine.h"
 #include "speech/pcmconverter.h"
-#include "audio/pcmoutput.h"
 #include "speech/speechformats.h"
 #include "speech/speechmarkup.h"
 

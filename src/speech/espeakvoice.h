@@ -1,9 +1,9 @@
 #pragma once
 
 #include "speech/api/outputformats.h"
+#include "speech/api/voiceengine.h"
 #include "speech/speechaudio.h"
 #include "speech/voicecatalog.h"
-#include "speech/api/voiceengine.h"
 
 #include <QAudioFormat>
 #include <QList>

@@ -52,8 +52,8 @@ bool isNameChar(QChar c)
 // plane, U+FFFE and U+FFFF among them) and lone surrogate halves.
 bool isControl(char32_t c)
 {
-    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0x7f || (c >= 0xfdd0 && c <= 0xfdef)
-           || (c & 0xfffe) == 0xfffe || (c >= 0xd800 && c <= 0xdfff);
+    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0x7f ||
+           (c >= 0xfdd0 && c <= 0xfdef) || (c & 0xfffe) == 0xfffe || (c >= 0xd800 && c <= 0xdfff);
 }
 
 void appendCodePoint(QString &out, char32_t c)

@@ -44,8 +44,10 @@ void SponsorHelper::receive(const QByteArray &line)
             return fail("a second open", line);
         m_opened = true;
         m_window = new SponsorWindow;
-        connect(m_window, &SponsorWindow::pageLoaded, this, [this] { m_write(proto::line(proto::Kind::Loaded)); });
-        connect(m_window, &SponsorWindow::clicked, this, [this] { m_write(proto::line(proto::Kind::Clicked)); });
+        connect(m_window, &SponsorWindow::pageLoaded, this,
+                [this] { m_write(proto::line(proto::Kind::Loaded)); });
+        connect(m_window, &SponsorWindow::clicked, this,
+                [this] { m_write(proto::line(proto::Kind::Clicked)); });
         connect(m_window, &SponsorWindow::closed, this, [this] {
             m_write(proto::line(proto::Kind::Closed));
             m_ending = true;

@@ -64,7 +64,8 @@ int main(int argc, char *argv[])
     auto *relay = new QObject;
     auto *helper = new vantoro::SponsorHelper(writeLine);
     QPointer<vantoro::SponsorHelper> alive = helper;
-    QObject::connect(helper, &vantoro::SponsorHelper::finished, &app, [](int code) { QCoreApplication::exit(code); });
+    QObject::connect(helper, &vantoro::SponsorHelper::finished, &app,
+                     [](int code) { QCoreApplication::exit(code); });
 
     // Standard input is read by a thread of its own: a blocking read works
     // on every platform, where a socket notifier does not watch pipes on all.
@@ -73,10 +74,20 @@ int main(int argc, char *argv[])
         while (std::getline(std::cin, line)) {
             QByteArray bytes(line.data(), qsizetype(line.size()));
             QMetaObject::invokeMethod(
-                relay, [alive, bytes] { if (alive) alive->receive(bytes); }, Qt::QueuedConnection);
+                relay,
+                [alive, bytes] {
+                    if (alive)
+                        alive->receive(bytes);
+                },
+                Qt::QueuedConnection);
         }
         QMetaObject::invokeMethod(
-            relay, [alive] { if (alive) alive->inputEnded(); }, Qt::QueuedConnection);
+            relay,
+            [alive] {
+                if (alive)
+                    alive->inputEnded();
+            },
+            Qt::QueuedConnection);
     }).detach();
 
     helper->start();

@@ -1,8 +1,8 @@
 #include "sponsor/sponsorhost.h"
 
-#include "winsvc/programwindows.h"
 #include "sponsor/sponsoraddress.h"
 #include "sponsor/sponsorprotocol.h"
+#include "winsvc/programwindows.h"
 #include "winsvc/windoweffects.h"
 
 #include <QCoreApplication>
@@ -180,7 +180,8 @@ private:
         else
             m_watchdog.stop();
         QMetaObject::invokeMethod(
-            this, [this] {
+            this,
+            [this] {
                 if (gone)
                     gone();
             },

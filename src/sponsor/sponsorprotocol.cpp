@@ -13,8 +13,11 @@ struct Named {
     Kind kind;
     const char *word;
 };
-constexpr Named Plain[] = {{Kind::Raise, "raise"},   {Kind::Close, "close"},    {Kind::Loaded, "loaded"},
-                           {Kind::Clicked, "clicked"}, {Kind::Closed, "closed"}};
+constexpr Named Plain[] = {{Kind::Raise, "raise"},
+                           {Kind::Close, "close"},
+                           {Kind::Loaded, "loaded"},
+                           {Kind::Clicked, "clicked"},
+                           {Kind::Closed, "closed"}};
 
 bool toInt(const QByteArray &text, int &value, int low, int high)
 {
@@ -71,7 +74,8 @@ Message parse(const QByteArray &text)
     if (head == "open") {
         int closeMs = 0;
         int shown = 0;
-        if (words.size() != 4 || !toInt(words[1], closeMs, 1, 24 * 3600 * 1000) || !toInt(words[2], shown, 0, 1))
+        if (words.size() != 4 || !toInt(words[1], closeMs, 1, 24 * 3600 * 1000) ||
+            !toInt(words[2], shown, 0, 1))
             return m;
         const auto page = SponsorAddress::parse(QString::fromLatin1(words[3]));
         if (!page)

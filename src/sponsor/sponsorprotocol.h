@@ -29,7 +29,7 @@ struct Message {
     int version = 0;           ///< Greeting
     int closeMilliseconds = 0; ///< Open: the window closes by itself this long after opening unless clicked
     bool pageShownBefore = false; ///< Open: a page has loaded in an earlier window of this run
-    QUrl page;                 ///< Open
+    QUrl page;                    ///< Open
 };
 
 /// The greeting line of this version.

@@ -13,7 +13,7 @@ constexpr int MinimumActiveWindowHeight = 1600;
 
 /// The display's font size (points) and label height for a window height.
 struct DisplayBand {
-    int fontSize = 0;    ///< 0: no band applies, the font stays as it is
+    int fontSize = 0; ///< 0: no band applies, the font stays as it is
     int labelHeight = 0;
 };
 

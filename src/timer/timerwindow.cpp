@@ -1,15 +1,15 @@
 #include "timer/timerwindow.h"
 
-#include "timer/displayfitting.h"
-#include "winsvc/messagebox.h"
 #include "core/programfolder.h"
-#include "winsvc/programwindows.h"
-#include "settings/settingsdialog.h"
 #include "core/settingsfile.h"
-#include "winsvc/settingssave.h"
-#include "timercore/timersettings.h"
-#include "timer/waitseconds.h"
 #include "core/windowcolour.h"
+#include "settings/settingsdialog.h"
+#include "timer/displayfitting.h"
+#include "timer/waitseconds.h"
+#include "timercore/timersettings.h"
+#include "winsvc/messagebox.h"
+#include "winsvc/programwindows.h"
+#include "winsvc/settingssave.h"
 #include "winsvc/windoweffects.h"
 #include "winsvc/windowplacement.h"
 
@@ -22,8 +22,8 @@
 namespace vantoro {
 
 TimerWindow::TimerWindow(AppState &state, ProgramWindows &windows, TimerEngine::BeepFn beep, QWidget *parent)
-    : QMainWindow(parent), m_state(state), m_windows(windows),
-      m_engine(state, std::move(beep), &WaitSeconds), m_ticker(1000, this)
+    : QMainWindow(parent), m_state(state), m_windows(windows), m_engine(state, std::move(beep), &WaitSeconds),
+      m_ticker(1000, this)
 {
     setObjectName(QStringLiteral("frmVantoro"));
     setWindowTitle(QStringLiteral("Vantoro"));
@@ -203,10 +203,9 @@ void TimerWindow::unload()
         m_windows.closePatternWindow();
     if (m_state.sponsorOpen)
         m_windows.closeSponsorWindow();
-    const QString line = timersettings::format(m_state, float(placement::outerTop(this)),
-                                               float(placement::outerLeft(this)),
-                                               float(placement::outerWidth(this)),
-                                               float(placement::outerHeight(this)));
+    const QString line =
+        timersettings::format(m_state, float(placement::outerTop(this)), float(placement::outerLeft(this)),
+                              float(placement::outerWidth(this)), float(placement::outerHeight(this)));
     saveSettingsOnClose(this, ProgramFolder::file(timersettings::fileName()), line);
     m_engine.stop();
     m_windows.closePatternWindow();

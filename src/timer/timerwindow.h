@@ -19,7 +19,8 @@ class TimerWindow : public QMainWindow
     Q_OBJECT
 public:
     /// `beep` sounds one short tone (the minute and end beeps).
-    TimerWindow(AppState &state, ProgramWindows &windows, TimerEngine::BeepFn beep, QWidget *parent = nullptr);
+    TimerWindow(AppState &state, ProgramWindows &windows, TimerEngine::BeepFn beep,
+                QWidget *parent = nullptr);
     ~TimerWindow() override;
 
     /// The start-up sequence: restores place, size and options from the
@@ -80,8 +81,8 @@ private:
     QAction *m_helpAction = nullptr;
     bool m_unloaded = false;
     bool m_fitting = false;
-    int m_bandFontSize = 0;   ///< the display's font size for the window's height
-    int m_fittedHeight = -1; ///< outer height the display was last fitted to
+    int m_bandFontSize = 0;     ///< the display's font size for the window's height
+    int m_fittedHeight = -1;    ///< outer height the display was last fitted to
     int m_fittedTextLength = 0; ///< length of the text the label width was measured from
 };
 

@@ -10,8 +10,8 @@ namespace vantoro {
 
 /// What the timer window shows after a tick.
 struct TimerDisplay {
-    QString text;    ///< the big display: timer value, or time of day in clock mode
-    QString caption; ///< the window caption: always the timer value
+    QString text;     ///< the big display: timer value, or time of day in clock mode
+    QString caption;  ///< the window caption: always the timer value
     bool red = false; ///< less than a minute left, or overtime, in count-down mode
 };
 

@@ -10,7 +10,10 @@ namespace vantoro::timersettings {
 
 using namespace valueforms;
 
-QString fileName() { return QStringLiteral("Vantoro Settings.txt"); }
+QString fileName()
+{
+    return QStringLiteral("Vantoro Settings.txt");
+}
 
 namespace {
 
@@ -18,22 +21,21 @@ using namespace settingsline;
 using Fields = TimerSettingsFields;
 
 /// The line's fields in order: place and size, then the timer's options.
-constexpr auto Columns = std::make_tuple(
-    column<form::Leading>(&Fields::top),            // 1
-    column<form::Leading>(&Fields::left),           // 2
-    column<form::Single>(&Fields::width),           // 3
-    column<form::Single>(&Fields::height),          // 4
-    column<form::Truth>(&Fields::countUpMode),      // 5
-    column<form::Truth>(&Fields::countDownMode),    // 6
-    column<form::Truth>(&Fields::beepMinute),       // 7
-    column<form::Leading>(&Fields::startMins),      // 8
-    column<form::Truth>(&Fields::timerOnTop),       // 9
-    column<form::Truth>(&Fields::timerTranslucent), // 10
-    column<form::Int32>(&Fields::startSecs),        // 11
-    column<form::Int16>(&Fields::speedPercent),     // 12
-    column<form::Int16>(&Fields::timerAlpha),       // 13
-    column<form::Int16>(&Fields::adNumber),         // 14
-    column<form::Truth>(&Fields::showClockMode));   // 15
+constexpr auto Columns = std::make_tuple(column<form::Leading>(&Fields::top),            // 1
+                                         column<form::Leading>(&Fields::left),           // 2
+                                         column<form::Single>(&Fields::width),           // 3
+                                         column<form::Single>(&Fields::height),          // 4
+                                         column<form::Truth>(&Fields::countUpMode),      // 5
+                                         column<form::Truth>(&Fields::countDownMode),    // 6
+                                         column<form::Truth>(&Fields::beepMinute),       // 7
+                                         column<form::Leading>(&Fields::startMins),      // 8
+                                         column<form::Truth>(&Fields::timerOnTop),       // 9
+                                         column<form::Truth>(&Fields::timerTranslucent), // 10
+                                         column<form::Int32>(&Fields::startSecs),        // 11
+                                         column<form::Int16>(&Fields::speedPercent),     // 12
+                                         column<form::Int16>(&Fields::timerAlpha),       // 13
+                                         column<form::Int16>(&Fields::adNumber),         // 14
+                                         column<form::Truth>(&Fields::showClockMode));   // 15
 static_assert(std::tuple_size_v<decltype(Columns)> == 15, "the timer's settings line has fifteen fields");
 
 } // namespace

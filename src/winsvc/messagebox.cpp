@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <algorithm>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace vantoro::msgbox {
 
@@ -15,9 +15,15 @@ Handler &handlerSlot()
 }
 } // namespace
 
-QString programTitle() { return QStringLiteral("Vantoro"); }
+QString programTitle()
+{
+    return QStringLiteral("Vantoro");
+}
 
-void setHandler(Handler handler) { handlerSlot() = std::move(handler); }
+void setHandler(Handler handler)
+{
+    handlerSlot() = std::move(handler);
+}
 
 namespace {
 Answer present(QWidget *parent, const Request &req)
@@ -35,11 +41,21 @@ Answer present(QWidget *parent, const Request &req)
     box.setWindowTitle(req.title);
     box.setText(req.text);
     switch (req.icon) {
-    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
     if (req.buttons == Buttons::YesNoCancel) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -50,7 +66,9 @@ Answer present(QWidget *parent, const Request &req)
         box.setDefaultButton(QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);
         const int pressed = box.exec();
-        return pressed == QMessageBox::Yes ? Answer::Yes : pressed == QMessageBox::No ? Answer::No : Answer::Cancel;
+        return pressed == QMessageBox::Yes  ? Answer::Yes
+               : pressed == QMessageBox::No ? Answer::No
+                                            : Answer::Cancel;
     }
     if (req.buttons == Buttons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -63,15 +81,18 @@ Answer present(QWidget *parent, const Request &req)
 }
 } // namespace
 
-Answer show(QWidget *parent, const QString &text, const QString &title, Icon icon, Buttons buttons, bool defaultNo)
+Answer show(QWidget *parent, const QString &text, const QString &title, Icon icon, Buttons buttons,
+            bool defaultNo)
 {
-    return present(parent, Request{text, title.isEmpty() ? programTitle() : title, icon, buttons, defaultNo, {}});
+    return present(parent,
+                   Request{text, title.isEmpty() ? programTitle() : title, icon, buttons, defaultNo, {}});
 }
 
-Answer ask(QWidget *parent, const QString &text, const QString &title, Icon icon, const QStringList &buttonTexts)
+Answer ask(QWidget *parent, const QString &text, const QString &title, Icon icon,
+           const QStringList &buttonTexts)
 {
-    return present(parent, Request{text, title.isEmpty() ? programTitle() : title, icon, Buttons::YesNoCancel, false,
-                                   buttonTexts});
+    return present(parent, Request{text, title.isEmpty() ? programTitle() : title, icon, Buttons::YesNoCancel,
+                                   false, buttonTexts});
 }
 
 } // namespace vantoro::msgbox

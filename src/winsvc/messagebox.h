@@ -35,7 +35,8 @@ Answer show(QWidget *parent, const QString &text, const QString &title = QString
 
 /// Shows a modal box with Yes, No and Cancel captioned `buttonTexts` (in
 /// this order); Cancel is the default and the Escape key's answer.
-Answer ask(QWidget *parent, const QString &text, const QString &title, Icon icon, const QStringList &buttonTexts);
+Answer ask(QWidget *parent, const QString &text, const QString &title, Icon icon,
+           const QStringList &buttonTexts);
 
 /// Tests: every box goes to `handler` instead of the screen. An empty handler restores real boxes.
 using Handler = std::function<Answer(const Request &)>;

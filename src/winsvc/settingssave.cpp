@@ -1,7 +1,7 @@
 #include "winsvc/settingssave.h"
 
-#include "winsvc/messagebox.h"
 #include "core/settingsfile.h"
+#include "winsvc/messagebox.h"
 
 #include <QDir>
 
@@ -11,11 +11,12 @@ bool saveSettingsOnClose(QWidget *window, const QString &path, const QString &li
 {
     if (settingsfile::writeLine(path, line))
         return true;
-    msgbox::show(window,
-                 QStringLiteral("The settings could not be saved to \"%1\" (the disk may be full or the folder "
-                                "read-only). The file keeps the settings it had before.")
-                     .arg(QDir::toNativeSeparators(path)),
-                 QString(), msgbox::Icon::Exclamation);
+    msgbox::show(
+        window,
+        QStringLiteral("The settings could not be saved to \"%1\" (the disk may be full or the folder "
+                       "read-only). The file keeps the settings it had before.")
+            .arg(QDir::toNativeSeparators(path)),
+        QString(), msgbox::Icon::Exclamation);
     return false;
 }
 

@@ -71,8 +71,8 @@ public:
         return false;
     }
 
-    static void apply(QWidget *w, std::optional<qint64> top, std::optional<qint64> left, std::optional<int> width,
-                      std::optional<int> height)
+    static void apply(QWidget *w, std::optional<qint64> top, std::optional<qint64> left,
+                      std::optional<int> width, std::optional<int> height)
     {
         if (width || height)
             resizeOuter(w, width ? *width : outerWidth(w), height ? *height : outerHeight(w));
@@ -113,10 +113,22 @@ void place(QWidget *w, std::optional<qint64> top, std::optional<qint64> left, st
 
 } // namespace
 
-int outerTop(const QWidget *w) { return fromPixels(w->frameGeometry().top()); }
-int outerLeft(const QWidget *w) { return fromPixels(w->frameGeometry().left()); }
-int outerWidth(const QWidget *w) { return fromPixels(w->frameGeometry().width()); }
-int outerHeight(const QWidget *w) { return fromPixels(w->frameGeometry().height()); }
+int outerTop(const QWidget *w)
+{
+    return fromPixels(w->frameGeometry().top());
+}
+int outerLeft(const QWidget *w)
+{
+    return fromPixels(w->frameGeometry().left());
+}
+int outerWidth(const QWidget *w)
+{
+    return fromPixels(w->frameGeometry().width());
+}
+int outerHeight(const QWidget *w)
+{
+    return fromPixels(w->frameGeometry().height());
+}
 
 QSize screenSize()
 {
@@ -139,7 +151,10 @@ void setOuterSize(QWidget *w, int widthTwips, int heightTwips)
     place(w, std::nullopt, std::nullopt, widthTwips, heightTwips);
 }
 
-void setOuterHeight(QWidget *w, int twips) { setOuterSize(w, outerWidth(w), twips); }
+void setOuterHeight(QWidget *w, int twips)
+{
+    setOuterSize(w, outerWidth(w), twips);
+}
 
 int onScreenTop(const QWidget *w, qint64 top)
 {

@@ -70,7 +70,8 @@ private slots:
         QTest::newRow("one and a half snaps") << "S3/2" << QPointF(0.5, 0) << 0 << false;
         QTest::newRow("three quarters and three back") << "R3x4 -R3x4" << QPointF(1, 0) << 0 << true;
         QTest::newRow("roll and half roll opposite") << "R -R1/2" << QPointF(1, 0) << 0 << false;
-        QTest::newRow("knife-edge half loop") << "P90:1 L1 R1/4 K180:0.5 R1/4" << QPointF(0, 2) << 270 << false;
+        QTest::newRow("knife-edge half loop")
+            << "P90:1 L1 R1/4 K180:0.5 R1/4" << QPointF(0, 2) << 270 << false;
         QTest::newRow("stall turn in knife-edge") << "P90:1 R1/4 H R1/4" << QPointF(1.3, 1) << 270 << true;
         // The yaw keeps the canopy facing the viewer: a second quarter roll the
         // same way then brings it back to where it was on the way up.
@@ -86,10 +87,12 @@ private slots:
         QTest::newRow("stall turn") << "P90:1 L1 H L1 P90:1" << QPointF(0.3, 0) << 180 << true;
         QTest::newRow("spin keeps direction") << "Sp2 L1 P90:1" << QPointF(1, -2) << 0 << true;
         QTest::newRow("spin and a half reverses") << "Sp1.5 L1 P90:1" << QPointF(-1, -2) << 180 << true;
-        QTest::newRow("spin and a spin the other way") << "Sp2 L1 -Sp2 L1 P90:1" << QPointF(1, -3) << 0 << true;
+        QTest::newRow("spin and a spin the other way")
+            << "Sp2 L1 -Sp2 L1 P90:1" << QPointF(1, -3) << 0 << true;
         QTest::newRow("flat turn") << "T" << QPointF(0, 0.6) << 180 << true;
         QTest::newRow("rolling circle comes back") << "O4" << QPointF(0, 0) << 0 << true;
-        QTest::newRow("rolling circle, half rolls each way") << "O1/2,-1/2,1/2" << QPointF(0, 0) << 0 << false;
+        QTest::newRow("rolling circle, half rolls each way")
+            << "O1/2,-1/2,1/2" << QPointF(0, 0) << 0 << false;
         QTest::newRow("rolling circle, roll and roll back") << "O1,-1" << QPointF(0, 0) << 0 << true;
         QTest::newRow("rolling circle, two points of four") << "O2x4" << QPointF(0, 0) << 0 << false;
         QTest::newRow("first heading")
@@ -100,7 +103,8 @@ private slots:
         QTest::newRow("top hat across the box, quarter rolls opposite")
             << "P90:1 R1/4 X0.5 -R1/4 P90:1" << QPointF(-0.4 - 0.5 * Diagonal, 0.5 * Diagonal) << 180 << true;
         QTest::newRow("top hat across the box, three quarters and a quarter opposite")
-            << "P90:1 R3/4 X0.5 -R1/4 N90:1" << QPointF(-0.4 - 0.5 * Diagonal, 0.5 * Diagonal) << 180 << false;
+            << "P90:1 R3/4 X0.5 -R1/4 N90:1" << QPointF(-0.4 - 0.5 * Diagonal, 0.5 * Diagonal) << 180
+            << false;
         QTest::newRow("top hat across the box, quarter rolls the same way")
             << "P90:1 R1/4 X0.5 R1/4 P90:1" << QPointF(1.6 - 0.5 * Diagonal, 0.5 * Diagonal) << 0 << true;
         QTest::newRow("unconfirmed rolls out of knife-edge, upright")
@@ -370,7 +374,8 @@ private slots:
         const QImage image = ArestiRenderer::render(figure, option, QSize(200, 160));
         QCOMPARE(image.size(), QSize(200, 160));
         const QRect below(0, 20, 100, 140); // under the "or"
-        QCOMPARE(inkBounds(image.copy(below)), inkBounds(ArestiRenderer::render(figure, QSize(100, 160)).copy(below)));
+        QCOMPARE(inkBounds(image.copy(below)),
+                 inkBounds(ArestiRenderer::render(figure, QSize(100, 160)).copy(below)));
         QCOMPARE(inkBounds(image.copy(below.translated(100, 0))),
                  inkBounds(ArestiRenderer::render(option, QSize(100, 160)).copy(below)));
         QVERIFY(inkBounds(image.copy(90, 0, 20, 20)).isValid());

@@ -91,7 +91,8 @@ private slots:
         while (q.next())
             tables << q.value(0).toString();
         QCOMPARE(tables, QStringList({"Figure_Script", "Pattern_List", "Picture_List"}));
-        QVERIFY(q.exec(QStringLiteral("SELECT Picture_ID, Script FROM [Figure_Script] ORDER BY [Picture_ID]")));
+        QVERIFY(
+            q.exec(QStringLiteral("SELECT Picture_ID, Script FROM [Figure_Script] ORDER BY [Picture_ID]")));
         // The columns the program reads and writes, by name.
         QVERIFY(q.exec(QStringLiteral("SELECT Pattern, Step, Duration, Text_Spoken, Picture_Num, Start_Sec, "
                                       "Var_Start_Sec FROM [Pattern_List] ORDER BY [Pattern],[Step]")));
@@ -127,8 +128,9 @@ private slots:
         QFETCH(int, longest);
         Connection c(m_db);
         QSqlQuery q = c.query();
-        QVERIFY(q.prepare(QStringLiteral("SELECT Step, Duration, Text_Spoken, Picture_Num, Start_Sec, Var_Start_Sec "
-                                         "FROM [Pattern_List] WHERE [Pattern] = ? ORDER BY [Pattern],[Step]")));
+        QVERIFY(q.prepare(
+            QStringLiteral("SELECT Step, Duration, Text_Spoken, Picture_Num, Start_Sec, Var_Start_Sec "
+                           "FROM [Pattern_List] WHERE [Pattern] = ? ORDER BY [Pattern],[Step]")));
         q.addBindValue(pattern);
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
         int step = 0;
@@ -155,13 +157,15 @@ private slots:
             if (!figure->option.isEmpty()) {
                 // The other option flies into the next figure just as the first does.
                 aresti::Drawing option;
-                QVERIFY2(aresti::FigureScript::draw(figure->option, &option, &error), qPrintable(where + ": " + error));
+                QVERIFY2(aresti::FigureScript::draw(figure->option, &option, &error),
+                         qPrintable(where + ": " + error));
                 QVERIFY2(option.end.heading == d.end.heading && option.end.upright == d.end.upright,
                          qPrintable(where + ": its option should leave as it does"));
             }
             switch (figure->exit) {
             case aresti::Figure::Exit::Same:
-                QVERIFY2(d.end.heading == d.start.heading, qPrintable(where + ": should leave the way it came"));
+                QVERIFY2(d.end.heading == d.start.heading,
+                         qPrintable(where + ": should leave the way it came"));
                 break;
             case aresti::Figure::Exit::Reversed:
                 QVERIFY2(d.end.heading == aresti::mirroredHeading(d.start.heading),
@@ -201,54 +205,56 @@ private slots:
     {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("kinds"); // c: centre figure, e: turnaround, per step; empty: not checked
-        QTest::addColumn<QString>("headings"); // "<step><u|d>": entered upwind or downwind
+        QTest::addColumn<QString>("headings");   // "<step><u|d>": entered upwind or downwind
         QTest::addColumn<QStringList>("breaks"); // "<step>: reason", the step whose entry does not join
         const QString f3a = QStringLiteral("cecececececececec");
 
         QTest::newRow("Sportsman") << "AMA Sportsman (2024-25)" << QString() << QString() << QStringList();
-        QTest::newRow("Intermediate") << "AMA Intermediate (2024-25)" << QString() << QString() << QStringList();
+        QTest::newRow("Intermediate")
+            << "AMA Intermediate (2024-25)" << QString() << QString() << QStringList();
         // No source for these two classes was found: their figures are drawn
         // from the published names, which do not say how each is entered.
-        QTest::newRow("Advanced") << "AMA Advanced (2024-25)" << QString() << QString()
-                                  << QStringList{
-                                         "2: the triangle from inverted leaves inverted at the top with its full "
-                                         "roll on the base; the half square is drawn from upright at the bottom",
-                                         "3: the half square leaves inverted at the top after its roll up; the "
-                                         "square on corner is drawn from upright at the bottom",
-                                         "5: the figure 9 leaves inverted from its pushed loop; the four point roll "
-                                         "is drawn upright",
-                                         "11: the half square on corner leaves inverted at the top; the half "
-                                         "cloverleaf is drawn from upright at the bottom"};
-        QTest::newRow("Masters") << "AMA Masters (2024-25)" << QString() << QString()
-                                 << QStringList{
-                                        "3: the half square leaves inverted at the top after its roll up; the "
-                                        "square on corner is drawn from upright at the bottom",
-                                        "5: the figure 9 leaves inverted from its pushed loop; the roll "
-                                        "combination is drawn upright",
-                                        "9: the humpty leaves inverted after its pushed quarter loop out; the "
-                                        "loop is drawn from upright",
-                                        "11: the half square on corner leaves inverted at the top; the half "
-                                        "cloverleaf is drawn from upright at the bottom",
-                                        "13: the reverse figure E T leaves inverted from its pushed loops; the "
-                                        "spin is drawn from upright flight"};
+        QTest::newRow("Advanced")
+            << "AMA Advanced (2024-25)" << QString() << QString()
+            << QStringList{"2: the triangle from inverted leaves inverted at the top with its full "
+                           "roll on the base; the half square is drawn from upright at the bottom",
+                           "3: the half square leaves inverted at the top after its roll up; the "
+                           "square on corner is drawn from upright at the bottom",
+                           "5: the figure 9 leaves inverted from its pushed loop; the four point roll "
+                           "is drawn upright",
+                           "11: the half square on corner leaves inverted at the top; the half "
+                           "cloverleaf is drawn from upright at the bottom"};
+        QTest::newRow("Masters")
+            << "AMA Masters (2024-25)" << QString() << QString()
+            << QStringList{"3: the half square leaves inverted at the top after its roll up; the "
+                           "square on corner is drawn from upright at the bottom",
+                           "5: the figure 9 leaves inverted from its pushed loop; the roll "
+                           "combination is drawn upright",
+                           "9: the humpty leaves inverted after its pushed quarter loop out; the "
+                           "loop is drawn from upright",
+                           "11: the half square on corner leaves inverted at the top; the half "
+                           "cloverleaf is drawn from upright at the bottom",
+                           "13: the reverse figure E T leaves inverted from its pushed loops; the "
+                           "spin is drawn from upright flight"};
         QTest::newRow("P-25") << "F3A P-25 (2024-25)" << f3a << QString() << QStringList();
         // The F-25 source states every figure's entry heading.
-        QTest::newRow("F-25") << "F3A F-25 (2024-25)" << f3a << "1u 2u 3d 4d 5u 6u 7d 8d 9u 10u 11d 12d 13u 14u 15d 16d 17u"
+        QTest::newRow("F-25") << "F3A F-25 (2024-25)" << f3a
+                              << "1u 2u 3d 4d 5u 6u 7d 8d 9u 10u 11d 12d 13u 14u 15d 16d 17u"
                               << QStringList();
-        QTest::newRow("P-27") << "F3A P-27 (2026-27)" << f3a << "6u 7d 9u 10u"
-                              << QStringList{
-                                     "16: the reverse figure E T is not given; it probably starts at the top with "
-                                     "a 45 degree down-line (as in P-25), but not in which attitude",
-                                     "17: the loop is not given, nor how the reverse figure E T ends"};
-        QTest::newRow("A-27") << "F3A A-27 (2026-27)" << f3a << "3d 10u"
-                              << QStringList{
-                                     "2: the trombone is not given; after #1 it probably starts inverted",
-                                     "12: the roll combination (#11) and the humpty (#12) are not given; #12 is "
-                                     "drawn as P-27's, which cannot follow #10's upright exit through the same "
-                                     "roll combination",
-                                     "16: the reverse figure E T is not given; it probably starts at the top with "
-                                     "a 45 degree down-line (as in P-25), but not in which attitude",
-                                     "17: the loop is not given, nor how the reverse figure E T ends"};
+        QTest::newRow("P-27")
+            << "F3A P-27 (2026-27)" << f3a << "6u 7d 9u 10u"
+            << QStringList{"16: the reverse figure E T is not given; it probably starts at the top with "
+                           "a 45 degree down-line (as in P-25), but not in which attitude",
+                           "17: the loop is not given, nor how the reverse figure E T ends"};
+        QTest::newRow("A-27")
+            << "F3A A-27 (2026-27)" << f3a << "3d 10u"
+            << QStringList{"2: the trombone is not given; after #1 it probably starts inverted",
+                           "12: the roll combination (#11) and the humpty (#12) are not given; #12 is "
+                           "drawn as P-27's, which cannot follow #10's upright exit through the same "
+                           "roll combination",
+                           "16: the reverse figure E T is not given; it probably starts at the top with "
+                           "a 45 degree down-line (as in P-25), but not in which attitude",
+                           "17: the loop is not given, nor how the reverse figure E T ends"};
         QTest::newRow("Warm-up") << "Pilot's Warm-up" << QString() << QString() << QStringList();
     }
 
@@ -260,8 +266,9 @@ private slots:
         QFETCH(QStringList, breaks);
         Connection c(m_db);
         QSqlQuery q = c.query();
-        QVERIFY(q.prepare(QStringLiteral("SELECT l.Step, s.Script FROM Pattern_List AS l LEFT JOIN Figure_Script AS s "
-                                         "ON s.Picture_ID = l.Picture_Num WHERE l.Pattern = ? ORDER BY l.Step")));
+        QVERIFY(q.prepare(
+            QStringLiteral("SELECT l.Step, s.Script FROM Pattern_List AS l LEFT JOIN Figure_Script AS s "
+                           "ON s.Picture_ID = l.Picture_Num WHERE l.Pattern = ? ORDER BY l.Step")));
         q.addBindValue(pattern);
         QVERIFY(q.exec());
         struct Flown {
@@ -299,7 +306,9 @@ private slots:
             else
                 listed.insert(step.toInt(), b);
         }
-        const auto attitude = [](bool upright) { return upright ? QStringLiteral("upright") : QStringLiteral("inverted"); };
+        const auto attitude = [](bool upright) {
+            return upright ? QStringLiteral("upright") : QStringLiteral("inverted");
+        };
         QStringList faults;
         for (int i = 1; i < steps.size(); ++i) {
             const int step = i + 1;
@@ -313,15 +322,19 @@ private slots:
             if (listed.contains(step) && joins)
                 faults << QStringLiteral("step %1 joins now; take it off the list").arg(step);
             if (listed.contains(step) && !steps.at(i).unknown && !steps.at(i - 1).unknown)
-                faults << QStringLiteral("step %1: neither picture shows the \"?\" of the figure not given").arg(step);
+                faults << QStringLiteral("step %1: neither picture shows the \"?\" of the figure not given")
+                              .arg(step);
         }
         for (int i = 0; i < kinds.size() && i < steps.size(); ++i) {
             const int turn = kinds.at(i) == QLatin1Char('c') ? 1 : -1;
             if (listedTurns.contains(i + 1) && steps.at(i).turn == turn)
-                faults << QStringLiteral("step %1 keeps or turns as it should now; take it off the list").arg(i + 1);
+                faults << QStringLiteral("step %1 keeps or turns as it should now; take it off the list")
+                              .arg(i + 1);
             else if (!listedTurns.contains(i + 1) && steps.at(i).turn != turn)
-                faults << QStringLiteral("step %1 should %2").arg(i + 1).arg(turn > 0 ? QStringLiteral("keep its heading")
-                                                                                   : QStringLiteral("turn round"));
+                faults << QStringLiteral("step %1 should %2")
+                              .arg(i + 1)
+                              .arg(turn > 0 ? QStringLiteral("keep its heading")
+                                            : QStringLiteral("turn round"));
         }
         // The way each step is entered, the first one's taken as +1.
         QVector<int> way(steps.size(), 1);
@@ -337,9 +350,11 @@ private slots:
             else if (stated != upwind)
                 faults << QStringLiteral("step %1 is not entered %2 as the sequence states")
                               .arg(step)
-                              .arg(h.endsWith(QLatin1Char('u')) ? QStringLiteral("upwind") : QStringLiteral("downwind"));
+                              .arg(h.endsWith(QLatin1Char('u')) ? QStringLiteral("upwind")
+                                                                : QStringLiteral("downwind"));
         }
-        QVERIFY2(faults.isEmpty(), qPrintable(pattern + QStringLiteral(":\n") + faults.join(QLatin1Char('\n'))));
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(pattern + QStringLiteral(":\n") + faults.join(QLatin1Char('\n'))));
     }
 
     void patternNames()
@@ -350,9 +365,10 @@ private slots:
         QStringList names;
         while (q.next())
             names << q.value(0).toString();
-        QCOMPARE(names, QStringList({"AMA Advanced (2024-25)", "AMA Intermediate (2024-25)", "AMA Masters (2024-25)",
-                                     "AMA Sportsman (2024-25)", "F3A A-27 (2026-27)", "F3A F-25 (2024-25)",
-                                     "F3A P-25 (2024-25)", "F3A P-27 (2026-27)", "Pilot's Warm-up"}));
+        QCOMPARE(names,
+                 QStringList({"AMA Advanced (2024-25)", "AMA Intermediate (2024-25)", "AMA Masters (2024-25)",
+                              "AMA Sportsman (2024-25)", "F3A A-27 (2026-27)", "F3A F-25 (2024-25)",
+                              "F3A P-25 (2024-25)", "F3A P-27 (2026-27)", "Pilot's Warm-up"}));
     }
 
     void warmUpDurations()
@@ -407,17 +423,21 @@ private slots:
     {
         Connection c(m_db);
         QSqlQuery q = c.query();
-        QVERIFY(q.exec(QStringLiteral("SELECT p.ID, p.Description, p.Picture, s.Script FROM Picture_List AS p "
-                                      "LEFT JOIN Figure_Script AS s ON s.Picture_ID = p.ID ORDER BY p.ID")));
+        QVERIFY(
+            q.exec(QStringLiteral("SELECT p.ID, p.Description, p.Picture, s.Script FROM Picture_List AS p "
+                                  "LEFT JOIN Figure_Script AS s ON s.Picture_ID = p.ID ORDER BY p.ID")));
         int checked = 0;
         while (q.next()) {
             const QString name = q.value(1).toString();
             QVERIFY2(!q.value(3).isNull(), qPrintable(name + ": no script"));
             aresti::FigureScript::Figure figure;
             QString error;
-            QVERIFY2(aresti::FigureScript::read(q.value(3).toString(), &figure, &error), qPrintable(name + ": " + error));
-            const QImage stored = QImage::fromData(q.value(2).toByteArray()).convertToFormat(QImage::Format_ARGB32);
-            const QImage drawn = aresti::ArestiRenderer::render(figure).convertToFormat(QImage::Format_ARGB32);
+            QVERIFY2(aresti::FigureScript::read(q.value(3).toString(), &figure, &error),
+                     qPrintable(name + ": " + error));
+            const QImage stored =
+                QImage::fromData(q.value(2).toByteArray()).convertToFormat(QImage::Format_ARGB32);
+            const QImage drawn =
+                aresti::ArestiRenderer::render(figure).convertToFormat(QImage::Format_ARGB32);
             QVERIFY2(stored == drawn, qPrintable(name));
             ++checked;
         }

@@ -1,6 +1,6 @@
 #include "audio/beeper.h"
-#include "monitorrecorder.h"
 #include "audio/pcmoutput.h"
+#include "monitorrecorder.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>

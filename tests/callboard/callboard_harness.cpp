@@ -4,8 +4,8 @@
 //
 //   callboard_harness <database> <pattern> [seconds] [width height] [dark]
 #include "callboard/callboard.h"
-#include "patterncore/callingcommands.h"
 #include "core/monotonicticker.h"
+#include "patterncore/callingcommands.h"
 #include "patterncore/patterncaller.h"
 
 #include <QApplication>
@@ -20,7 +20,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: callboard_harness <database> <pattern> [seconds] [width height] [dark]\n");
+        std::fprintf(stderr,
+                     "usage: callboard_harness <database> <pattern> [seconds] [width height] [dark]\n");
         return 2;
     }
     // The board's settings file goes to a folder of its own.

@@ -1,12 +1,12 @@
-#include "simulatorwindow.h"
 #include "callboard/boardfigures.h"
 #include "callboard/boardsettings.h"
 #include "callboard/callboard.h"
-#include "patterncore/callingcommands.h"
 #include "core/monotonicticker.h"
+#include "patterncore/callingcommands.h"
 #include "patterncore/patterncaller.h"
-#include "patternfixture.h"
 #include "patterncore/patternqueries.h"
+#include "patternfixture.h"
+#include "simulatorwindow.h"
 #include "tempprogramfolder.h"
 
 #include <QApplication>
@@ -65,19 +65,20 @@ private slots:
         QTest::addColumn<bool>("onTop");
         QTest::addColumn<bool>("translucent");
         QTest::addColumn<int>("opacity");
-        const QByteArray good = "[Call Board]\r\nLeft=10\r\nTop=20\r\nWidth=800\r\nHeight=600\r\nDark=true\r\n"
-                                "StaysOnTop=TRUE\r\nTranslucent=1\r\nOpacity=120\r\n";
+        const QByteArray good =
+            "[Call Board]\r\nLeft=10\r\nTop=20\r\nWidth=800\r\nHeight=600\r\nDark=true\r\n"
+            "StaysOnTop=TRUE\r\nTranslucent=1\r\nOpacity=120\r\n";
         QTest::newRow("as written") << good << QRect(10, 20, 800, 600) << true << true << true << 120;
         QTest::newRow("empty") << QByteArray() << QRect() << false << false << false << 200;
-        QTest::newRow("not ours") << QByteArray("\x00\xff garbage\n==\n[", 15) << QRect() << false << false << false
-                                  << 200;
-        QTest::newRow("other section") << QByteArray("[Other]\nDark=true\n") << QRect() << false << false << false
-                                       << 200;
+        QTest::newRow("not ours") << QByteArray("\x00\xff garbage\n==\n[", 15) << QRect() << false << false
+                                  << false << 200;
+        QTest::newRow("other section")
+            << QByteArray("[Other]\nDark=true\n") << QRect() << false << false << false << 200;
         QTest::newRow("bad values keep defaults")
-            << QByteArray("[Call Board]\nLeft=x\nTop=1\nWidth=2\nHeight=3\nDark=maybe\nOpacity=20\n") << QRect()
-            << false << false << false << 200;
-        QTest::newRow("opacity too high") << QByteArray("[Call Board]\nOpacity=256\nDark=0\n") << QRect() << false
-                                          << false << false << 200;
+            << QByteArray("[Call Board]\nLeft=x\nTop=1\nWidth=2\nHeight=3\nDark=maybe\nOpacity=20\n")
+            << QRect() << false << false << false << 200;
+        QTest::newRow("opacity too high")
+            << QByteArray("[Call Board]\nOpacity=256\nDark=0\n") << QRect() << false << false << false << 200;
         QTest::newRow("no size") << QByteArray("[Call Board]\nLeft=1\nTop=2\nWidth=0\nHeight=3\n") << QRect()
                                  << false << false << false << 200;
     }

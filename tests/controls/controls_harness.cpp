@@ -2,15 +2,15 @@
 // or the teach-in result dialog, for a look and the manual's screenshots.
 // Usage: controls_harness controls|teach <folder> [set]
 // ("set": the dialog waits for the Step Back key, as after its "Set").
-#include "controlsui/controlsdialog.h"
 #include "controls/controlshub.h"
+#include "controlsui/controlsdialog.h"
 #include "controlsui/teachresultdialog.h"
 #include "virtualradio.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QDir>
 #include <QTimer>
 
 #include <SDL.h>
@@ -28,7 +28,8 @@ int main(int argc, char **argv)
         QVector<TaughtFigure> figures;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("starter"));
-            db.setDatabaseName(QDir(app.applicationDirPath()).filePath(QStringLiteral("../bin/Pattern List.MDB")));
+            db.setDatabaseName(
+                QDir(app.applicationDirPath()).filePath(QStringLiteral("../bin/Pattern List.MDB")));
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
             if (db.open()) {
                 QSqlQuery q(db);
@@ -40,7 +41,8 @@ int main(int argc, char **argv)
                 q.exec();
                 for (int i = 0; q.next(); ++i) {
                     const double stored = q.value(1).toDouble();
-                    figures.append(TaughtFigure{i, q.value(0).toString(), stored, int(stored) + offsets[i % 6]});
+                    figures.append(
+                        TaughtFigure{i, q.value(0).toString(), stored, int(stored) + offsets[i % 6]});
                 }
             }
         }

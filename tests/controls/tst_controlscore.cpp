@@ -1,12 +1,12 @@
-#include "controlscore/bindings.h"
 #include "callerfolder.h"
-#include "patterncore/datasource.h"
-#include "filesizelimit.h"
-#include "patterncore/patterncaller.h"
-#include "patterncore/patternqueries.h"
+#include "controlscore/bindings.h"
 #include "controlscore/switchwatcher.h"
 #include "controlscore/teachrun.h"
 #include "controlscore/teachsession.h"
+#include "filesizelimit.h"
+#include "patterncore/datasource.h"
+#include "patterncore/patterncaller.h"
+#include "patterncore/patternqueries.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -63,16 +63,46 @@ void TestControlsCore::bindingLines_data()
     QTest::addColumn<QString>("bound");   // key or switch text read; empty: nothing bound
     QTest::addColumn<QString>("written"); // the line in the written file
 
-    QTest::newRow("key") << "Keys" << "TimerStartStop=Ctrl+Alt+T" << "Ctrl+Alt+T" << "TimerStartStop=Ctrl+Alt+T";
-    QTest::newRow("key spaced") << "Keys" << "  Announce = Shift+F5 " << "Shift+F5" << "Announce=Shift+F5";
-    QTest::newRow("key meta") << "Keys" << "TeachTap=Meta+Space" << "Meta+Space" << "TeachTap=Meta+Space";
-    QTest::newRow("key lower case") << "Keys" << "StepBack=ctrl+alt+left" << "Ctrl+Alt+Left" << "StepBack=Ctrl+Alt+Left";
-    QTest::newRow("key two chords") << "Keys" << "CallReset=Ctrl+A, Ctrl+B" << "" << "CallReset=Ctrl+A, Ctrl+B";
-    QTest::newRow("key unknown") << "Keys" << "CallReset=Ctrl+Frobnicate" << "" << "CallReset=Ctrl+Frobnicate";
-    QTest::newRow("key empty") << "Keys" << "CallReset=" << "" << "CallReset=";
-    QTest::newRow("button") << "Joystick" << "CallStartStop=button 3" << "button 3" << "CallStartStop=button 3";
-    QTest::newRow("axis up") << "Joystick" << "StepForward=axis 5 > 0.5" << "axis 5 > 0.5" << "StepForward=axis 5 > 0.5";
-    QTest::newRow("axis down") << "Joystick" << "StepBack=AXIS 2<-0.5" << "axis 2 < -0.5" << "StepBack=axis 2 < -0.5";
+    QTest::newRow("key") << "Keys"
+                         << "TimerStartStop=Ctrl+Alt+T"
+                         << "Ctrl+Alt+T"
+                         << "TimerStartStop=Ctrl+Alt+T";
+    QTest::newRow("key spaced") << "Keys"
+                                << "  Announce = Shift+F5 "
+                                << "Shift+F5"
+                                << "Announce=Shift+F5";
+    QTest::newRow("key meta") << "Keys"
+                              << "TeachTap=Meta+Space"
+                              << "Meta+Space"
+                              << "TeachTap=Meta+Space";
+    QTest::newRow("key lower case") << "Keys"
+                                    << "StepBack=ctrl+alt+left"
+                                    << "Ctrl+Alt+Left"
+                                    << "StepBack=Ctrl+Alt+Left";
+    QTest::newRow("key two chords") << "Keys"
+                                    << "CallReset=Ctrl+A, Ctrl+B"
+                                    << ""
+                                    << "CallReset=Ctrl+A, Ctrl+B";
+    QTest::newRow("key unknown") << "Keys"
+                                 << "CallReset=Ctrl+Frobnicate"
+                                 << ""
+                                 << "CallReset=Ctrl+Frobnicate";
+    QTest::newRow("key empty") << "Keys"
+                               << "CallReset="
+                               << ""
+                               << "CallReset=";
+    QTest::newRow("button") << "Joystick"
+                            << "CallStartStop=button 3"
+                            << "button 3"
+                            << "CallStartStop=button 3";
+    QTest::newRow("axis up") << "Joystick"
+                             << "StepForward=axis 5 > 0.5"
+                             << "axis 5 > 0.5"
+                             << "StepForward=axis 5 > 0.5";
+    QTest::newRow("axis down") << "Joystick"
+                               << "StepBack=AXIS 2<-0.5"
+                               << "axis 2 < -0.5"
+                               << "StepBack=axis 2 < -0.5";
     QTest::newRow("axis fine threshold") << "Joystick"
                                          << "StepBack=axis 2 < -0.56666"
                                          << "axis 2 < -0.56666"
@@ -81,11 +111,26 @@ void TestControlsCore::bindingLines_data()
                                           << "StepBack=axis 2 > 0.00001"
                                           << "axis 2 > 0.00001"
                                           << "StepBack=axis 2 > 0.00001";
-    QTest::newRow("axis at end") << "Joystick" << "StepBack=axis 2 > 1" << "" << "StepBack=axis 2 > 1";
-    QTest::newRow("axis no sense") << "Joystick" << "StepBack=axis 2 = 0.5" << "" << "StepBack=axis 2 = 0.5";
-    QTest::newRow("button negative") << "Joystick" << "Practise=button -1" << "" << "Practise=button -1";
-    QTest::newRow("unknown command") << "Keys" << "Launch=Ctrl+L" << "" << "Launch=Ctrl+L";
-    QTest::newRow("comment") << "Joystick" << "; my Taranis" << "" << "; my Taranis";
+    QTest::newRow("axis at end") << "Joystick"
+                                 << "StepBack=axis 2 > 1"
+                                 << ""
+                                 << "StepBack=axis 2 > 1";
+    QTest::newRow("axis no sense") << "Joystick"
+                                   << "StepBack=axis 2 = 0.5"
+                                   << ""
+                                   << "StepBack=axis 2 = 0.5";
+    QTest::newRow("button negative") << "Joystick"
+                                     << "Practise=button -1"
+                                     << ""
+                                     << "Practise=button -1";
+    QTest::newRow("unknown command") << "Keys"
+                                     << "Launch=Ctrl+L"
+                                     << ""
+                                     << "Launch=Ctrl+L";
+    QTest::newRow("comment") << "Joystick"
+                             << "; my Taranis"
+                             << ""
+                             << "; my Taranis";
 }
 
 void TestControlsCore::bindingLines()
@@ -114,17 +159,19 @@ void TestControlsCore::bindingLines()
 
 void TestControlsCore::bindingsKeepUnknownEntries()
 {
-    Bindings b = Bindings::parse(QStringLiteral("; written by hand\n[Keys]\nTimerReset=Ctrl+R\nFuture=Ctrl+F\n"
-                                                "CallReset=junk\n[Joystick]\nDevice=My Radio\nTimerReset=button 0\n"
-                                                "[Extra]\nx=1\n"));
+    Bindings b =
+        Bindings::parse(QStringLiteral("; written by hand\n[Keys]\nTimerReset=Ctrl+R\nFuture=Ctrl+F\n"
+                                       "CallReset=junk\n[Joystick]\nDevice=My Radio\nTimerReset=button 0\n"
+                                       "[Extra]\nx=1\n"));
     QCOMPARE(b.device(), QStringLiteral("My Radio"));
     QCOMPARE(b.key(Command::TimerReset), QKeySequence(QStringLiteral("Ctrl+R")));
     QVERIFY(b.key(Command::CallReset).isEmpty());
     // Binding the command whose entry made no sense replaces that entry.
     b.setKey(Command::CallReset, QKeySequence(QStringLiteral("Ctrl+Shift+R")));
     b.setSwitch(Command::TimerReset, SwitchInput());
-    QCOMPARE(b.format(), QStringLiteral("; written by hand\r\n[Keys]\r\nTimerReset=Ctrl+R\r\nCallReset=Ctrl+Shift+R\r\n"
-                                        "Future=Ctrl+F\r\n[Joystick]\r\nDevice=My Radio\r\n[Extra]\r\nx=1\r\n"));
+    QCOMPARE(b.format(),
+             QStringLiteral("; written by hand\r\n[Keys]\r\nTimerReset=Ctrl+R\r\nCallReset=Ctrl+Shift+R\r\n"
+                            "Future=Ctrl+F\r\n[Joystick]\r\nDevice=My Radio\r\n[Extra]\r\nx=1\r\n"));
     QVERIFY(Bindings().isEmpty());
     QVERIFY(!b.isEmpty());
 }
@@ -162,16 +209,19 @@ void TestControlsCore::bindingsFileEncodings_data()
 
     QTest::newRow("Latin-1 comment") << QByteArray("; R\xe9glages\r\n[Keys]\r\nTimerReset=Ctrl+R\r\n")
                                      << QStringList{"; Réglages", "TimerReset=Ctrl+R"};
-    QTest::newRow("Latin-1 device") << QByteArray("[Keys]\nTimerReset=Ctrl+R\n[Joystick]\nDevice=T\xe9l\xe9\n")
+    QTest::newRow("Latin-1 device") << QByteArray(
+                                           "[Keys]\nTimerReset=Ctrl+R\n[Joystick]\nDevice=T\xe9l\xe9\n")
                                     << QStringList{"TimerReset=Ctrl+R", "Device=Télé"};
     QTest::newRow("UTF-8 and Latin-1 lines")
         << QByteArray("; R\xc3\xa9glages\n; caf\xe9\n[Keys]\nTimerReset=Ctrl+R\n")
         << QStringList{"; Réglages", "; café", "TimerReset=Ctrl+R"};
-    QTest::newRow("UTF-8 with mark") << QByteArray("\xef\xbb\xbf; \xc3\xa9t\xc3\xa9\n[Keys]\nTimerReset=Ctrl+R\n")
+    QTest::newRow("UTF-8 with mark") << QByteArray(
+                                            "\xef\xbb\xbf; \xc3\xa9t\xc3\xa9\n[Keys]\nTimerReset=Ctrl+R\n")
                                      << QStringList{"; été", "TimerReset=Ctrl+R"};
     QStringEncoder toUtf16(QStringConverter::Utf16LE, QStringEncoder::Flag::WriteBom);
-    QTest::newRow("UTF-16 with mark") << QByteArray(toUtf16(QStringLiteral("; Réglages\r\n[Keys]\r\nTimerReset=Ctrl+R\r\n")))
-                                      << QStringList{"; Réglages", "TimerReset=Ctrl+R"};
+    QTest::newRow("UTF-16 with mark")
+        << QByteArray(toUtf16(QStringLiteral("; Réglages\r\n[Keys]\r\nTimerReset=Ctrl+R\r\n")))
+        << QStringList{"; Réglages", "TimerReset=Ctrl+R"};
 }
 
 void TestControlsCore::bindingsFileEncodings()
@@ -187,7 +237,8 @@ void TestControlsCore::bindingsFileEncodings()
     b.setKey(Command::Announce, QKeySequence(QStringLiteral("F5")));
     QVERIFY(b.save(path));
 
-    const QStringList written = QString::fromUtf8(dir.read(Bindings::fileName())).split(QStringLiteral("\r\n"));
+    const QStringList written =
+        QString::fromUtf8(dir.read(Bindings::fileName())).split(QStringLiteral("\r\n"));
     for (const QString &line : lines)
         QVERIFY2(written.contains(line), qPrintable(written.join(QLatin1Char('|'))));
     QVERIFY(written.contains(QStringLiteral("Announce=F5")));

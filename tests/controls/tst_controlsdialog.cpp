@@ -1,7 +1,7 @@
-#include "controlsui/controlsdialog.h"
 #include "controls/controlshub.h"
-#include "filesizelimit.h"
+#include "controlsui/controlsdialog.h"
 #include "controlsui/teachresultdialog.h"
+#include "filesizelimit.h"
 #include "testsupport.h"
 #include "virtualradio.h"
 
@@ -45,7 +45,8 @@ void TestControlsDialog::setKeyAndCancel()
     // Without an X server the dialog says plainly that keys cannot work.
     auto *status = dialog.findChild<QLabel *>(QStringLiteral("lblKeyStatus"));
     QVERIFY(status->isVisible());
-    QVERIFY2(status->text().contains(QStringLiteral("Transmitter switches still work")), qPrintable(status->text()));
+    QVERIFY2(status->text().contains(QStringLiteral("Transmitter switches still work")),
+             qPrintable(status->text()));
 
     dialog.findChild<QPushButton *>(QStringLiteral("cmdSetAnnounce"))->click();
     QCOMPARE(dialog.waitingRow(), int(Command::Announce));
@@ -92,8 +93,10 @@ void TestControlsDialog::keyHeldElsewhereIsExplained()
     QVERIFY(!hint->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(hint->isVisible(), ControlsDialog::HeldKeyHintMs + 3000);
     // (A coarse timer may fire up to 5 % early.)
-    QVERIFY2(waited.elapsed() >= ControlsDialog::HeldKeyHintMs * 9 / 10, qPrintable(QString::number(waited.elapsed())));
-    QVERIFY2(hint->text().contains(QStringLiteral("desktop or another program holds")), qPrintable(hint->text()));
+    QVERIFY2(waited.elapsed() >= ControlsDialog::HeldKeyHintMs * 9 / 10,
+             qPrintable(QString::number(waited.elapsed())));
+    QVERIFY2(hint->text().contains(QStringLiteral("desktop or another program holds")),
+             qPrintable(hint->text()));
     QTest::keyRelease(&dialog, Qt::Key_Alt, Qt::ControlModifier);
     QTest::keyRelease(&dialog, Qt::Key_Control);
 
@@ -187,9 +190,9 @@ void TestControlsDialog::setSwitchLightsAndDevices()
 
 void TestControlsDialog::teachResultChoice()
 {
-    TeachResultDialog dialog(QStringLiteral("P-27"),
-                             {{0, QStringLiteral("Loop"), 5.0, 7}, {1, QStringLiteral("Roll"), 8.0, 8},
-                              {2, QString(), std::nullopt, 3}});
+    TeachResultDialog dialog(QStringLiteral("P-27"), {{0, QStringLiteral("Loop"), 5.0, 7},
+                                                      {1, QStringLiteral("Roll"), 8.0, 8},
+                                                      {2, QString(), std::nullopt, 3}});
     QTableWidget *table = dialog.table();
     QCOMPARE(table->rowCount(), 3);
     QCOMPARE(table->item(0, 1)->text(), QStringLiteral("5"));

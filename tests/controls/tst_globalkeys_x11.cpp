@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QProcess>
-#include <QWindow>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -90,8 +90,8 @@ void TestGlobalKeys::send(xcb_keysym_t sym, bool press)
 {
     xcb_keycode_t *codes = xcb_key_symbols_get_keycode(m_symbols, sym);
     QVERIFY(codes && *codes);
-    xcb_test_fake_input(m_conn, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME, XCB_NONE, 0,
-                        0, 0);
+    xcb_test_fake_input(m_conn, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, codes[0], XCB_CURRENT_TIME, XCB_NONE,
+                        0, 0, 0);
     free(codes);
     xcb_flush(m_conn);
 }

@@ -1,16 +1,16 @@
-#include "controlscore/bindings.h"
 #include "callerrig.h"
+#include "controlscore/bindings.h"
+#include "controlscore/teachsession.h"
+#include "controlsui/teachresultdialog.h"
+#include "filesizelimit.h"
+#include "handsfree/handsfree.h"
+#include "pattern/patternwindow.h"
 #include "patterncore/callingcommands.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/datasource.h"
-#include "filesizelimit.h"
-#include "handsfree/handsfree.h"
 #include "patterncore/patterncaller.h"
-#include "patternfixture.h"
 #include "patterncore/patternqueries.h"
-#include "pattern/patternwindow.h"
-#include "controlsui/teachresultdialog.h"
-#include "controlscore/teachsession.h"
+#include "patternfixture.h"
 #include "timer/timerwindow.h"
 
 #include <QAbstractButton>
@@ -69,7 +69,8 @@ struct Rig : CallerRig {
             handsFree.run(Command::TeachTap);
         }
         TeachResultDialog *result = nullptr;
-        if (!QTest::qWaitFor([&] { return (result = w->findChild<TeachResultDialog *>()) && result->isVisible(); }))
+        if (!QTest::qWaitFor(
+                [&] { return (result = w->findChild<TeachResultDialog *>()) && result->isVisible(); }))
             return nullptr;
         return result;
     }
@@ -96,8 +97,9 @@ void TestHandsFree::controlsItemSitsBeforeExit()
     QStringList names;
     for (QAction *a : file->actions())
         names << a->objectName();
-    QCOMPARE(names, (QStringList{"mnuAbout", "mnuCallBoard", "mnuDrawDiagram", "mnuExportPattern", "mnuImportPattern",
-                                 "mnuExportSteps", "mnuImportSteps", "mnuControls", "mnuExit"}));
+    QCOMPARE(names,
+             (QStringList{"mnuAbout", "mnuCallBoard", "mnuDrawDiagram", "mnuExportPattern",
+                          "mnuImportPattern", "mnuExportSteps", "mnuImportSteps", "mnuControls", "mnuExit"}));
 
     TimerWindow timer(rig.state, rig.windows, [] {});
     rig.handsFree.attachTimer(&timer);

@@ -1,5 +1,5 @@
-#include "simulatorwindow.h"
 #include "controlsui/teachresultdialog.h"
+#include "simulatorwindow.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -27,7 +27,8 @@ private slots:
         simulator.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&simulator));
 
-        const QVector<TaughtFigure> figures{{0, "Loop", 5.0, 6}, {1, "Roll", 8.0, 17}, {2, "Spin", std::nullopt, 4}};
+        const QVector<TaughtFigure> figures{
+            {0, "Loop", 5.0, 6}, {1, "Roll", 8.0, 17}, {2, "Spin", std::nullopt, 4}};
         TeachResultDialog dialog(QStringLiteral("P"), figures, &pattern);
         dialog.showAside();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));

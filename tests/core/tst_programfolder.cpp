@@ -49,11 +49,13 @@ private slots:
                                                : ProgramFolder::resolve(QString(), exe, shipped, chosen);
         QCOMPARE(QDir(folder), QDir(chosen));
         QCOMPARE(readFile(QDir(chosen).filePath(QStringLiteral("Pattern List.MDB"))), QByteArray("starter"));
-        QCOMPARE(readFile(QDir(chosen).filePath(QStringLiteral("Vantoro User Manual.pdf"))), QByteArray("manual"));
+        QCOMPARE(readFile(QDir(chosen).filePath(QStringLiteral("Vantoro User Manual.pdf"))),
+                 QByteArray("manual"));
 
         // The user's own database is never replaced by the starter one.
         writeFile(QDir(chosen).filePath(QStringLiteral("Pattern List.MDB")), "mine");
-        ProgramFolder::resolve(fromEnvironment ? chosen : QString(), exe, shipped, fromEnvironment ? QString() : chosen);
+        ProgramFolder::resolve(fromEnvironment ? chosen : QString(), exe, shipped,
+                               fromEnvironment ? QString() : chosen);
         QCOMPARE(readFile(QDir(chosen).filePath(QStringLiteral("Pattern List.MDB"))), QByteArray("mine"));
     }
 

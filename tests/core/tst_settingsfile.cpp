@@ -1,5 +1,5 @@
-#include "filesizelimit.h"
 #include "core/settingsfile.h"
+#include "filesizelimit.h"
 #include "tempprogramfolder.h"
 
 #include <QFile>
@@ -15,7 +15,8 @@ using namespace vantoro;
 namespace {
 mode_t modeOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     stat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 07777;
 }
@@ -34,9 +35,10 @@ private slots:
         QTest::newRow("crlf") << QByteArray(" 1,2\r\n") << int(settingsfile::ReadStatus::Ok) << " 1,2";
         QTest::newRow("lf") << QByteArray("a,b\n") << int(settingsfile::ReadStatus::Ok) << "a,b";
         QTest::newRow("no line end") << QByteArray("x") << int(settingsfile::ReadStatus::Ok) << "x";
-        QTest::newRow("second line ignored") << QByteArray("one\r\ntwo\r\n") << int(settingsfile::ReadStatus::Ok)
-                                             << "one";
-        QTest::newRow("empty first line") << QByteArray("\r\nrest") << int(settingsfile::ReadStatus::Ok) << "";
+        QTest::newRow("second line ignored")
+            << QByteArray("one\r\ntwo\r\n") << int(settingsfile::ReadStatus::Ok) << "one";
+        QTest::newRow("empty first line")
+            << QByteArray("\r\nrest") << int(settingsfile::ReadStatus::Ok) << "";
         QTest::newRow("empty file") << QByteArray() << int(settingsfile::ReadStatus::EndOfFile) << "";
     }
     void readFirstLine()
@@ -54,7 +56,8 @@ private slots:
     void missingFile()
     {
         test::TempProgramFolder dir;
-        QCOMPARE(settingsfile::readFirstLine(dir.file("none.txt")).status, settingsfile::ReadStatus::NotFound);
+        QCOMPARE(settingsfile::readFirstLine(dir.file("none.txt")).status,
+                 settingsfile::ReadStatus::NotFound);
     }
 
     void writeLine_replacesWithCrLf()

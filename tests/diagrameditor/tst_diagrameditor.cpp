@@ -2,13 +2,13 @@
 // itself and cannot be saved, Save writes the picture and its script
 // together, and a locked or read-only database keeps what it held.
 #include "aresti/arestirenderer.h"
-#include "patterncore/datasource.h"
-#include "diagrameditor/diagrameditor.h"
 #include "aresti/figurescript.h"
-#include "winsvc/messagebox.h"
-#include "patternfixture.h"
+#include "diagrameditor/diagrameditor.h"
+#include "patterncore/datasource.h"
 #include "patterncore/patternqueries.h"
+#include "patternfixture.h"
 #include "testsupport.h"
+#include "winsvc/messagebox.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -46,7 +46,8 @@ public:
     }
     bool hasScriptTable() const
     {
-        return value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Figure_Script'")).toInt() == 1;
+        return value(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Figure_Script'"))
+                   .toInt() == 1;
     }
 
 private:
@@ -89,9 +90,15 @@ private:
     QString m_immutable; // a file made immutable, to be freed again
 
     QString path() const { return m_db->path(); }
-    static QPlainTextEdit *script(DiagramEditor &e) { return e.findChild<QPlainTextEdit *>(QStringLiteral("txtScript")); }
+    static QPlainTextEdit *script(DiagramEditor &e)
+    {
+        return e.findChild<QPlainTextEdit *>(QStringLiteral("txtScript"));
+    }
     static QLabel *errorLine(DiagramEditor &e) { return e.findChild<QLabel *>(QStringLiteral("lblError")); }
-    static QPushButton *saveButton(DiagramEditor &e) { return e.findChild<QPushButton *>(QStringLiteral("cmdSave")); }
+    static QPushButton *saveButton(DiagramEditor &e)
+    {
+        return e.findChild<QPushButton *>(QStringLiteral("cmdSave"));
+    }
 
 private slots:
     void init()
@@ -146,10 +153,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("token");
-        QTest::newRow("unknown token") << "L2 P90 Z7 L1" << "Z7";
-        QTest::newRow("roll not in quarters") << "L2 R1/3 L2" << "R1/3";
-        QTest::newRow("curve in knife-edge") << "L1 R1/4 P90" << "P90";
-        QTest::newRow("option without a figure") << "L2 P90 or" << "or";
+        QTest::newRow("unknown token") << "L2 P90 Z7 L1"
+                                       << "Z7";
+        QTest::newRow("roll not in quarters") << "L2 R1/3 L2"
+                                              << "R1/3";
+        QTest::newRow("curve in knife-edge") << "L1 R1/4 P90"
+                                             << "P90";
+        QTest::newRow("option without a figure") << "L2 P90 or"
+                                                 << "or";
     }
 
     void badTokenNamesItself()
@@ -158,7 +169,8 @@ private slots:
         QFETCH(QString, token);
         DiagramEditor editor(path(), 1);
         script(editor)->setPlainText(text);
-        QVERIFY2(errorLine(editor)->text().startsWith(token + QLatin1Char(':')), qPrintable(errorLine(editor)->text()));
+        QVERIFY2(errorLine(editor)->text().startsWith(token + QLatin1Char(':')),
+                 qPrintable(errorLine(editor)->text()));
         QVERIFY(!saveButton(editor)->isEnabled());
         QVERIFY(!editor.save());
         Reader r(path());
@@ -175,13 +187,15 @@ private slots:
         DiagramEditor editor(path(), 2);
         QSignalSpy saved(&editor, &DiagramEditor::saved);
         script(editor)->setPlainText(text);
-        editor.findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(QStringLiteral("Half square, roll up"));
+        editor.findChild<QLineEdit *>(QStringLiteral("txtName"))
+            ->setText(QStringLiteral("Half square, roll up"));
         QVERIFY(editor.save());
         QCOMPARE(saved.count(), 1);
         QCOMPARE(saved.at(0).at(0).toInt(), 2);
         QVERIFY(m_messages.isEmpty());
         Reader r(path());
-        QCOMPARE(r.value(QStringLiteral("SELECT Script FROM Figure_Script WHERE Picture_ID = 2")).toString(), text);
+        QCOMPARE(r.value(QStringLiteral("SELECT Script FROM Figure_Script WHERE Picture_ID = 2")).toString(),
+                 text);
         QCOMPARE(r.value(QStringLiteral("SELECT Picture FROM Picture_List WHERE ID = 2")).toByteArray(),
                  pictureOf(text));
         QCOMPARE(r.value(QStringLiteral("SELECT Description FROM Picture_List WHERE ID = 2")).toString(),
@@ -234,7 +248,8 @@ private slots:
             QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         }
         QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.at(0).contains(QStringLiteral("locked by another program")), qPrintable(m_messages.at(0)));
+        QVERIFY2(m_messages.at(0).contains(QStringLiteral("locked by another program")),
+                 qPrintable(m_messages.at(0)));
         QVERIFY(m_messages.at(0).contains(QStringLiteral("not saved")));
         Reader r(path());
         QVERIFY(!r.hasScriptTable());
@@ -264,7 +279,8 @@ private slots:
         }
 
         DiagramEditor editor(path(), 2);
-        QCOMPARE(editor.findChild<QComboBox *>(QStringLiteral("cboPicture"))->count(), 3); // two and "New picture"
+        QCOMPARE(editor.findChild<QComboBox *>(QStringLiteral("cboPicture"))->count(),
+                 3); // two and "New picture"
         QVERIFY(!editor.previewImage().isNull());
         script(editor)->setPlainText(QStringLiteral("L2 R L2"));
         QVERIFY(!editor.save());

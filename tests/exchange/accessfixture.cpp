@@ -22,9 +22,9 @@ AccessFixture::AccessFixture()
         {club, 2, 12.0, QVariant(), QVariant(), QVariant(), QVariant()},
     };
     const QList<Column> stepColumns = {
-        {QStringLiteral("Pattern"), Type::Text, 50},      {QStringLiteral("Step"), Type::Integer},
-        {QStringLiteral("Duration"), Type::Double},       {QStringLiteral("Text_Spoken"), Type::Text, 255},
-        {QStringLiteral("Picture_Num"), Type::Integer},   {QStringLiteral("Start_Sec"), Type::Single},
+        {QStringLiteral("Pattern"), Type::Text, 50},    {QStringLiteral("Step"), Type::Integer},
+        {QStringLiteral("Duration"), Type::Double},     {QStringLiteral("Text_Spoken"), Type::Text, 255},
+        {QStringLiteral("Picture_Num"), Type::Integer}, {QStringLiteral("Start_Sec"), Type::Single},
         {QStringLiteral("Var_Start_Sec"), Type::Single}};
     const QList<Column> pictureColumns = {{QStringLiteral("ID"), Type::Long},
                                           {QStringLiteral("Description"), Type::Text, 50},

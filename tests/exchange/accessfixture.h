@@ -12,11 +12,12 @@ namespace vantoro::test {
 /// row without a picture.
 struct AccessFixture {
     AccessFixture();
-    QByteArray file;                ///< the .MDB file's bytes
-    QList<QVariantList> steps;      ///< Pattern, Step, Duration, Text_Spoken, Picture_Num, Start_Sec, Var_Start_Sec
-    QList<QVariantList> pictures;   ///< ID, Description, Picture as the converted database must hold them
-    QByteArray rawBitmap;           ///< picture 1
-    QByteArray wrappedBitmap;       ///< picture 2, as the OLE object holds it
+    QByteArray file; ///< the .MDB file's bytes
+    QList<QVariantList>
+        steps; ///< Pattern, Step, Duration, Text_Spoken, Picture_Num, Start_Sec, Var_Start_Sec
+    QList<QVariantList> pictures; ///< ID, Description, Picture as the converted database must hold them
+    QByteArray rawBitmap;         ///< picture 1
+    QByteArray wrappedBitmap;     ///< picture 2, as the OLE object holds it
 };
 
 } // namespace vantoro::test

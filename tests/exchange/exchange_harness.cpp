@@ -4,18 +4,18 @@
 //   exchange_harness --clash    a pattern file whose name is taken is imported
 //   exchange_harness            the window over the starter patterns, nothing more
 #include "accessfixture.h"
+#include "core/monotonicticker.h"
+#include "core/programfolder.h"
+#include "exchange/exchangefile.h"
+#include "exchange/patternstore.h"
 #include "exchangeui/accessoffer.h"
 #include "exchangeui/exchangecommands.h"
-#include "exchange/exchangefile.h"
-#include "fakewindows.h"
 #include "exchangeui/filedialogs.h"
-#include "core/monotonicticker.h"
-#include "patterncore/patterncaller.h"
-#include "patternfixture.h"
-#include "patterncore/patternqueries.h"
-#include "exchange/patternstore.h"
+#include "fakewindows.h"
 #include "pattern/patternwindow.h"
-#include "core/programfolder.h"
+#include "patterncore/patterncaller.h"
+#include "patterncore/patternqueries.h"
+#include "patternfixture.h"
 #include "tempprogramfolder.h"
 
 #include <QApplication>

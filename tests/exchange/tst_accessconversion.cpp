@@ -1,5 +1,5 @@
-#include "exchange/accessconversion.h"
 #include "accessfixture.h"
+#include "exchange/accessconversion.h"
 #include "tempprogramfolder.h"
 
 #include <QDir>
@@ -42,9 +42,15 @@ QList<QVariantList> rows(const QString &path, const QString &sql)
     return out;
 }
 
-QString realFixture(const QString &name) { return QStringLiteral(VANTORO_ACCESS_FIXTURES "/") + name; }
+QString realFixture(const QString &name)
+{
+    return QStringLiteral(VANTORO_ACCESS_FIXTURES "/") + name;
+}
 
-QStringList files(const TempProgramFolder &dir) { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+QStringList files(const TempProgramFolder &dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+}
 
 } // namespace
 
@@ -73,13 +79,16 @@ void TestAccessConversion::recognisedByHeader_data()
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     };
-    QTest::newRow("real Jet 4") << read(realFixture(QStringLiteral("DateTestDatabase.mdb"))) << int(access::Format::Jet4);
-    QTest::newRow("real ACE") << read(realFixture(QStringLiteral("ASampleDatabase.accdb"))) << int(access::Format::Ace);
+    QTest::newRow("real Jet 4") << read(realFixture(QStringLiteral("DateTestDatabase.mdb")))
+                                << int(access::Format::Jet4);
+    QTest::newRow("real ACE") << read(realFixture(QStringLiteral("ASampleDatabase.accdb")))
+                              << int(access::Format::Ace);
     QTest::newRow("written Jet 4") << AccessFixture().file << int(access::Format::Jet4);
     QByteArray jet3 = AccessFixture().file.left(4096);
     jet3[0x14] = 0;
     QTest::newRow("Jet 3 header") << jet3 << int(access::Format::Jet3);
-    QTest::newRow("SQLite") << QByteArray("SQLite format 3\0", 16) + QByteArray(100, '\0') << int(access::Format::None);
+    QTest::newRow("SQLite") << QByteArray("SQLite format 3\0", 16) + QByteArray(100, '\0')
+                            << int(access::Format::None);
     QTest::newRow("empty") << QByteArray() << int(access::Format::None);
     QTest::newRow("cut short") << AccessFixture().file.left(0x14) << int(access::Format::None);
     QByteArray unknownVersion = AccessFixture().file.left(4096);
@@ -114,23 +123,27 @@ void TestAccessConversion::convertsEveryRow()
     QCOMPARE(dir.read(Kept), fixture.file);
     QCOMPARE(access::detect(dir.file(Db)), access::Format::None);
 
-    const QList<QVariantList> steps = rows(dir.file(Db), QStringLiteral("SELECT * FROM Pattern_List ORDER BY rowid"));
+    const QList<QVariantList> steps =
+        rows(dir.file(Db), QStringLiteral("SELECT * FROM Pattern_List ORDER BY rowid"));
     QCOMPARE(steps.size(), fixture.steps.size());
     for (int i = 0; i < steps.size(); ++i) {
         for (int c = 0; c < 7; ++c) {
             const QVariant got = steps.at(i).at(c);
             const QVariant want = fixture.steps.at(i).at(c);
-            QVERIFY2(got.isNull() == want.isNull(), qPrintable(QStringLiteral("row %1 column %2").arg(i).arg(c)));
+            QVERIFY2(got.isNull() == want.isNull(),
+                     qPrintable(QStringLiteral("row %1 column %2").arg(i).arg(c)));
             if (!want.isNull())
                 QCOMPARE(got.toString(), want.toString());
         }
     }
     // Fractions exactly, an empty text apart from a null one.
     QCOMPARE(steps.at(3).at(2).toDouble(), 0.1);
-    QCOMPARE(rows(dir.file(Db), QStringLiteral("SELECT typeof(Text_Spoken) FROM Pattern_List ORDER BY rowid")),
-             (QList<QVariantList>{{"text"}, {"text"}, {"text"}, {"text"}, {"null"}}));
+    QCOMPARE(
+        rows(dir.file(Db), QStringLiteral("SELECT typeof(Text_Spoken) FROM Pattern_List ORDER BY rowid")),
+        (QList<QVariantList>{{"text"}, {"text"}, {"text"}, {"text"}, {"null"}}));
 
-    const QList<QVariantList> pictures = rows(dir.file(Db), QStringLiteral("SELECT * FROM Picture_List ORDER BY rowid"));
+    const QList<QVariantList> pictures =
+        rows(dir.file(Db), QStringLiteral("SELECT * FROM Picture_List ORDER BY rowid"));
     QCOMPARE(pictures.size(), 4);
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(pictures.at(i).at(0).toInt(), fixture.pictures.at(i).at(0).toInt());
@@ -162,8 +175,8 @@ void TestAccessConversion::failureAtEachStepKeepsTheOriginal_data()
 {
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("words");
-    for (access::Step s : {access::Step::Read, access::Step::Write, access::Step::Check, access::Step::KeepOriginal,
-                           access::Step::PutInPlace})
+    for (access::Step s : {access::Step::Read, access::Step::Write, access::Step::Check,
+                           access::Step::KeepOriginal, access::Step::PutInPlace})
         QTest::newRow(qPrintable(access::stepName(s))) << int(s) << access::stepName(s);
 }
 
@@ -209,7 +222,8 @@ void TestAccessConversion::fileWithoutPatternTablesIsLeftAlone()
     const access::Report report = access::convert(dir.file(Db));
     QVERIFY(!report.ok);
     QVERIFY(report.noPatternTables);
-    QVERIFY2(report.error.contains(QStringLiteral("no tables Pattern_List and Picture_List")), qPrintable(report.error));
+    QVERIFY2(report.error.contains(QStringLiteral("no tables Pattern_List and Picture_List")),
+             qPrintable(report.error));
     QCOMPARE(files(dir), QStringList{Db});
     QCOMPARE(dir.read(Db), original);
 }

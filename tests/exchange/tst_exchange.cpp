@@ -1,7 +1,7 @@
 #include "exchange/exchangefile.h"
-#include "patternfixture.h"
 #include "exchange/patternstore.h"
 #include "exchange/stepscsv.h"
+#include "patternfixture.h"
 #include "tempprogramfolder.h"
 
 #include <QFile>
@@ -39,12 +39,13 @@ QStringList rows(const QString &path, const QString &sql)
     return out;
 }
 
-const QString StepRows = QStringLiteral(
-    "SELECT Pattern, Step, typeof(Step), quote(Duration), typeof(Duration), Text_Spoken, typeof(Text_Spoken), "
-    "Picture_Num, typeof(Picture_Num) FROM Pattern_List ORDER BY Pattern, Step, rowid");
-const QString PictureRows = QStringLiteral(
-    "SELECT ID, Description, typeof(Description), hex(Picture) FROM Picture_List "
-    "WHERE ID IN (SELECT Picture_Num FROM Pattern_List) ORDER BY ID");
+const QString StepRows =
+    QStringLiteral("SELECT Pattern, Step, typeof(Step), quote(Duration), typeof(Duration), Text_Spoken, "
+                   "typeof(Text_Spoken), "
+                   "Picture_Num, typeof(Picture_Num) FROM Pattern_List ORDER BY Pattern, Step, rowid");
+const QString PictureRows =
+    QStringLiteral("SELECT ID, Description, typeof(Description), hex(Picture) FROM Picture_List "
+                   "WHERE ID IN (SELECT Picture_Num FROM Pattern_List) ORDER BY ID");
 
 QByteArray fileBytes(const QString &path)
 {
@@ -195,7 +196,8 @@ void TestExchange::badFiles_data()
     manySteps += "]}]}";
 
     QTest::newRow("empty") << QByteArray() << "line 1, column 1";
-    QTest::newRow("broken json") << QByteArray("{\n  \"format\": \"vantoro-pattern\",\n  oops\n}") << "line 3, column ";
+    QTest::newRow("broken json") << QByteArray("{\n  \"format\": \"vantoro-pattern\",\n  oops\n}")
+                                 << "line 3, column ";
     QTest::newRow("not an object") << QByteArray("[1,2]") << "not a Vantoro pattern file";
     QTest::newRow("other format") << QByteArray(R"({"format":"something","version":1,"patterns":[]})")
                                   << "format: this is not a Vantoro pattern file";
@@ -203,16 +205,20 @@ void TestExchange::badFiles_data()
                                    << "version: version 2 is newer";
     QTest::newRow("version text") << QByteArray(R"({"format":"vantoro-pattern","version":"1","patterns":[]})")
                                   << "version: a version number is expected";
-    QTest::newRow("no patterns") << QByteArray(R"({"format":"vantoro-pattern","version":1})") << "patterns: a list of patterns is expected";
-    QTest::newRow("no name") << head + R"("patterns":[{"steps":[]}]})" << "patterns[0].name:";
+    QTest::newRow("no patterns") << QByteArray(R"({"format":"vantoro-pattern","version":1})")
+                                 << "patterns: a list of patterns is expected";
+    QTest::newRow("no name") << head + R"("patterns":[{"steps":[]}]})"
+                             << "patterns[0].name:";
     QTest::newRow("name twice") << head + R"("patterns":[{"name":"A","steps":[]},{"name":"A","steps":[]}]})"
                                 << "patterns[1].name: \"A\" is in the file twice";
-    QTest::newRow("duration text") << head + R"("patterns":[{"name":"A","steps":[{"step":1},{"duration":"5"}]}]})"
-                                   << "patterns[0].steps[1].duration: a number or null is expected";
+    QTest::newRow("duration text")
+        << head + R"("patterns":[{"name":"A","steps":[{"step":1},{"duration":"5"}]}]})"
+        << "patterns[0].steps[1].duration: a number or null is expected";
     QTest::newRow("picture fraction") << head + R"("patterns":[{"name":"A","steps":[{"picture":1.5}]}]})"
                                       << "patterns[0].steps[0].picture: a whole number is expected";
-    QTest::newRow("picture out of range") << head + R"("patterns":[{"name":"A","steps":[{"picture":40000}]}]})"
-                                          << "patterns[0].steps[0].picture: 40000 is out of range";
+    QTest::newRow("picture out of range")
+        << head + R"("patterns":[{"name":"A","steps":[{"picture":40000}]}]})"
+        << "patterns[0].steps[0].picture: 40000 is out of range";
     QTest::newRow("text number") << head + R"("patterns":[{"name":"A","steps":[{"text":5}]}]})"
                                  << "patterns[0].steps[0].text: a text or null is expected";
     QTest::newRow("too many steps") << manySteps << "patterns[0].steps: 1001 steps, more than the 1000";
@@ -220,11 +226,13 @@ void TestExchange::badFiles_data()
                                         << "pictures[0].id: a picture number is expected";
     QTest::newRow("picture not base64") << head + R"("patterns":[],"pictures":[{"id":1,"image":"ab$d"}]})"
                                         << "pictures[0].image: the picture is not valid base64";
-    QTest::newRow("picture too large") << head + R"("patterns":[],"pictures":[{"id":1,"image":")" + bigPicture + "\"}]}"
-                                       << "pictures[0].image: the picture is larger than 10 MB";
+    QTest::newRow("picture too large")
+        << head + R"("patterns":[],"pictures":[{"id":1,"image":")" + bigPicture + "\"}]}"
+        << "pictures[0].image: the picture is larger than 10 MB";
     QTest::newRow("picture twice") << head + R"("patterns":[],"pictures":[{"id":1},{"id":1}]})"
                                    << "pictures[1].id: picture 1 is in the file twice";
-    QTest::newRow("not utf-8") << head + "\"patterns\":[{\"name\":\"\xff\",\"steps\":[]}]}" << "not UTF-8";
+    QTest::newRow("not utf-8") << head + "\"patterns\":[{\"name\":\"\xff\",\"steps\":[]}]}"
+                               << "not UTF-8";
 }
 
 void TestExchange::badFiles()
@@ -245,14 +253,16 @@ void TestExchange::clash_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<int>("sundaySteps");
     QTest::newRow("replace") << int(store::Clash::Replace)
-                             << QStringList{QStringLiteral("Other"), QStringLiteral("Sunday's"), QStringLiteral("Sunday's (2)")}
+                             << QStringList{QStringLiteral("Other"), QStringLiteral("Sunday's"),
+                                            QStringLiteral("Sunday's (2)")}
                              << 1;
     QTest::newRow("keep both") << int(store::Clash::KeepBoth)
                                << QStringList{QStringLiteral("Other"), QStringLiteral("Sunday's"),
                                               QStringLiteral("Sunday's (2)"), QStringLiteral("Sunday's (3)")}
                                << 3;
     QTest::newRow("cancel") << int(store::Clash::Cancel)
-                            << QStringList{QStringLiteral("Other"), QStringLiteral("Sunday's"), QStringLiteral("Sunday's (2)")}
+                            << QStringList{QStringLiteral("Other"), QStringLiteral("Sunday's"),
+                                           QStringLiteral("Sunday's (2)")}
                             << 3;
 }
 
@@ -276,10 +286,13 @@ void TestExchange::clash()
     const store::Result r = store::store(target, set, answer(store::Clash(clash), &asked));
     QCOMPARE(asked, QStringList{QStringLiteral("Sunday's")});
     QStringList stored;
-    for (const QString &row : rows(target, QStringLiteral("SELECT DISTINCT Pattern FROM Pattern_List ORDER BY Pattern")))
+    for (const QString &row :
+         rows(target, QStringLiteral("SELECT DISTINCT Pattern FROM Pattern_List ORDER BY Pattern")))
         stored << row;
     QCOMPARE(stored, names);
-    QCOMPARE(rows(target, QStringLiteral("SELECT count(*) FROM Pattern_List WHERE Pattern = 'Sunday''s'")).first().toInt(),
+    QCOMPARE(rows(target, QStringLiteral("SELECT count(*) FROM Pattern_List WHERE Pattern = 'Sunday''s'"))
+                 .first()
+                 .toInt(),
              sundaySteps);
     if (store::Clash(clash) == store::Clash::Cancel) {
         QCOMPARE(r.outcome, store::Outcome::Cancelled);
@@ -306,9 +319,10 @@ void TestExchange::picturesReusedOrRenumbered()
     set.pictures = {Picture{5, QStringLiteral("Same"), known, true, {}},
                     Picture{1, QStringLiteral("Clashing number"), test::imageBytes("BMP"), true, {}},
                     Picture{3, QStringLiteral("Free number"), test::imageBytes("JPG"), true, {}}};
-    set.patterns.append(Pattern{QStringLiteral("P"),
-                                {Step{1, 1.0, QStringLiteral("a"), 5}, Step{2, 1.0, QStringLiteral("b"), 1},
-                                 Step{3, 1.0, QStringLiteral("c"), 3}, Step{4, 1.0, QStringLiteral("d"), 99}}});
+    set.patterns.append(
+        Pattern{QStringLiteral("P"),
+                {Step{1, 1.0, QStringLiteral("a"), 5}, Step{2, 1.0, QStringLiteral("b"), 1},
+                 Step{3, 1.0, QStringLiteral("c"), 3}, Step{4, 1.0, QStringLiteral("d"), 99}}});
     const store::Result r = store::store(target, set, answer(store::Clash::Cancel));
     QVERIFY2(r.ok(), qPrintable(r.message));
     QCOMPARE(r.picturesReused, 1);
@@ -339,20 +353,26 @@ void TestExchange::figureScriptsTravel()
     QCOMPARE(back.set.pictures.at(1).script.toString(), QStringLiteral("roll 1"));
 
     const QString target = folder.file(QStringLiteral("target.db"));
-    { PatternDb db(target); }
+    {
+        PatternDb db(target);
+    }
     QVERIFY(store::store(target, back.set, answer(store::Clash::Cancel)).ok());
     QCOMPARE(rows(target, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Figure_Script'")),
-             QStringList{QStringLiteral("CREATE TABLE Figure_Script (Picture_ID INTEGER PRIMARY KEY, Script TEXT)")});
+             QStringList{
+                 QStringLiteral("CREATE TABLE Figure_Script (Picture_ID INTEGER PRIMARY KEY, Script TEXT)")});
     QCOMPARE(rows(target, QStringLiteral("SELECT Picture_ID, Script FROM Figure_Script")),
              QStringList{QStringLiteral("2|roll 1")});
 
     // Without scripts in the file, no table is made.
     const QString plain = folder.file(QStringLiteral("plain.db"));
-    { PatternDb db(plain); }
+    {
+        PatternDb db(plain);
+    }
     ExchangeSet noScripts = back.set;
     noScripts.pictures[1].script = QVariant();
     QVERIFY(store::store(plain, noScripts, answer(store::Clash::Cancel)).ok());
-    QVERIFY(rows(plain, QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'Figure_Script'")).isEmpty());
+    QVERIFY(
+        rows(plain, QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'Figure_Script'")).isEmpty());
 }
 
 void TestExchange::lockedOrReadOnlyChangesNothing_data()
@@ -374,16 +394,19 @@ void TestExchange::lockedOrReadOnlyChangesNothing()
     const QByteArray before = fileBytes(target);
     ExchangeSet set;
     set.patterns.append(Pattern{QStringLiteral("New"), {Step{1, 2.0, QStringLiteral("x"), 1}}});
-    set.pictures.append(Picture{1, QStringLiteral("Other"), test::imageBytes("GIF"), true, QStringLiteral("loop")});
+    set.pictures.append(
+        Picture{1, QStringLiteral("Other"), test::imageBytes("GIF"), true, QStringLiteral("loop")});
     store::Result r;
     if (locked) {
         test::OtherProgramLock lock(target, test::OtherProgramLock::Exclusive);
         r = store::store(target, set, answer(store::Clash::Cancel));
     } else {
-        r = store::store(target, set, answer(store::Clash::Cancel), {QStringLiteral("QSQLITE_OPEN_READONLY")});
+        r = store::store(target, set, answer(store::Clash::Cancel),
+                         {QStringLiteral("QSQLITE_OPEN_READONLY")});
     }
     QCOMPARE(r.outcome, locked ? store::Outcome::Locked : store::Outcome::ReadOnly);
-    QVERIFY(r.message.contains(locked ? QStringLiteral("in use by another program") : QStringLiteral("read-only")));
+    QVERIFY(r.message.contains(locked ? QStringLiteral("in use by another program")
+                                      : QStringLiteral("read-only")));
     QVERIFY(r.message.contains(QStringLiteral("Nothing was changed")));
     QCOMPARE(fileBytes(target), before);
 }
@@ -394,27 +417,37 @@ void TestExchange::badCsv_data()
     QTest::addColumn<QStringList>("problems");
     const QByteArray head = "Pattern,Step,Duration,Text_Spoken,Picture_Num\r\n";
     QTest::newRow("empty") << QByteArray() << QStringList{"line 1: the header row"};
-    QTest::newRow("wrong header") << QByteArray("Name,Step\r\nA,1\r\n") << QStringList{"line 1: the header row must be"};
+    QTest::newRow("wrong header") << QByteArray("Name,Step\r\nA,1\r\n")
+                                  << QStringList{"line 1: the header row must be"};
     QTest::newRow("header only") << head << QStringList{"the file holds no steps"};
     QTest::newRow("two bad lines")
         << head + "A,1,5,Loop,1\r\nA,two,5,Roll,2\r\nA,3,5,Spin,70000\r\n"
-        << QStringList{"line 3, column 2 (Step): \"two\" is not a number",
-                       "line 4, column 5 (Picture_Num): \"70000\" is not a whole number from -32768 to 32767"};
-    QTest::newRow("field count") << head + "A,1,5\r\n" << QStringList{"line 2, column 4 (Text_Spoken): 3 fields, where 5 are expected"};
-    QTest::newRow("empty name") << head + ",1,5,x,1\r\n" << QStringList{"line 2, column 1 (Pattern): the pattern name is empty"};
+        << QStringList{
+               "line 3, column 2 (Step): \"two\" is not a number",
+               "line 4, column 5 (Picture_Num): \"70000\" is not a whole number from -32768 to 32767"};
+    QTest::newRow("field count") << head + "A,1,5\r\n"
+                                 << QStringList{
+                                        "line 2, column 4 (Text_Spoken): 3 fields, where 5 are expected"};
+    QTest::newRow("empty name") << head + ",1,5,x,1\r\n"
+                                << QStringList{"line 2, column 1 (Pattern): the pattern name is empty"};
     QTest::newRow("unclosed quote") << head + "A,1,5,\"Loop\r\nB,2,3,x,1\r\n"
-                                    << QStringList{"line 2, column 4 (Text_Spoken): a quoted field is not closed"};
+                                    << QStringList{
+                                           "line 2, column 4 (Text_Spoken): a quoted field is not closed"};
     QTest::newRow("quote in field") << head + "A,1,5,Lo\"op,1\r\n"
                                     << QStringList{"line 2, column 4 (Text_Spoken): a quote inside a field"};
-    QTest::newRow("text after quote") << head + "A,1,5,\"Loop\"x,1\r\n"
-                                      << QStringList{"line 2, column 4 (Text_Spoken): text follows the closing quote"};
+    QTest::newRow("text after quote")
+        << head + "A,1,5,\"Loop\"x,1\r\n"
+        << QStringList{"line 2, column 4 (Text_Spoken): text follows the closing quote"};
     QTest::newRow("line after a multi-line field")
-        << head + "A,1,5,\"two\nlines\",1\r\nA,2,x,y,1\r\n" << QStringList{"line 4, column 3 (Duration): \"x\" is not a number"};
-    QTest::newRow("not utf-8") << head + "A,1,5,\xe9t\xe9,1\r\n" << QStringList{"line 2: the text is not UTF-8"};
+        << head + "A,1,5,\"two\nlines\",1\r\nA,2,x,y,1\r\n"
+        << QStringList{"line 4, column 3 (Duration): \"x\" is not a number"};
+    QTest::newRow("not utf-8") << head + "A,1,5,\xe9t\xe9,1\r\n"
+                               << QStringList{"line 2: the text is not UTF-8"};
     QByteArray many = head;
     for (int i = 1; i <= MaxSteps + 1; ++i)
         many += "A," + QByteArray::number(i) + ",1,x,1\r\n";
-    QTest::newRow("too many steps") << many << QStringList{"line 1002, column 1 (Pattern): pattern \"A\" has more than 1000 steps"};
+    QTest::newRow("too many steps")
+        << many << QStringList{"line 1002, column 1 (Pattern): pattern \"A\" has more than 1000 steps"};
 }
 
 void TestExchange::badCsv()
@@ -434,10 +467,10 @@ void TestExchange::csvQuotingAndBom()
     ExchangeSet set;
     set.patterns.append(Pattern{QStringLiteral("Club, \"Sunday\""),
                                 {Step{1, 2.25, QStringLiteral("Loop,\r\n then roll"), 3},
-                                 Step{2, QVariant(), QString(), QVariant()},
-                                 Step{3, 0.1, QVariant(), -4}}});
+                                 Step{2, QVariant(), QString(), QVariant()}, Step{3, 0.1, QVariant(), -4}}});
     const QByteArray bytes = csv::toBytes(set);
-    QVERIFY(bytes.startsWith("Pattern,Step,Duration,Text_Spoken,Picture_Num\r\n\"Club, \"\"Sunday\"\"\",1,2.25,"));
+    QVERIFY(bytes.startsWith(
+        "Pattern,Step,Duration,Text_Spoken,Picture_Num\r\n\"Club, \"\"Sunday\"\"\",1,2.25,"));
     const csv::ReadResult r = csv::fromBytes("\xEF\xBB\xBF" + bytes);
     QVERIFY2(r.ok, qPrintable(r.problems.join(QLatin1Char('\n'))));
     QCOMPARE(r.set.patterns.size(), 1);

@@ -1,16 +1,16 @@
-#include "exchange/accessconversion.h"
 #include "accessfixture.h"
-#include "exchangeui/accessoffer.h"
-#include "patterncore/callingengine.h"
-#include "exchangeui/exchangecommands.h"
-#include "fakewindows.h"
-#include "exchangeui/filedialogs.h"
 #include "core/monotonicticker.h"
-#include "patterncore/patterncaller.h"
-#include "patternfixture.h"
-#include "patterncore/patternqueries.h"
-#include "pattern/patternwindow.h"
 #include "core/programfolder.h"
+#include "exchange/accessconversion.h"
+#include "exchangeui/accessoffer.h"
+#include "exchangeui/exchangecommands.h"
+#include "exchangeui/filedialogs.h"
+#include "fakewindows.h"
+#include "pattern/patternwindow.h"
+#include "patterncore/callingengine.h"
+#include "patterncore/patterncaller.h"
+#include "patterncore/patternqueries.h"
+#include "patternfixture.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -47,7 +47,8 @@ struct Fixture {
             db = std::make_unique<PatternDb>(dir.file(queries::DatabaseFileName));
             db->addSteps(warmUpSteps());
             for (int id = 11; id <= 14; ++id)
-                db->addPicture(id, QStringLiteral("figure %1").arg(id), diagramBytes(QString::number(id), id % 3));
+                db->addPicture(id, QStringLiteral("figure %1").arg(id),
+                               diagramBytes(QString::number(id), id % 3));
         }
         exchangedialogs::setHandler([this](const exchangedialogs::Request &r) {
             dialogs << r;
@@ -63,8 +64,10 @@ struct Fixture {
         parts.isCalling = [this] { return w->caller().engine().isCalling(); };
         parts.reload = [this] { w->reloadDatabase(); };
         auto *commands = new ExchangeCommands(parts, w);
-        QObject::connect(w, &PatternWindow::exportPatternRequested, commands, &ExchangeCommands::exportPattern);
-        QObject::connect(w, &PatternWindow::importPatternRequested, commands, &ExchangeCommands::importPattern);
+        QObject::connect(w, &PatternWindow::exportPatternRequested, commands,
+                         &ExchangeCommands::exportPattern);
+        QObject::connect(w, &PatternWindow::importPatternRequested, commands,
+                         &ExchangeCommands::importPattern);
         QObject::connect(w, &PatternWindow::exportStepsRequested, commands, &ExchangeCommands::exportSteps);
         QObject::connect(w, &PatternWindow::importStepsRequested, commands, &ExchangeCommands::importSteps);
         QObject::connect(w, &PatternWindow::databaseAboutToOpen, w,
@@ -126,7 +129,8 @@ void TestExchangeCommands::menuItemsBeforeControls()
     const qsizetype controls = captions.indexOf(QStringLiteral("Controls..."));
     QVERIFY(controls >= 4);
     QCOMPARE(captions.mid(controls - 4, 4),
-             (QStringList{"Export Pattern...", "Import Pattern...", "Export Steps as CSV...", "Import Steps from CSV..."}));
+             (QStringList{"Export Pattern...", "Import Pattern...", "Export Steps as CSV...",
+                          "Import Steps from CSV..."}));
 }
 
 void TestExchangeCommands::exportAndImportAPattern_data()
@@ -142,12 +146,14 @@ void TestExchangeCommands::exportAndImportAPattern()
     Fixture f;
     const QString name = QStringLiteral("Pilot's Warm-up");
     QVERIFY(f.w->caller().choosePattern(name));
-    const QString path = f.dir.file(asCsv ? QStringLiteral("warm-up.csv") : QStringLiteral("warm-up.vantoro-pattern"));
+    const QString path =
+        f.dir.file(asCsv ? QStringLiteral("warm-up.csv") : QStringLiteral("warm-up.vantoro-pattern"));
     f.chosenFiles << path;
     f.trigger(asCsv ? "mnuExportSteps" : "mnuExportPattern");
     QCOMPARE(f.dialogs.size(), 1);
     QVERIFY(f.dialogs.first().save);
-    QVERIFY(f.dialogs.first().fileName.endsWith(name + (asCsv ? QStringLiteral(".csv") : QStringLiteral(".vantoro-pattern"))));
+    QVERIFY(f.dialogs.first().fileName.endsWith(
+        name + (asCsv ? QStringLiteral(".csv") : QStringLiteral(".vantoro-pattern"))));
     QCOMPARE(f.boxes.texts(),
              QStringList{QStringLiteral("Pattern \"%1\" with 4 steps%2 exported to \"%3\".")
                              .arg(name, asCsv ? QString() : QStringLiteral(" and 4 diagrams"), path)});
@@ -174,14 +180,16 @@ void TestExchangeCommands::exportAndImportAPattern()
 void TestExchangeCommands::badFileChangesNothing()
 {
     Fixture f;
-    f.dir.write(QStringLiteral("bad.vantoro-pattern"), R"({"format":"vantoro-pattern","version":1,"patterns":[{"name":"A","steps":[{"duration":"x"}]}]})");
+    f.dir.write(
+        QStringLiteral("bad.vantoro-pattern"),
+        R"({"format":"vantoro-pattern","version":1,"patterns":[{"name":"A","steps":[{"duration":"x"}]}]})");
     const QByteArray before = f.dir.read(queries::DatabaseFileName);
     f.chosenFiles << f.dir.file(QStringLiteral("bad.vantoro-pattern"));
     f.trigger("mnuImportPattern");
     QCOMPARE(f.boxes.boxes.size(), 1);
     QCOMPARE(f.boxes.boxes.first().icon, msgbox::Icon::Exclamation);
-    QVERIFY2(f.boxes.texts().first().contains(
-                 QStringLiteral("patterns[0].steps[0].duration: a number or null is expected.\nNothing was changed.")),
+    QVERIFY2(f.boxes.texts().first().contains(QStringLiteral(
+                 "patterns[0].steps[0].duration: a number or null is expected.\nNothing was changed.")),
              qPrintable(f.boxes.texts().first()));
     QCOMPARE(f.dir.read(queries::DatabaseFileName), before);
 }
@@ -189,7 +197,9 @@ void TestExchangeCommands::badFileChangesNothing()
 void TestExchangeCommands::badCsvLinesAreListed()
 {
     Fixture f;
-    f.dir.write(QStringLiteral("bad.csv"), "\xEF\xBB\xBFPattern,Step,Duration,Text_Spoken,Picture_Num\r\nA,1,x,Loop,1\r\nA,2,3,Roll\r\n");
+    f.dir.write(
+        QStringLiteral("bad.csv"),
+        "\xEF\xBB\xBFPattern,Step,Duration,Text_Spoken,Picture_Num\r\nA,1,x,Loop,1\r\nA,2,3,Roll\r\n");
     f.chosenFiles << f.dir.file(QStringLiteral("bad.csv"));
     f.trigger("mnuImportSteps");
     QCOMPARE(f.boxes.boxes.size(), 1);
@@ -214,7 +224,8 @@ void TestExchangeCommands::cancelledDialogsDoNothing()
 void TestExchangeCommands::lockedDatabaseIsReported()
 {
     Fixture f;
-    f.dir.write(QStringLiteral("new.csv"), "Pattern,Step,Duration,Text_Spoken,Picture_Num\r\nNew,1,2,Loop,11\r\n");
+    f.dir.write(QStringLiteral("new.csv"),
+                "Pattern,Step,Duration,Text_Spoken,Picture_Num\r\nNew,1,2,Loop,11\r\n");
     const QByteArray before = f.dir.read(queries::DatabaseFileName);
     f.chosenFiles << f.dir.file(QStringLiteral("new.csv"));
     {
@@ -222,7 +233,8 @@ void TestExchangeCommands::lockedDatabaseIsReported()
         f.trigger("mnuImportSteps");
     }
     QCOMPARE(f.boxes.texts(),
-             QStringList{QStringLiteral("The pattern database is in use by another program. Nothing was changed.")});
+             QStringList{
+                 QStringLiteral("The pattern database is in use by another program. Nothing was changed.")});
     QCOMPARE(f.dir.read(queries::DatabaseFileName), before);
 }
 
@@ -234,13 +246,15 @@ void TestExchangeCommands::accessPatternListConvertedOnYes()
     Fixture f(access.file, {msgbox::Answer::Yes});
     QVERIFY(f.boxes.boxes.size() >= 2);
     const msgbox::Request &question = f.boxes.boxes.at(0);
-    QCOMPARE(question.text, QStringLiteral("This pattern list is an Access database. Convert it for Vantoro? The "
-                                           "original is kept as \"Pattern List (Access).MDB\"."));
+    QCOMPARE(question.text,
+             QStringLiteral("This pattern list is an Access database. Convert it for Vantoro? The "
+                            "original is kept as \"Pattern List (Access).MDB\"."));
     QCOMPARE(question.buttons, msgbox::Buttons::YesNo);
-    QCOMPARE(f.boxes.boxes.at(1).text,
-             QStringLiteral("The Access pattern list was converted: 2 patterns with 5 steps, and 4 pictures.\n"
-                            "1 picture was taken out of its OLE wrapping.\nNothing was skipped.\n"
-                            "The original is kept as \"Pattern List (Access).MDB\"."));
+    QCOMPARE(
+        f.boxes.boxes.at(1).text,
+        QStringLiteral("The Access pattern list was converted: 2 patterns with 5 steps, and 4 pictures.\n"
+                       "1 picture was taken out of its OLE wrapping.\nNothing was skipped.\n"
+                       "The original is kept as \"Pattern List (Access).MDB\"."));
     QCOMPARE(f.boxes.boxes.size(), 2); // the window opened the new database without a complaint
     QCOMPARE(f.patternChoices(), (QStringList{"All Patterns", "Club Pattern", "Sunday's Warm-up"}));
     QCOMPARE(f.dir.read(QStringLiteral("Pattern List (Access).MDB")), access.file);
@@ -251,8 +265,9 @@ void TestExchangeCommands::accessPatternListUntouchedOnNo()
     const AccessFixture access;
     Fixture f(access.file, {msgbox::Answer::No});
     QVERIFY(!f.boxes.boxes.isEmpty());
-    QVERIFY(f.boxes.boxes.first().text.startsWith(QStringLiteral("This pattern list is an Access database.")) ||
-            !exchange::access::canRead());
+    QVERIFY(
+        f.boxes.boxes.first().text.startsWith(QStringLiteral("This pattern list is an Access database.")) ||
+        !exchange::access::canRead());
     // The window goes on as without the question: it cannot read the file and says so.
     QVERIFY(f.boxes.boxes.size() >= 2);
     QCOMPARE(f.dir.read(queries::DatabaseFileName), access.file);

@@ -63,16 +63,19 @@ void TestJet4Readers::mdbExport()
                             "\"Sunday's Warm-up\",3,2.75,,3,,\n"
                             "\"Club Pattern\",1,0.1,\"Take-off, then \u201Cclimb\u201D \u00E9\",4,,\n"
                             "\"Club Pattern\",2,12,,,,\n"));
-    const QStringList pictures =
-        QString::fromUtf8(run(exporter, {QStringLiteral("-b"), QStringLiteral("hex"), file, QStringLiteral("Picture_List")}))
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList pictures = QString::fromUtf8(run(exporter, {QStringLiteral("-b"), QStringLiteral("hex"),
+                                                                  file, QStringLiteral("Picture_List")}))
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(pictures.size(), 5);
-    QCOMPARE(pictures.at(1), QStringLiteral("1,\"Loop\",\"%1\"").arg(QString::fromLatin1(fixture.rawBitmap.toHex().toUpper())));
+    QCOMPARE(
+        pictures.at(1),
+        QStringLiteral("1,\"Loop\",\"%1\"").arg(QString::fromLatin1(fixture.rawBitmap.toHex().toUpper())));
     QVERIFY(pictures.at(2).startsWith(QStringLiteral("2,\"Roll\",\"151C")));
     QVERIFY(pictures.at(2).contains(QString::fromLatin1(fixture.wrappedBitmap.toHex().toUpper())));
     QCOMPARE(pictures.at(3), QStringLiteral("3,\"No picture yet\","));
     QCOMPARE(pictures.at(4),
-             QStringLiteral("4,\"Tiny\",\"%1\"").arg(QString::fromLatin1(fixture.pictures.at(3).at(2).toByteArray().toHex().toUpper())));
+             QStringLiteral("4,\"Tiny\",\"%1\"")
+                 .arg(QString::fromLatin1(fixture.pictures.at(3).at(2).toByteArray().toHex().toUpper())));
 }
 
 void TestJet4Readers::mdbReader()
@@ -90,18 +93,22 @@ void TestJet4Readers::mdbReader()
         QVERIFY(QFile::copy(from, to));
     }
     if (!QFile::exists(scratch + QStringLiteral("/node_modules/mdb-reader/package.json")))
-        QVERIFY(!run(npm, {QStringLiteral("ci"), QStringLiteral("--no-audit"), QStringLiteral("--no-fund")}, scratch).isNull());
+        QVERIFY(!run(npm, {QStringLiteral("ci"), QStringLiteral("--no-audit"), QStringLiteral("--no-fund")},
+                     scratch)
+                     .isNull());
 
     const AccessFixture fixture;
     vantoro::test::TempProgramFolder dir;
     dir.write(QStringLiteral("fixture.mdb"), fixture.file);
-    const QByteArray out = run(node, {scratch + QStringLiteral("/dump.mjs"), dir.file(QStringLiteral("fixture.mdb"))});
+    const QByteArray out =
+        run(node, {scratch + QStringLiteral("/dump.mjs"), dir.file(QStringLiteral("fixture.mdb"))});
     QJsonParseError error;
     const QJsonObject tables = QJsonDocument::fromJson(out, &error).object();
     QCOMPARE(error.error, QJsonParseError::NoError);
     QCOMPARE(tables.keys(), (QStringList{"Pattern_List", "Picture_List"}));
 
-    const QStringList stepColumns = {"Pattern", "Step", "Duration", "Text_Spoken", "Picture_Num", "Start_Sec", "Var_Start_Sec"};
+    const QStringList stepColumns = {"Pattern",     "Step",      "Duration",     "Text_Spoken",
+                                     "Picture_Num", "Start_Sec", "Var_Start_Sec"};
     const QJsonArray steps = tables.value(QStringLiteral("Pattern_List")).toArray();
     QCOMPARE(steps.size(), fixture.steps.size());
     for (int i = 0; i < steps.size(); ++i) {
@@ -118,13 +125,18 @@ void TestJet4Readers::mdbReader()
     }
     const QJsonArray pictures = tables.value(QStringLiteral("Picture_List")).toArray();
     QCOMPARE(pictures.size(), 4);
-    const QList<QByteArray> stored = {fixture.rawBitmap, QByteArray(), QByteArray(), fixture.pictures.at(3).at(2).toByteArray()};
+    const QList<QByteArray> stored = {fixture.rawBitmap, QByteArray(), QByteArray(),
+                                      fixture.pictures.at(3).at(2).toByteArray()};
     for (int i = 0; i < 4; ++i) {
         const QJsonObject row = pictures.at(i).toObject();
         QCOMPARE(row.value(QStringLiteral("ID")).toInt(), i + 1);
-        QCOMPARE(row.value(QStringLiteral("Description")).toString(), fixture.pictures.at(i).at(1).toString());
-        const QByteArray bytes =
-            QByteArray::fromBase64(row.value(QStringLiteral("Picture")).toObject().value(QStringLiteral("base64")).toString().toLatin1());
+        QCOMPARE(row.value(QStringLiteral("Description")).toString(),
+                 fixture.pictures.at(i).at(1).toString());
+        const QByteArray bytes = QByteArray::fromBase64(row.value(QStringLiteral("Picture"))
+                                                            .toObject()
+                                                            .value(QStringLiteral("base64"))
+                                                            .toString()
+                                                            .toLatin1());
         if (i == 1)
             QVERIFY(bytes.startsWith("\x15\x1C") && bytes.contains(fixture.wrappedBitmap));
         else if (i == 2)

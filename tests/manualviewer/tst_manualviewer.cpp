@@ -1,6 +1,6 @@
 #include "manualviewer/manualviewer.h"
-#include "samplepdf.h"
 #include "manualviewer/textsearch.h"
+#include "samplepdf.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,17 +2,17 @@
 // database, for looking at it by hand and for screenshots.
 //   pattern_harness [--missing-db] [--tab N] [--call] [--locked] [--folder DIR] [--print-boxes]
 // --locked: another program locks the database, then the speed is set to -100 % and calling starts.
+#include "fakewindows.h"
+#include "pattern/patternwindow.h"
+#include "pattern/tabcontrol.h"
 #include "patterncore/callingcommands.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/datasource.h"
-#include "fakewindows.h"
-#include "winsvc/messagebox.h"
 #include "patterncore/patterncaller.h"
-#include "patternfixture.h"
 #include "patterncore/patternqueries.h"
 #include "patterncore/patternselection.h"
-#include "pattern/patternwindow.h"
-#include "pattern/tabcontrol.h"
+#include "patternfixture.h"
+#include "winsvc/messagebox.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
+#include "core/monotonicticker.h"
 #include "patterncore/callingcommands.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/datasource.h"
-#include "core/monotonicticker.h"
 #include "patterncore/patterncaller.h"
-#include "patternfixture.h"
 #include "patterncore/patternqueries.h"
 #include "patterncore/patternselection.h"
+#include "patternfixture.h"
 #include "tempprogramfolder.h"
 
 #include <QSignalSpy>
@@ -96,52 +96,57 @@ private slots:
         QTest::addColumn<int>("next");        // the step that comes next
         QTest::addColumn<int>("lastDiagram"); // their diagram numbers
         QTest::addColumn<int>("nextDiagram");
-        QTest::addColumn<QString>("heard");   // the last text spoken
+        QTest::addColumn<QString>("heard"); // the last text spoken
         QTest::addColumn<int>("mode");
 
         const int idle = int(Mode::Idle), calling = int(Mode::Calling), practising = int(Mode::Practising),
                   teaching = int(Mode::Teaching);
         QTest::newRow("nothing yet") << "" << -1 << 0 << 0 << 11 << "" << idle;
         QTest::newRow("started") << "start" << -1 << 0 << 0 << 11 << "" << calling;
-        QTest::newRow("first call") << "start tick1" << 0 << 1 << 11 << 12 << "Loop Followed by Roll" << calling;
-        QTest::newRow("waiting for the second") << "start tick4" << 0 << 1 << 11 << 12 << "Loop Followed by Roll"
-                                                << calling;
+        QTest::newRow("first call") << "start tick1" << 0 << 1 << 11 << 12 << "Loop Followed by Roll"
+                                    << calling;
+        QTest::newRow("waiting for the second")
+            << "start tick4" << 0 << 1 << 11 << 12 << "Loop Followed by Roll" << calling;
         // The figure after the one called, not the one after the figure due.
         QTest::newRow("step forward after the first call")
             << "start tick1 fwd" << 1 << 2 << 12 << 13 << "Roll" << idle;
-        QTest::newRow("step forward twice") << "start tick1 fwd fwd" << 2 << 3 << 13 << 14 << "Stall turn" << idle;
-        QTest::newRow("step back after two calls") << "start tick6 back" << 0 << 1 << 11 << 12 << "Loop" << idle;
+        QTest::newRow("step forward twice")
+            << "start tick1 fwd fwd" << 2 << 3 << 13 << 14 << "Stall turn" << idle;
+        QTest::newRow("step back after two calls")
+            << "start tick6 back" << 0 << 1 << 11 << 12 << "Loop" << idle;
         QTest::newRow("step back at the first stays")
             << "start tick1 back back" << 0 << 1 << 11 << 12 << "Loop" << idle;
-        QTest::newRow("announce says the last call") << "start tick6 announce" << 1 << 2 << 12 << 13 << "Roll"
-                                                     << idle;
+        QTest::newRow("announce says the last call")
+            << "start tick6 announce" << 1 << 2 << 12 << 13 << "Roll" << idle;
         // The window's announce button says the step the schedule waits for.
-        QTest::newRow("announce button says the step due") << "start tick1 button" << 1 << 2 << 12 << 13 << "Roll"
-                                                           << idle;
+        QTest::newRow("announce button says the step due")
+            << "start tick1 button" << 1 << 2 << 12 << 13 << "Roll" << idle;
         QTest::newRow("announce button before any call") << "button" << 0 << 1 << 11 << 12 << "Loop" << idle;
-        QTest::newRow("announce after stepping") << "fwd fwd announce" << 1 << 2 << 12 << 13 << "Roll" << idle;
+        QTest::newRow("announce after stepping")
+            << "fwd fwd announce" << 1 << 2 << 12 << 13 << "Roll" << idle;
         QTest::newRow("repeat keeps calling")
             << "start tick1 repeat" << 0 << 1 << 11 << 12 << "Loop Followed by Roll" << calling;
-        QTest::newRow("practise the last call") << "start tick6 practise" << 1 << 2 << 12 << 13 << "Roll"
-                                                << practising;
-        QTest::newRow("practise again ends it") << "start tick6 practise practise" << 1 << 2 << 12 << 13 << "Roll"
-                                                << idle;
+        QTest::newRow("practise the last call")
+            << "start tick6 practise" << 1 << 2 << 12 << 13 << "Roll" << practising;
+        QTest::newRow("practise again ends it")
+            << "start tick6 practise practise" << 1 << 2 << 12 << 13 << "Roll" << idle;
         QTest::newRow("step from practice") << "fwd practise fwd" << 1 << 2 << 12 << 13 << "Roll" << idle;
         QTest::newRow("reset") << "start tick6 reset" << -1 << 0 << 0 << 11 << "Roll Followed by Stall turn"
                                << idle;
         QTest::newRow("stop") << "start tick6 start" << -1 << 0 << 0 << 11 << "Roll Followed by Stall turn"
                               << idle;
-        QTest::newRow("start after stepping begins afresh") << "fwd fwd start" << -1 << 0 << 0 << 11 << "Roll"
-                                                            << calling;
-        QTest::newRow("start ends practice") << "fwd practise start" << -1 << 0 << 0 << 11 << "Loop" << calling;
+        QTest::newRow("start after stepping begins afresh")
+            << "fwd fwd start" << -1 << 0 << 0 << 11 << "Roll" << calling;
+        QTest::newRow("start ends practice")
+            << "fwd practise start" << -1 << 0 << 0 << 11 << "Loop" << calling;
         QTest::newRow("step forward before any call") << "fwd" << 0 << 1 << 11 << 12 << "Loop" << idle;
         QTest::newRow("announce before any call") << "announce" << 0 << 1 << 11 << 12 << "Loop" << idle;
-        QTest::newRow("forward at the last stays") << "fwd fwd fwd fwd fwd" << 3 << -1 << 14 << 0 << "Landing"
-                                                   << idle;
+        QTest::newRow("forward at the last stays")
+            << "fwd fwd fwd fwd fwd" << 3 << -1 << 14 << 0 << "Landing" << idle;
         QTest::newRow("end of the pattern") << "start tick20" << -1 << 0 << 0 << 11 << "Landing" << idle;
         QTest::newRow("teach run") << "teach" << 0 << 1 << 11 << 12 << "Loop" << teaching;
-        QTest::newRow("no stepping while teaching") << "teach fwd practise" << 0 << 1 << 11 << 12 << "Loop"
-                                                    << teaching;
+        QTest::newRow("no stepping while teaching")
+            << "teach fwd practise" << 0 << 1 << 11 << 12 << "Loop" << teaching;
         QTest::newRow("start/stop ends teaching") << "teach start" << -1 << 0 << 0 << 11 << "Loop" << idle;
     }
     void sequences()

@@ -1,8 +1,8 @@
 #include "patterncore/datasource.h"
-#include "patternfixture.h"
 #include "patterncore/patternqueries.h"
 #include "patterncore/patternselection.h"
 #include "patterncore/recordsetmodel.h"
+#include "patternfixture.h"
 #include "tempprogramfolder.h"
 
 #include <QAbstractItemModelTester>

@@ -1,9 +1,9 @@
 #include "patterncore/callingengine.h"
 #include "patterncore/callingschedule.h"
 #include "patterncore/datasource.h"
-#include "patternfixture.h"
 #include "patterncore/patternqueries.h"
 #include "patterncore/patternselection.h"
+#include "patternfixture.h"
 #include "tempprogramfolder.h"
 
 #include <QSignalSpy>
@@ -303,10 +303,10 @@ private slots:
         Rig rig({{"P", 1, 2.0, text, 11}}, "P");
         rig.engine.startStopCalling(0);
         if (text.size() > CallingEngine::MaxSpokenChars)
-            QTest::ignoreMessage(QtWarningMsg,
-                                 qPrintable(QString("A call of %1 characters is spoken only up to character %2.")
-                                                .arg(text.size())
-                                                .arg(spoken)));
+            QTest::ignoreMessage(
+                QtWarningMsg, qPrintable(QString("A call of %1 characters is spoken only up to character %2.")
+                                             .arg(text.size())
+                                             .arg(spoken)));
         QTest::failOnWarning(QRegularExpression("."));
         rig.engine.tick();
         QCOMPARE(rig.voice.log->spoken.size(), 1);
@@ -349,7 +349,8 @@ private slots:
         OtherProgramLock lock(rig.db->path(), OtherProgramLock::Exclusive);
         rig.engine.startStopCalling(-100);
         QCOMPARE(unsaved.count(), 1);
-        QCOMPARE(unsaved.first().first().value<patternerror::Failure>().number, int(patternerror::DatabaseBusy));
+        QCOMPARE(unsaved.first().first().value<patternerror::Failure>().number,
+                 int(patternerror::DatabaseBusy));
         const QMap<int, QString> heard = rig.run();
         QCOMPARE(heard.keys(), (QList<int>{2, 12, 28, 40}));
     }
@@ -411,7 +412,7 @@ private slots:
     {
         Rig rig(warmUpSteps());
         rig.engine.startStopCalling(0);
-        rig.engine.tick(); // Loop
+        rig.engine.tick();   // Loop
         rig.steps.moveTo(3); // Landing, due at 20
         QMap<int, QString> heard = rig.run();
         QCOMPARE(heard.keys(), QList<int>{20});

@@ -1,11 +1,11 @@
+#include "core/monotonicticker.h"
+#include "monitorrecorder.h"
 #include "patterncore/callingcommands.h"
 #include "patterncore/callingengine.h"
-#include "speech/espeakvoice.h"
-#include "monitorrecorder.h"
-#include "core/monotonicticker.h"
 #include "patterncore/patterncaller.h"
-#include "patternfixture.h"
 #include "patterncore/patternqueries.h"
+#include "patternfixture.h"
+#include "speech/espeakvoice.h"
 #include "tempprogramfolder.h"
 
 #include <QtTest>

@@ -50,8 +50,8 @@ private slots:
         QTest::addColumn<int>("alpha");
         QTest::newRow("short line") << " 1, 2, 3" << QStringList(7, "1103") << 77;
         QTest::newRow("text where numbers and truth values belong")
-            << " 0, 0, wide, 5000,maybe,1,fast,yes,TRUE,12x" << QStringList{"1104", "1105", "1104", "1105", "1104"}
-            << 77;
+            << " 0, 0, wide, 5000,maybe,1,fast,yes,TRUE,12x"
+            << QStringList{"1104", "1105", "1104", "1105", "1104"} << 77;
         QTest::newRow("negative and fractional-overflow sizes")
             << " 0, 0, -9000, 1e30,False,False,0,False,False,60" << QStringList{"1106", "1106"} << 60;
         QTest::newRow("opacity above the slider")
@@ -67,16 +67,16 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString text = "1106 - Field %1 of the settings line holds %2, which is out of range; that "
                              "setting keeps its value.";
-        QTest::newRow("top beyond 32 bits") << " 1e300, 0, 9000, 5000,False,False,0,False,False,60"
-                                            << text.arg(1).arg("1e300");
-        QTest::newRow("left beyond 32 bits") << " 0, -3000000000, 9000, 5000,False,False,0,False,False,60"
-                                             << text.arg(2).arg("-3000000000");
-        QTest::newRow("negative width") << " 0, 0, -100, 5000,False,False,0,False,False,60"
-                                        << text.arg(3).arg("-100");
-        QTest::newRow("speed beyond 16 bits") << " 0, 0, 9000, 5000,False,False,99999,False,False,60"
-                                              << text.arg(7).arg("99999");
-        QTest::newRow("opacity above the slider") << " 0, 0, 9000, 5000,False,False,0,False,False, 300"
-                                                  << text.arg(10).arg("300");
+        QTest::newRow("top beyond 32 bits")
+            << " 1e300, 0, 9000, 5000,False,False,0,False,False,60" << text.arg(1).arg("1e300");
+        QTest::newRow("left beyond 32 bits")
+            << " 0, -3000000000, 9000, 5000,False,False,0,False,False,60" << text.arg(2).arg("-3000000000");
+        QTest::newRow("negative width")
+            << " 0, 0, -100, 5000,False,False,0,False,False,60" << text.arg(3).arg("-100");
+        QTest::newRow("speed beyond 16 bits")
+            << " 0, 0, 9000, 5000,False,False,99999,False,False,60" << text.arg(7).arg("99999");
+        QTest::newRow("opacity above the slider")
+            << " 0, 0, 9000, 5000,False,False,0,False,False, 300" << text.arg(10).arg("300");
     }
     void outOfRange_namesFieldAndValue()
     {

@@ -1,19 +1,19 @@
 #include "callerrig.h"
-#include "patterncore/callingengine.h"
-#include "patterncore/datasource.h"
-#include "pattern/elidedlabel.h"
 #include "core/monotonicticker.h"
-#include "patterncore/patterncaller.h"
-#include "patterncore/patternerrors.h"
-#include "patternfixture.h"
+#include "core/twips.h"
+#include "pattern/elidedlabel.h"
 #include "pattern/patternlayout.h"
-#include "patterncore/patternqueries.h"
-#include "patterncore/patternselection.h"
 #include "pattern/patternwindow.h"
 #include "pattern/picturebox.h"
 #include "pattern/recordgrid.h"
 #include "pattern/tabcontrol.h"
-#include "core/twips.h"
+#include "patterncore/callingengine.h"
+#include "patterncore/datasource.h"
+#include "patterncore/patterncaller.h"
+#include "patterncore/patternerrors.h"
+#include "patterncore/patternqueries.h"
+#include "patterncore/patternselection.h"
+#include "patternfixture.h"
 #include "winsvc/windoweffects.h"
 #include "winsvc/windowplacement.h"
 
@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,10 +33,9 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QToolTip>
-#include <QHelpEvent>
-#include <QStyleOptionViewItem>
 #include <QtTest>
 
 using namespace vantoro;
@@ -45,7 +45,10 @@ namespace {
 
 const QString Settings = QStringLiteral("RC Pattern Settings.txt");
 
-int px(qint64 t) { return twips::toPixels(int(t)); }
+int px(qint64 t)
+{
+    return twips::toPixels(int(t));
+}
 
 /// One tick of the calling timer, through its own connection.
 void fireTimer(MonotonicTicker *ticker)
@@ -233,8 +236,8 @@ private slots:
             << false << true << 0 << false << true << 0;
         QTest::newRow("values the sliders refuse")
             << QByteArray(" 0, 0, 9000, 5000,False,False,120,False,False,300")
-            << QList<int>{SettingsValueOutOfRange, SpeedOutOfRange} << false << false << 120 << false
-            << false << 300;
+            << QList<int>{SettingsValueOutOfRange, SpeedOutOfRange} << false << false << 120 << false << false
+            << 300;
         QTest::newRow("speed out of 16 bits")
             << QByteArray(" 0, 0, 9000, 5000,False,False,99999,False,False,60")
             << QList<int>{SettingsValueOutOfRange} << false << false << 0 << false << false << 60;
@@ -342,10 +345,12 @@ private slots:
         QTest::newRow("missing") << QByteArray("missing")
                                  << QList<int>{DatabaseNotFound, DatabaseNotFound, DatabaseNotFound}
                                  << int(DatabaseNotFound);
-        QTest::newRow("access file") << QByteArray("jet") << QList<int>{NotADatabase, NotADatabase, NotADatabase}
+        QTest::newRow("access file") << QByteArray("jet")
+                                     << QList<int>{NotADatabase, NotADatabase, NotADatabase}
                                      << int(NotADatabase);
         QTest::newRow("no tables") << QByteArray("no tables")
-                                   << QList<int>{TableMissing, TableMissing, TableMissing} << int(TableMissing);
+                                   << QList<int>{TableMissing, TableMissing, TableMissing}
+                                   << int(TableMissing);
         QTest::newRow("empty pattern list") << QByteArray("empty") << QList<int>{} << 0;
         QTest::newRow("null pattern names") << QByteArray("nulls") << QList<int>{NullPatternName} << 0;
     }
@@ -398,7 +403,8 @@ private slots:
         } else {
             // No pattern of that name: the box says to choose one.
             QCOMPARE(f.boxes.boxes.size(), 1);
-            QCOMPARE(f.boxes.boxes.first().text, QString("You Must Select a pattern in the Drop Down Box First."));
+            QCOMPARE(f.boxes.boxes.first().text,
+                     QString("You Must Select a pattern in the Drop Down Box First."));
             QVERIFY(!w->caller().engine().isCalling());
         }
         w->caller().engine().tick();
@@ -437,15 +443,21 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("rows"); // -1: refused
         QTest::addColumn<QString>("firstCall");
-        QTest::newRow("right after the load") << "" << "AMA Sportsman" << "AMA Sportsman" << 3
-                                              << "AMA Sportsman step 1";
-        QTest::newRow("over another choice") << "Pilot's Warm-up" << "AMA Sportsman" << "AMA Sportsman" << 3
-                                             << "AMA Sportsman step 1";
-        QTest::newRow("completed inline") << "Pilot's Warm-up" << "AMA" << "AMA Sportsman" << 3
-                                          << "AMA Sportsman step 1";
-        QTest::newRow("the loaded pattern") << "Pilot's Warm-up" << "Pilot's Warm-up" << "Pilot's Warm-up" << 4
-                                            << "Loop";
-        QTest::newRow("no such pattern") << "Pilot's Warm-up" << "Nobody's" << "Nobody's" << -1 << "";
+        QTest::newRow("right after the load") << ""
+                                              << "AMA Sportsman"
+                                              << "AMA Sportsman" << 3 << "AMA Sportsman step 1";
+        QTest::newRow("over another choice") << "Pilot's Warm-up"
+                                             << "AMA Sportsman"
+                                             << "AMA Sportsman" << 3 << "AMA Sportsman step 1";
+        QTest::newRow("completed inline") << "Pilot's Warm-up"
+                                          << "AMA"
+                                          << "AMA Sportsman" << 3 << "AMA Sportsman step 1";
+        QTest::newRow("the loaded pattern") << "Pilot's Warm-up"
+                                            << "Pilot's Warm-up"
+                                            << "Pilot's Warm-up" << 4 << "Loop";
+        QTest::newRow("no such pattern") << "Pilot's Warm-up"
+                                         << "Nobody's"
+                                         << "Nobody's" << -1 << "";
     }
     void startStop_choosesTheTypedPatternFirst()
     {
@@ -512,7 +524,8 @@ private slots:
             f.child<QScrollBar>("HScroll1")->setValue(-100);
             QCOMPARE(f.child<QLabel>("Label1")->text(), QString("-100%"));
             QVERIFY(!notice->isHidden());
-            QVERIFY2(notice->text().startsWith("Schedule not saved, calling follows it: "), qPrintable(notice->text()));
+            QVERIFY2(notice->text().startsWith("Schedule not saved, calling follows it: "),
+                     qPrintable(notice->text()));
             QVERIFY(notice->text().contains("locked by another program"));
             QVERIFY(notice->toolTip().contains(QString::number(patternerror::DatabaseBusy) + " - "));
             notice->clear();
@@ -530,7 +543,7 @@ private slots:
             QVERIFY(!notice->isHidden());
             QVERIFY(notice->text().startsWith("Schedule not saved, calling follows it: "));
             QTRY_VERIFY2(notice->width() > 100 && status->width() > 100,
-                     qPrintable(QString("%1 %2").arg(notice->width()).arg(status->width())));
+                         qPrintable(QString("%1 %2").arg(notice->width()).arg(status->width())));
             // Each of the four actions waited once; a wait per row took over 20 s.
             QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
         }
@@ -569,7 +582,8 @@ private slots:
         status->setText(call);
         QCOMPARE(status->text(), call);
         QVERIFY2(status->shownText().endsWith(QChar(0x2026)), qPrintable(status->shownText()));
-        QVERIFY(status->fontMetrics().horizontalAdvance(status->shownText()) <= status->contentsRect().width());
+        QVERIFY(status->fontMetrics().horizontalAdvance(status->shownText()) <=
+                status->contentsRect().width());
         status->setText("Loop");
         QCOMPARE(status->shownText(), QString("Loop"));
     }
@@ -755,8 +769,9 @@ private slots:
         QStringList items;
         for (QAction *a : f.child<QMenu>("mnuFile")->actions())
             items << a->text();
-        QCOMPARE(items, QStringList({"About", "Call Board...", "Draw Diagram...", "Export Pattern...", "Import Pattern...",
-                                     "Export Steps as CSV...", "Import Steps from CSV...", "Controls...", "E&xit"}));
+        QCOMPARE(items, QStringList({"About", "Call Board...", "Draw Diagram...", "Export Pattern...",
+                                     "Import Pattern...", "Export Steps as CSV...",
+                                     "Import Steps from CSV...", "Controls...", "E&xit"}));
         QSignalSpy asked(w, &PatternWindow::drawDiagramRequested);
         f.child<QAction>("mnuDrawDiagram")->trigger();
         w->caller().pictureList().moveTo(2);
@@ -921,8 +936,10 @@ private slots:
         auto *status = f.child<ElidedLabel>("StatusBar1Panel1");
         QCOMPARE(status->text(), text);
         QVERIFY(status->shownText().endsWith(QChar(0x2026)));
-        const int measured = status->fontMetrics().horizontalAdvance(text.left(ElidedLabel::MeasuredChars + 1));
-        QVERIFY2(status->sizeHint().width() < measured + 50, qPrintable(QString::number(status->sizeHint().width())));
+        const int measured =
+            status->fontMetrics().horizontalAdvance(text.left(ElidedLabel::MeasuredChars + 1));
+        QVERIFY2(status->sizeHint().width() < measured + 50,
+                 qPrintable(QString::number(status->sizeHint().width())));
         QVERIFY(status->minimumSizeHint().width() < 100);
         QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), status->mapToGlobal(QPoint(5, 5)));
         QCoreApplication::sendEvent(status, &help);

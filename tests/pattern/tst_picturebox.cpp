@@ -1,7 +1,7 @@
-#include "patterncore/datasource.h"
-#include "patternfixture.h"
-#include "patterncore/patternqueries.h"
 #include "pattern/picturebox.h"
+#include "patterncore/datasource.h"
+#include "patterncore/patternqueries.h"
+#include "patternfixture.h"
 #include "testsupport.h"
 
 #include <QBuffer>
@@ -23,10 +23,11 @@ struct WarningLog {
     WarningLog()
     {
         lines = &captured;
-        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-            if (type == QtWarningMsg && lines)
-                lines->append(text);
-        });
+        previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+                if (type == QtWarningMsg && lines)
+                    lines->append(text);
+            });
     }
     ~WarningLog()
     {
@@ -160,7 +161,8 @@ private slots:
         DataSource &ds = rig.ds;
         QSignalSpy ready(&box, &PictureBox::pictureReady);
         QVERIFY(ds.refresh());
-        QCOMPARE(ds.largeValue(0, ds.fieldIndex("Picture")).has_value(), large.size() > DataSource::DeferredBytes);
+        QCOMPARE(ds.largeValue(0, ds.fieldIndex("Picture")).has_value(),
+                 large.size() > DataSource::DeferredBytes);
         QVERIFY(box.isDecoding());
         QVERIFY(box.image().isNull());
         QVERIFY(ready.wait(20000));

@@ -1,8 +1,8 @@
 #include "patterncore/callingschedule.h"
 #include "patterncore/datasource.h"
-#include "patternfixture.h"
 #include "patterncore/patternqueries.h"
 #include "patterncore/patternselection.h"
+#include "patternfixture.h"
 #include "tempprogramfolder.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
+#include "core/monotonicticker.h"
 #include "patterncore/datasource.h"
 #include "pictures/filechooser.h"
-#include "core/monotonicticker.h"
 #include "pictures/picturelibrary.h"
 #include "testsupport.h"
 
@@ -108,7 +108,8 @@ private slots:
         r.lib->loadPictureClicked();
         QVERIFY(r.gridCommitted);
         const QString sep = QDir::separator();
-        QCOMPARE(r.dialogPresets, QStringList{QDir::toNativeSeparators(r.dir.path()) + sep + "Pictures" + sep + "*.*"});
+        QCOMPARE(r.dialogPresets,
+                 QStringList{QDir::toNativeSeparators(r.dir.path()) + sep + "Pictures" + sep + "*.*"});
         QVERIFY(r.boxes.boxes.isEmpty());
         QVERIFY(r.callingTimer.isActive());
         QVERIFY(r.storedPicture(1).isNull());
@@ -152,7 +153,8 @@ private slots:
                                     << "null" << false;
         QTest::newRow("delete no") << false << int(msgbox::Answer::No) << "Delete Current Project Picture?"
                                    << "kept" << false;
-        QTest::newRow("replace yes") << true << int(msgbox::Answer::Yes) << "Replace Existing Project Picture?"
+        QTest::newRow("replace yes") << true << int(msgbox::Answer::Yes)
+                                     << "Replace Existing Project Picture?"
                                      << "replaced" << false;
         QTest::newRow("replace no") << true << int(msgbox::Answer::No) << "Replace Existing Project Picture?"
                                     << "kept" << true;

@@ -1,13 +1,13 @@
-#include "shell/aboutbox.h"
-#include "shell/desktoplauncher.h"
+#include "core/programfolder.h"
 #include "fakelauncher.h"
-#include "shell/help.h"
+#include "fakewindows.h"
 #include "manualviewer/manualviewer.h"
 #include "samplepdf.h"
-#include "core/programfolder.h"
-#include "winsvc/programwindows.h"
-#include "fakewindows.h"
+#include "shell/aboutbox.h"
+#include "shell/desktoplauncher.h"
+#include "shell/help.h"
 #include "testsupport.h"
+#include "winsvc/programwindows.h"
 
 #include <QDir>
 #include <QtTest>
@@ -38,11 +38,12 @@ struct AnswerSpy : DocumentLauncher {
     void openDocumentLater(const QString &file, const QString &parameters, const QString &workingDirectory,
                            const OpenAnswer &answer) override
     {
-        inner.openDocumentLater(file, parameters, workingDirectory, [this, answer](bool ok, const QString &error) {
-            answered = true;
-            opened = ok;
-            answer(ok, error);
-        });
+        inner.openDocumentLater(file, parameters, workingDirectory,
+                                [this, answer](bool ok, const QString &error) {
+                                    answered = true;
+                                    opened = ok;
+                                    answer(ok, error);
+                                });
     }
     bool startProgram(const QString &program, const QStringList &arguments, const QString &workingDirectory,
                       QString *error) override
@@ -59,14 +60,11 @@ class TestHelpAbout : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup()
-    {
-        delete ManualViewer::openViewer();
-    }
+    void cleanup() { delete ManualViewer::openViewer(); }
 
     void help_data()
     {
-        QTest::addColumn<QString>("subfolder"); // the program folder inside the temporary folder
+        QTest::addColumn<QString>("subfolder");      // the program folder inside the temporary folder
         QTest::addColumn<QByteArray>("manualBytes"); // "pdf": a real one; "-": none at all
         QTest::addColumn<bool>("desktopTakesIt");
         QTest::addColumn<bool>("viewerShown");
@@ -74,13 +72,17 @@ private slots:
         const QString notFound = QStringLiteral("Vantoro User Manual File Was Not Found");
         const QString unreadable = QStringLiteral("could not be read");
         QTest::newRow("manual opens") << "" << QByteArray("pdf") << true << false << QString();
-        QTest::newRow("folder with a dot and a blank") << "first.last/My Flights" << QByteArray("pdf") << true << false << QString();
-        QTest::newRow("hidden folder") << ".local/share/Vantoro" << QByteArray("pdf") << true << false << QString();
+        QTest::newRow("folder with a dot and a blank")
+            << "first.last/My Flights" << QByteArray("pdf") << true << false << QString();
+        QTest::newRow("hidden folder")
+            << ".local/share/Vantoro" << QByteArray("pdf") << true << false << QString();
         QTest::newRow("manual missing") << "" << QByteArray("-") << false << false << notFound;
-        QTest::newRow("no viewer for it: built-in viewer") << "" << QByteArray("pdf") << false << true << QString();
+        QTest::newRow("no viewer for it: built-in viewer")
+            << "" << QByteArray("pdf") << false << true << QString();
         QTest::newRow("no viewer, folder with a dot and a blank")
             << "first.last/My Flights" << QByteArray("pdf") << false << true << QString();
-        QTest::newRow("no viewer, damaged manual") << "" << QByteArray("%PDF-1.4\n") << false << false << unreadable;
+        QTest::newRow("no viewer, damaged manual")
+            << "" << QByteArray("%PDF-1.4\n") << false << false << unreadable;
         QTest::newRow("no viewer, empty manual") << "" << QByteArray() << false << false << unreadable;
     }
     void help()
@@ -127,7 +129,8 @@ private slots:
             const QString text = boxes.boxes[0].text;
             if (box == QStringLiteral("could not be read")) {
                 // Names the file that is there, and says what is wrong with it.
-                QVERIFY2(text.contains(QDir::toNativeSeparators(manual)) && text.contains(box), qPrintable(text));
+                QVERIFY2(text.contains(QDir::toNativeSeparators(manual)) && text.contains(box),
+                         qPrintable(text));
             } else {
                 QCOMPARE(text, box);
             }

@@ -1,5 +1,5 @@
-#include "shell/desktoplauncher.h"
 #include "fakelauncher.h"
+#include "shell/desktoplauncher.h"
 #include "shell/opendocument.h"
 
 #include <QDir>

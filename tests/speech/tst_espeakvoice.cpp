@@ -1,6 +1,6 @@
+#include "audio/pcmoutput.h"
 #include "speech/espeakengine.h"
 #include "speech/espeakvoice.h"
-#include "audio/pcmoutput.h"
 #include "speech/speechformats.h"
 #include "speechtexts.h"
 #include "testsupport.h"
@@ -286,7 +286,8 @@ void TestEspeakVoice::withoutDeviceNothingWaits()
     // A synchronous call waits only for what can be heard: here, nothing.
     timer.restart();
     m_voice->speak(longText(50), Xml);
-    QVERIFY2(timer.elapsed() < sample.seconds() * 1000 / 10, qPrintable(QString::number(timer.elapsed()) + pace));
+    QVERIFY2(timer.elapsed() < sample.seconds() * 1000 / 10,
+             qPrintable(QString::number(timer.elapsed()) + pace));
     QTRY_VERIFY(m_voice->audioOutput().isDeviceMissing());
     QCOMPARE(m_voice->audioOutput().queuedBytes(), 0);
 

@@ -113,16 +113,20 @@ void TestSpeechMarkup::translates_data()
                               << "&amp; &lt;tag&gt; AB &amp;bogus; &amp;";
     QTest::newRow("control characters") << QStringLiteral("Loop\x01Roll\x1b") << "Loop Roll ";
     // XML allows none of these in a document: they go like control characters.
-    QTest::newRow("non-characters") << QStringLiteral("Loop") + QChar(0xfffe) + QStringLiteral("Roll") + QChar(0xffff)
-                                           + QChar(0xfdd0) + QStringLiteral("Spin")
+    QTest::newRow("non-characters") << QStringLiteral("Loop") + QChar(0xfffe) + QStringLiteral("Roll") +
+                                           QChar(0xffff) + QChar(0xfdd0) + QStringLiteral("Spin")
                                     << "Loop Roll  Spin";
     QTest::newRow("non-character beyond the first plane")
-        << QStringLiteral("Loop") + QString::fromUcs4(U"\U0001FFFF", 1) + QStringLiteral("Roll") << "Loop Roll";
-    QTest::newRow("non-characters as references") << "Loop&#xFFFE;Roll&#65535;" << "Loop Roll ";
-    QTest::newRow("lone surrogates") << QStringLiteral("Loop") + QChar(0xd800) + QStringLiteral("Roll") + QChar(0xdc00)
+        << QStringLiteral("Loop") + QString::fromUcs4(U"\U0001FFFF", 1) + QStringLiteral("Roll")
+        << "Loop Roll";
+    QTest::newRow("non-characters as references") << "Loop&#xFFFE;Roll&#65535;"
+                                                  << "Loop Roll ";
+    QTest::newRow("lone surrogates") << QStringLiteral("Loop") + QChar(0xd800) + QStringLiteral("Roll") +
+                                            QChar(0xdc00)
                                      << "Loop Roll ";
     QTest::newRow("non-character in a bookmark name")
-        << QStringLiteral("<bookmark mark=\"a") + QChar(0xffff) + QStringLiteral("b\"/>") << R"(<mark name="ab"/>)";
+        << QStringLiteral("<bookmark mark=\"a") + QChar(0xffff) + QStringLiteral("b\"/>")
+        << R"(<mark name="ab"/>)";
     QTest::newRow("characters beyond the first plane kept")
         << QString::fromUcs4(U"Loop \U0001F6E9 <bookmark mark=\"\U0001F6E9\"/>", -1)
         << QString::fromUcs4(U"Loop \U0001F6E9 <mark name=\"\U0001F6E9\"/>", -1);

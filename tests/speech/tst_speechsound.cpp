@@ -1,14 +1,14 @@
-#include "speech/espeakvoice.h"
+#include "audio/pcmoutput.h"
 #include "monitorrecorder.h"
 #include "speech/api/outputformats.h"
-#include "audio/pcmoutput.h"
+#include "speech/espeakvoice.h"
 #include "speechtexts.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <cstdio>
 #include <cstdlib>
-#include <QTest>
 
 using namespace vantoro;
 using test::CallerFlags;
@@ -64,8 +64,9 @@ void TestSpeechSound::streamHasTheChosenFormat_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("sampleFormat");
     for (const speechformats::OutputFormat &f : speechformats::OutputFormats)
-        QTest::newRow(f.label) << int(f.type)
-                               << QStringLiteral("s%1le %2ch %3Hz").arg(f.bitsPerSample).arg(f.channels).arg(f.sampleRate);
+        QTest::newRow(f.label)
+            << int(f.type)
+            << QStringLiteral("s%1le %2ch %3Hz").arg(f.bitsPerSample).arg(f.channels).arg(f.sampleRate);
 }
 
 void TestSpeechSound::streamHasTheChosenFormat()

@@ -61,7 +61,8 @@ private slots:
             QVERIFY(q.exec(QStringLiteral("SELECT Pattern, Step, Duration, Text_Spoken FROM Pattern_List "
                                           "ORDER BY Pattern, Step")));
             while (q.next())
-                steps.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toString()});
+                steps.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toDouble(),
+                              q.value(3).toString()});
         }
         QSqlDatabase::removeDatabase(QStringLiteral("starter"));
         QVERIFY(steps.size() > 100);
@@ -75,8 +76,8 @@ private slots:
             const double alone = spokenSeconds(voice.synthesize(s.call, CallFlags));
             const bool hasNext = i + 1 < steps.size() && steps.at(i + 1).pattern == s.pattern;
             const double followed =
-                hasNext ? spokenSeconds(voice.synthesize(s.call + QStringLiteral(" Followed by ") + steps.at(i + 1).call,
-                                                         CallFlags))
+                hasNext ? spokenSeconds(voice.synthesize(
+                              s.call + QStringLiteral(" Followed by ") + steps.at(i + 1).call, CallFlags))
                         : alone;
             if (alone > RunInSeconds || followed > s.duration)
                 tooLong << QStringLiteral("%1 #%2 (%3 s, %4 s with the next): %5")

@@ -1,5 +1,5 @@
-#include "testsupport.h"
 #include "speech/voicecatalog.h"
+#include "testsupport.h"
 
 #include <QTest>
 

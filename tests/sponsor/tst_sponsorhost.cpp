@@ -82,7 +82,8 @@ private:
 
     void makeHost(const QStringList &steps, const QString &program = QStringLiteral(FAKE_SPONSOR))
     {
-        m_host = std::make_unique<SponsorHost>(m_state, m_windows, program, QStringList{recordFile()} + steps);
+        m_host =
+            std::make_unique<SponsorHost>(m_state, m_windows, program, QStringList{recordFile()} + steps);
     }
 
     QStringList received() const
@@ -116,10 +117,7 @@ private slots:
         SponsorHost::setHangTimeout(10000);
     }
 
-    void cleanup()
-    {
-        m_host.reset();
-    }
+    void cleanup() { m_host.reset(); }
 
     void loadSteps_data()
     {
@@ -242,7 +240,8 @@ private slots:
         }
         QVERIFY(m_host->isOpen());
         QCOMPARE(m_state.sponsorOpen, true);
-        QVERIFY2(warnings.lines.size() == 1 && warnings.lines.first().contains(QLatin1String("did not close by itself")),
+        QVERIFY2(warnings.lines.size() == 1 &&
+                     warnings.lines.first().contains(QLatin1String("did not close by itself")),
                  qPrintable(warnings.lines.join(QLatin1String(" | "))));
 
         // The next window hears that a page has been shown in this run.
@@ -317,13 +316,14 @@ private slots:
         QTest::newRow("greets with garbage")
             << QStringList{QStringLiteral("say:hello there"), QStringLiteral("hang")} << "did not greet";
         QTest::newRow("another version")
-            << QStringList{QStringLiteral("say:vantoro-sponsor 2"), QStringLiteral("hang")} << "did not greet";
+            << QStringList{QStringLiteral("say:vantoro-sponsor 2"), QStringLiteral("hang")}
+            << "did not greet";
         QTest::newRow("garbage after greeting")
             << greets + QStringList{QStringLiteral("say:loaded now"), QStringLiteral("hang")} << "unreadable";
         QTest::newRow("endless line")
             << greets + QStringList{QStringLiteral("raw:9000"), QStringLiteral("hang")} << "unreadable";
-        QTest::newRow("hangs while open") << greets + QStringList{QStringLiteral("hang")}
-                                          << "did not close by itself";
+        QTest::newRow("hangs while open")
+            << greets + QStringList{QStringLiteral("hang")} << "did not close by itself";
         QTest::newRow("hangs once clicked, then closed by the program")
             << greets + QStringList{QStringLiteral("say:clicked"), QStringLiteral("hang")} << "did not end";
     }
@@ -369,7 +369,8 @@ private slots:
     {
         QCOMPARE(QFileInfo(SponsorHost::helperProgram()).absolutePath(),
                  QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
-        QVERIFY(QFileInfo(SponsorHost::helperProgram()).fileName().startsWith(QLatin1String("vantoro-sponsor")));
+        QVERIFY(
+            QFileInfo(SponsorHost::helperProgram()).fileName().startsWith(QLatin1String("vantoro-sponsor")));
     }
 };
 

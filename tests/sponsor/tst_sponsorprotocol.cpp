@@ -15,7 +15,8 @@ private slots:
         QTest::newRow("http") << QUrl(QStringLiteral("http://127.0.0.1:8080/vantoro_advert/vantoro7.htm"));
         QTest::newRow("folder with blanks and umlauts")
             << QUrl::fromLocalFile(QStringLiteral("/opt/my vantöro/vantoro_advert/vantoro1.htm"));
-        QTest::newRow("query and fragment") << QUrl(QStringLiteral("https://s.example.com/a?x=1 2&y=%41#top"));
+        QTest::newRow("query and fragment")
+            << QUrl(QStringLiteral("https://s.example.com/a?x=1 2&y=%41#top"));
     }
     void writtenLinesReadBack()
     {
@@ -33,8 +34,8 @@ private slots:
         const proto::Message hello = proto::parse(proto::greeting());
         QCOMPARE(hello.kind, proto::Kind::Greeting);
         QCOMPARE(hello.version, proto::Version);
-        for (proto::Kind kind : {proto::Kind::Raise, proto::Kind::Close, proto::Kind::Loaded, proto::Kind::Clicked,
-                                 proto::Kind::Closed})
+        for (proto::Kind kind : {proto::Kind::Raise, proto::Kind::Close, proto::Kind::Loaded,
+                                 proto::Kind::Clicked, proto::Kind::Closed})
             QCOMPARE(proto::parse(proto::line(kind)).kind, kind);
     }
 
@@ -44,8 +45,10 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("version");
         const int invalid = int(proto::Kind::Invalid);
-        QTest::newRow("greeting, Windows line end") << QByteArray("vantoro-sponsor 1\r\n") << int(proto::Kind::Greeting) << 1;
-        QTest::newRow("greeting of another version") << QByteArray("vantoro-sponsor 12") << int(proto::Kind::Greeting) << 12;
+        QTest::newRow("greeting, Windows line end")
+            << QByteArray("vantoro-sponsor 1\r\n") << int(proto::Kind::Greeting) << 1;
+        QTest::newRow("greeting of another version")
+            << QByteArray("vantoro-sponsor 12") << int(proto::Kind::Greeting) << 12;
         QTest::newRow("greeting without version") << QByteArray("vantoro-sponsor") << invalid << 0;
         QTest::newRow("greeting with a signed version") << QByteArray("vantoro-sponsor -1") << invalid << 0;
         QTest::newRow("word with an argument") << QByteArray("closed now") << invalid << 0;
@@ -55,12 +58,15 @@ private slots:
         QTest::newRow("binary") << QByteArray("\x00\xff\n", 3) << invalid << 0;
         QTest::newRow("open missing address") << QByteArray("open 15000 0") << invalid << 0;
         QTest::newRow("open zero interval") << QByteArray("open 0 0 http://a.example.com/") << invalid << 0;
-        QTest::newRow("open huge interval") << QByteArray("open 999999999 0 http://a.example.com/") << invalid << 0;
+        QTest::newRow("open huge interval")
+            << QByteArray("open 999999999 0 http://a.example.com/") << invalid << 0;
         QTest::newRow("open flag 2") << QByteArray("open 100 2 http://a.example.com/") << invalid << 0;
         QTest::newRow("open script address") << QByteArray("open 100 0 javascript:alert(1)") << invalid << 0;
         QTest::newRow("open relative address") << QByteArray("open 100 0 vantoro1.htm") << invalid << 0;
-        QTest::newRow("open good") << QByteArray("open 100 0 http://a.example.com/") << int(proto::Kind::Open) << 0;
-        QTest::newRow("too long") << QByteArray("open 100 0 http://a.example.com/") + QByteArray(9000, 'x') << invalid << 0;
+        QTest::newRow("open good") << QByteArray("open 100 0 http://a.example.com/") << int(proto::Kind::Open)
+                                   << 0;
+        QTest::newRow("too long") << QByteArray("open 100 0 http://a.example.com/") + QByteArray(9000, 'x')
+                                  << invalid << 0;
     }
     void parse()
     {

@@ -1,12 +1,12 @@
+#include "core/twips.h"
 #include "fakewindows.h"
 #include "loopbackserver.h"
 #include "sponsor/sponsorhelper.h"
 #include "sponsor/sponsorhost.h"
 #include "sponsor/sponsorprotocol.h"
 #include "sponsor/sponsorwindow.h"
-#include "testsupport.h"
-#include "core/twips.h"
 #include "sponsor/webengineprep.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,7 +79,10 @@ private:
     AppState m_state;
     QPointer<SponsorWindow> m_window;
 
-    QUrl page(int number) const { return QUrl(m_server.site() + QStringLiteral("/vantoro_advert/vantoro%1.htm").arg(number)); }
+    QUrl page(int number) const
+    {
+        return QUrl(m_server.site() + QStringLiteral("/vantoro_advert/vantoro%1.htm").arg(number));
+    }
 
     SponsorWindow *openWindow(int closeMilliseconds = 15000, bool pageShownBefore = false, int number = 1)
     {
@@ -157,7 +160,8 @@ private slots:
         auto *timer1 = w->findChild<QTimer *>(QStringLiteral("Timer1"));
         QVERIFY(timer1 && timer1->isActive());
         QCOMPARE(timer1->interval(), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains(QStringLiteral("/vantoro_advert/vantoro1.htm")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.requests.contains(QStringLiteral("/vantoro_advert/vantoro1.htm")),
+                                 20000);
         QTRY_COMPARE_WITH_TIMEOUT(w->pageShown(), true, 20000);
         QTRY_COMPARE(loaded.size(), 1);
     }
@@ -260,7 +264,8 @@ private slots:
         w->resize(500, 300);
         QTRY_COMPARE(w->height(), 300);
         const int outer = w->frameGeometry().width();
-        QCOMPARE(w->browser()->geometry(), QRect(16, 16, twips::toPixels(outer * 15 - 500), twips::toPixels(300 * 15 - 400)));
+        QCOMPARE(w->browser()->geometry(),
+                 QRect(16, 16, twips::toPixels(outer * 15 - 500), twips::toPixels(300 * 15 - 400)));
         // Sizes that would come out negative are not applied.
         w->resize(10, 20);
         QTRY_COMPARE(w->height(), 20);
@@ -304,11 +309,13 @@ private slots:
         QTest::addColumn<int>("exitCode");
         const QByteArray open = proto::open(15000, false, QUrl(QStringLiteral("http://127.0.0.1:9/x")));
         QTest::newRow("program ends before open") << QByteArrayList{proto::greeting()} << true << false << 0;
-        QTest::newRow("program ends while open") << QByteArrayList{proto::greeting(), open} << true << true << 0;
+        QTest::newRow("program ends while open")
+            << QByteArrayList{proto::greeting(), open} << true << true << 0;
         QTest::newRow("no greeting") << QByteArrayList{open} << false << false << 1;
-        QTest::newRow("another version") << QByteArrayList{"vantoro-sponsor 2\n", open} << false << false << 1;
-        QTest::newRow("unsafe address") << QByteArrayList{proto::greeting(), "open 15000 0 javascript:alert(1)\n"}
-                                        << false << false << 1;
+        QTest::newRow("another version")
+            << QByteArrayList{"vantoro-sponsor 2\n", open} << false << false << 1;
+        QTest::newRow("unsafe address")
+            << QByteArrayList{proto::greeting(), "open 15000 0 javascript:alert(1)\n"} << false << false << 1;
         QTest::newRow("garbage while open")
             << QByteArrayList{proto::greeting(), open, "\x01\x02 nonsense\n"} << false << true << 1;
         QTest::newRow("second open") << QByteArrayList{proto::greeting(), open, open} << false << true << 1;
@@ -323,7 +330,8 @@ private slots:
         SponsorHelper helper([&sent](const QByteArray &line) { sent << line; });
         QSignalSpy finished(&helper, &SponsorHelper::finished);
         if (exitCode != 0)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^vantoro-sponsor: .*closing$")));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^vantoro-sponsor: .*closing$")));
         helper.start();
         for (const QByteArray &line : lines)
             helper.receive(line);
@@ -355,7 +363,8 @@ private slots:
         host.show();
         QCOMPARE(m_state.sponsorPage, qint16(shown));
         QTRY_VERIFY_WITH_TIMEOUT(
-            m_server.requests.contains(QStringLiteral("/vantoro_advert/vantoro%1.htm").arg(shown)), StartTimeout);
+            m_server.requests.contains(QStringLiteral("/vantoro_advert/vantoro%1.htm").arg(shown)),
+            StartTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(SponsorHost::pageShownThisRun(), true, StartTimeout);
         QVERIFY(host.isOpen());
         host.show(); // About while open: shown again, no second process, same page

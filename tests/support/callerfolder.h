@@ -1,8 +1,8 @@
 #pragma once
 
 #include "patternfixture.h"
-#include "tempprogramfolder.h"
 #include "speech/api/voiceengine.h"
+#include "tempprogramfolder.h"
 
 #include <QStringList>
 #include <QVariantList>

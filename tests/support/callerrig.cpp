@@ -12,7 +12,10 @@
 
 namespace vantoro::test {
 
-CallerRig::~CallerRig() { delete w; }
+CallerRig::~CallerRig()
+{
+    delete w;
+}
 
 PatternWindow *CallerRig::open(const std::function<void(PatternWindow &)> &beforeLoad)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/appstate.h"
 #include "callerfolder.h"
+#include "core/appstate.h"
 #include "fakewindows.h"
 #include "pattern/patternwindow.h"
 #include "testsupport.h"

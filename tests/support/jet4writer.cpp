@@ -12,8 +12,14 @@ constexpr int DataHeader = 14; // type, 1, free space, owner, stamp, row count
 constexpr int InlineLimit = 256;
 constexpr int ChunkSize = PageSize - DataHeader - 2 - 4;
 
-void put16(QByteArray &b, int at, quint16 v) { qToLittleEndian(v, b.data() + at); }
-void put32(QByteArray &b, int at, quint32 v) { qToLittleEndian(v, b.data() + at); }
+void put16(QByteArray &b, int at, quint16 v)
+{
+    qToLittleEndian(v, b.data() + at);
+}
+void put32(QByteArray &b, int at, quint32 v)
+{
+    qToLittleEndian(v, b.data() + at);
+}
 QByteArray le16(quint16 v)
 {
     QByteArray b(2, '\0');
@@ -34,15 +40,22 @@ QByteArray ucs2(const QString &s)
     return b;
 }
 
-bool isFixed(Type t) { return t != Type::Text && t != Type::Ole && t != Type::Memo; }
+bool isFixed(Type t)
+{
+    return t != Type::Text && t != Type::Ole && t != Type::Memo;
+}
 int fixedSize(Type t)
 {
     switch (t) {
-    case Type::Integer: return 2;
+    case Type::Integer:
+        return 2;
     case Type::Long:
-    case Type::Single: return 4;
-    case Type::Double: return 8;
-    default: return 0;
+    case Type::Single:
+        return 4;
+    case Type::Double:
+        return 8;
+    default:
+        return 0;
     }
 }
 
@@ -102,7 +115,8 @@ QByteArray longValue(File &file, const QByteArray &value)
     const int first = int(file.pages.size());
     for (int i = 0; i < chunks; ++i) {
         const quint32 next = i + 1 < chunks ? quint32(first + i + 1) << 8 : 0;
-        file.add(dataPage(0x4C41564C /* "LVAL" */, {le32(next) + value.mid(qsizetype(i) * ChunkSize, ChunkSize)}));
+        file.add(
+            dataPage(0x4C41564C /* "LVAL" */, {le32(next) + value.mid(qsizetype(i) * ChunkSize, ChunkSize)}));
     }
     return le32(quint32(value.size())) + le32(quint32(first) << 8) + le32(0);
 }
@@ -111,8 +125,10 @@ QByteArray encode(File &file, const Column &c, const QVariant &v)
 {
     QByteArray b;
     switch (c.type) {
-    case Type::Integer: return le16(quint16(qint16(v.toInt())));
-    case Type::Long: return le32(quint32(qint32(v.toInt())));
+    case Type::Integer:
+        return le16(quint16(qint16(v.toInt())));
+    case Type::Long:
+        return le32(quint32(qint32(v.toInt())));
     case Type::Single: {
         const float f = v.toFloat();
         quint32 bits;
@@ -127,9 +143,12 @@ QByteArray encode(File &file, const Column &c, const QVariant &v)
         qToLittleEndian(bits, b.data());
         return b;
     }
-    case Type::Text: return ucs2(v.toString().left(c.textChars));
-    case Type::Memo: return longValue(file, ucs2(v.toString()));
-    case Type::Ole: return longValue(file, v.toByteArray());
+    case Type::Text:
+        return ucs2(v.toString().left(c.textChars));
+    case Type::Memo:
+        return longValue(file, ucs2(v.toString()));
+    case Type::Ole:
+        return longValue(file, v.toByteArray());
     }
     return b;
 }
@@ -171,7 +190,8 @@ QByteArray row(File &file, const QList<Column> &columns, const QVariantList &val
 }
 
 /// A table definition page.
-QByteArray definitionPage(const QList<Column> &columns, int rows, bool system, quint32 usedMap, quint32 freeMap)
+QByteArray definitionPage(const QList<Column> &columns, int rows, bool system, quint32 usedMap,
+                          quint32 freeMap)
 {
     QByteArray p(63, '\0');
     p[0] = 0x02;
@@ -268,12 +288,10 @@ QByteArray write(const QList<Table> &tables)
     file.add(QByteArray(PageSize, '\0')); // 1: the usage maps, written last
     file.add(QByteArray(PageSize, '\0')); // 2: the catalog's definition
 
-    const QList<Column> catalogColumns = {{QStringLiteral("Id"), Type::Long},
-                                          {QStringLiteral("ParentId"), Type::Long},
-                                          {QStringLiteral("Name"), Type::Text, 128},
-                                          {QStringLiteral("Type"), Type::Integer},
-                                          {QStringLiteral("Flags"), Type::Long},
-                                          {QStringLiteral("LvProp"), Type::Ole}};
+    const QList<Column> catalogColumns = {
+        {QStringLiteral("Id"), Type::Long},        {QStringLiteral("ParentId"), Type::Long},
+        {QStringLiteral("Name"), Type::Text, 128}, {QStringLiteral("Type"), Type::Integer},
+        {QStringLiteral("Flags"), Type::Long},     {QStringLiteral("LvProp"), Type::Ole}};
     QList<int> definitionPages;
     for (qsizetype i = 0; i < tables.size(); ++i)
         definitionPages << file.add(QByteArray(PageSize, '\0'));
@@ -311,10 +329,12 @@ QByteArray oleWrapped(const QByteArray &image, const QByteArray &className)
     QByteArray ole;
     const int headerSize = 20 + int(name.size()) + 1 + int(className.size()) + 1;
     ole += le16(0x1C15) + le16(quint16(headerSize)) + le32(2) + le16(quint16(name.size() + 1)) +
-           le16(quint16(className.size() + 1)) + le16(20) + le16(quint16(20 + name.size() + 1)) + le32(0xFFFFFFFF);
+           le16(quint16(className.size() + 1)) + le16(20) + le16(quint16(20 + name.size() + 1)) +
+           le32(0xFFFFFFFF);
     ole += name + '\0' + className + '\0';
     // The OLE 1.0 stream: version, embedded, class, topic, item, native data.
-    ole += le32(0x0501) + le32(2) + le32(quint32(className.size() + 1)) + className + '\0' + le32(0) + le32(0);
+    ole +=
+        le32(0x0501) + le32(2) + le32(quint32(className.size() + 1)) + className + '\0' + le32(0) + le32(0);
     ole += le32(quint32(image.size())) + image;
     // A presentation that is left out.
     ole += le32(0x0501) + le32(0);

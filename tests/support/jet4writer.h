@@ -8,7 +8,15 @@
 namespace vantoro::test::jet4 {
 
 /// Column types of an Access 2000 (Jet 4) table, as the file numbers them.
-enum class Type : quint8 { Integer = 0x03, Long = 0x04, Single = 0x06, Double = 0x07, Text = 0x0A, Ole = 0x0B, Memo = 0x0C };
+enum class Type : quint8 {
+    Integer = 0x03,
+    Long = 0x04,
+    Single = 0x06,
+    Double = 0x07,
+    Text = 0x0A,
+    Ole = 0x0B,
+    Memo = 0x0C
+};
 
 struct Column {
     QString name;

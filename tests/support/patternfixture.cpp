@@ -43,8 +43,8 @@ OtherProgramLock::OtherProgramLock(const QString &path, Kind kind)
     QSqlQuery q(db);
     const bool held = kind == Exclusive
                           ? q.exec(QStringLiteral("BEGIN EXCLUSIVE"))
-                          : q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
-                                q.next();
+                          : q.exec(QStringLiteral("BEGIN")) &&
+                                q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next();
     if (!held)
         qFatal("the other program cannot lock the file: %s", qPrintable(q.lastError().text()));
     // A read transaction keeps its shared lock until it ends.

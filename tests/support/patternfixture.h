@@ -102,7 +102,6 @@ private:
     int m_format = speechformats::Mono22kHz;
 };
 
-
 /// A diagram-like picture (a figure drawn with a caption) as PNG bytes.
 QByteArray diagramBytes(const QString &caption, int shape, QSize size = QSize(200, 150));
 

@@ -23,7 +23,10 @@ TempProgramFolder::~TempProgramFolder()
     ProgramFolder::reset();
 }
 
-QString TempProgramFolder::file(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
+QString TempProgramFolder::file(const QString &name) const
+{
+    return QDir(m_dir.path()).filePath(name);
+}
 
 void TempProgramFolder::write(const QString &name, const QByteArray &bytes) const
 {

@@ -16,7 +16,10 @@ MessageBoxRecorder::MessageBoxRecorder()
     });
 }
 
-MessageBoxRecorder::~MessageBoxRecorder() { msgbox::setHandler({}); }
+MessageBoxRecorder::~MessageBoxRecorder()
+{
+    msgbox::setHandler({});
+}
 
 QStringList MessageBoxRecorder::texts() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "winsvc/messagebox.h"
 #include "tempprogramfolder.h"
+#include "winsvc/messagebox.h"
 
 #include <QList>
 #include <QString>

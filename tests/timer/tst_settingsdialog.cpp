@@ -1,7 +1,7 @@
+#include "core/twips.h"
 #include "settings/settingsdialog.h"
 #include "settings/settingslayout.h"
 #include "testsupport.h"
-#include "core/twips.h"
 #include "winsvc/windoweffects.h"
 
 #include <QCheckBox>
@@ -100,17 +100,28 @@ private slots:
         QTest::addColumn<QString>("seconds");
         QTest::addColumn<int>("startMins");
         QTest::addColumn<int>("startSecs");
-        QTest::newRow("1500 limited to 999") << "1500" << "0" << 999 << 0;
-        QTest::newRow("negative minutes kept") << "-3" << "10" << -3 << 10;
-        QTest::newRow("seconds 75 give 0") << "1" << "75" << 1 << 0;
-        QTest::newRow("seconds -5 give 0") << "1" << "-5" << 1 << 0;
-        QTest::newRow("59.5 rounds to 60, gives 0") << "1" << "59.5" << 1 << 0;
-        QTest::newRow("59.4 gives 59") << "1" << "59.4" << 1 << 59;
-        QTest::newRow("12.5 gives 12") << "12.5" << "0" << 12 << 0;
-        QTest::newRow("13.5 gives 14") << "13.5" << "0" << 14 << 0;
-        QTest::newRow("letters read 0") << "abc" << "x" << 0 << 0;
-        QTest::newRow("12 then letters") << "12min" << "30s" << 12 << 30;
-        QTest::newRow("too big keeps old") << "99999999999" << "5" << 7 << 5;
+        QTest::newRow("1500 limited to 999") << "1500"
+                                             << "0" << 999 << 0;
+        QTest::newRow("negative minutes kept") << "-3"
+                                               << "10" << -3 << 10;
+        QTest::newRow("seconds 75 give 0") << "1"
+                                           << "75" << 1 << 0;
+        QTest::newRow("seconds -5 give 0") << "1"
+                                           << "-5" << 1 << 0;
+        QTest::newRow("59.5 rounds to 60, gives 0") << "1"
+                                                    << "59.5" << 1 << 0;
+        QTest::newRow("59.4 gives 59") << "1"
+                                       << "59.4" << 1 << 59;
+        QTest::newRow("12.5 gives 12") << "12.5"
+                                       << "0" << 12 << 0;
+        QTest::newRow("13.5 gives 14") << "13.5"
+                                       << "0" << 14 << 0;
+        QTest::newRow("letters read 0") << "abc"
+                                        << "x" << 0 << 0;
+        QTest::newRow("12 then letters") << "12min"
+                                         << "30s" << 12 << 30;
+        QTest::newRow("too big keeps old") << "99999999999"
+                                           << "5" << 7 << 5;
     }
     void startTime()
     {
@@ -142,14 +153,22 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("startMins");
-        QTest::newRow("typed, Tab") << "4" << "tab" << 4;
-        QTest::newRow("typed, click into seconds") << "4" << "click" << 4;
-        QTest::newRow("typed, Enter") << "4" << "enter" << 4;
-        QTest::newRow("typed, dialog closed") << "4" << "close" << 5;
-        QTest::newRow("typed, other window active") << "4" << "deactivate" << 5;
-        QTest::newRow("untouched, Tab") << "" << "tab" << 5;
-        QTest::newRow("untouched, Enter") << "" << "enter" << 5;
-        QTest::newRow("untouched, dialog closed") << "" << "close" << 5;
+        QTest::newRow("typed, Tab") << "4"
+                                    << "tab" << 4;
+        QTest::newRow("typed, click into seconds") << "4"
+                                                   << "click" << 4;
+        QTest::newRow("typed, Enter") << "4"
+                                      << "enter" << 4;
+        QTest::newRow("typed, dialog closed") << "4"
+                                              << "close" << 5;
+        QTest::newRow("typed, other window active") << "4"
+                                                    << "deactivate" << 5;
+        QTest::newRow("untouched, Tab") << ""
+                                        << "tab" << 5;
+        QTest::newRow("untouched, Enter") << ""
+                                          << "enter" << 5;
+        QTest::newRow("untouched, dialog closed") << ""
+                                                  << "close" << 5;
     }
     void leavingTheBox()
     {

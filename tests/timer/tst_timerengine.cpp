@@ -8,7 +8,8 @@ using namespace vantoro;
 struct Rig {
     AppState state;
     QStringList events; // "beep" and "wait" in order, ticks separated by "|"
-    TimerEngine engine{state, [this] { events << "beep"; }, [this](float s) { events << QString("wait%1").arg(s); },
+    TimerEngine engine{state, [this] { events << "beep"; },
+                       [this](float s) { events << QString("wait%1").arg(s); },
                        [] { return QTime(13, 5, 9); }};
     QStringList run(int ticks, QStringList *texts = nullptr)
     {
@@ -72,9 +73,9 @@ private slots:
         r.engine.startStop();
         const QStringList beeps = r.run(180);
         QStringList expected(180);
-        expected[59] = "beep";                                   // 1:01 -> 1:00
-        expected[119] = "beep,beep,wait0.5,beep,wait0.5,beep";   // 0:01 -> 0:00, four beeps
-        expected[179] = "beep";                                  // -0:59 -> -1:00
+        expected[59] = "beep";                                 // 1:01 -> 1:00
+        expected[119] = "beep,beep,wait0.5,beep,wait0.5,beep"; // 0:01 -> 0:00, four beeps
+        expected[179] = "beep";                                // -0:59 -> -1:00
         QCOMPARE(beeps, expected);
     }
 

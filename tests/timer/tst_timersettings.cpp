@@ -31,20 +31,27 @@ private slots:
     void malformedLines_data()
     {
         QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("expected"); // top,left,width,height,up,down,beep,mins,alpha,secs,speed,ad,clock
-        QTest::newRow("one word") << "hello" << "0,-,-,-,F,F,F,0,50,0,0,0,F";
-        QTest::newRow("four fields") << " 10, 20, 3000, 1700" << "10,20,3000,1700,F,F,F,0,50,0,0,0,F";
+        QTest::addColumn<QString>(
+            "expected"); // top,left,width,height,up,down,beep,mins,alpha,secs,speed,ad,clock
+        QTest::newRow("one word") << "hello"
+                                  << "0,-,-,-,F,F,F,0,50,0,0,0,F";
+        QTest::newRow("four fields") << " 10, 20, 3000, 1700"
+                                     << "10,20,3000,1700,F,F,F,0,50,0,0,0,F";
         QTest::newRow("words in options") << "1,2,3,4,yes,no,maybe,x,y,z,a,b,c,d,e"
                                           << "1,2,3,4,F,F,F,0,50,0,0,0,F";
-        QTest::newRow("huge numbers") << "99999999999,2,3,4,True,False,False,99999999999,False,False,99999999999,"
-                                         "40000,70000,40000,False"
-                                      << "-,2,3,4,T,F,F,0,50,0,0,0,F";
-        QTest::newRow("negative place") << "-500,-20,3015,1600" << "-500,-20,3015,1600,F,F,F,0,50,0,0,0,F";
+        QTest::newRow("huge numbers")
+            << "99999999999,2,3,4,True,False,False,99999999999,False,False,99999999999,"
+               "40000,70000,40000,False"
+            << "-,2,3,4,T,F,F,0,50,0,0,0,F";
+        QTest::newRow("negative place") << "-500,-20,3015,1600"
+                                        << "-500,-20,3015,1600,F,F,F,0,50,0,0,0,F";
         QTest::newRow("opacity above 255 kept") << "1,2,3,4,True,False,False,0,False,True,0,0,300,0,False"
                                                 << "1,2,3,4,T,F,F,0,300,0,0,0,F";
-        QTest::newRow("extra fields ignored") << "1,2,3,4,False,True,False,1,False,False,30,-20,80,7,True,junk,more"
-                                              << "1,2,3,4,F,T,F,1,80,30,-20,7,T";
-        QTest::newRow("numbers as truth") << "1,2,3,4,0,5,1,0,0,0,0,0,0,0,0" << "1,2,3,4,F,T,T,0,50,0,0,0,F";
+        QTest::newRow("extra fields ignored")
+            << "1,2,3,4,False,True,False,1,False,False,30,-20,80,7,True,junk,more"
+            << "1,2,3,4,F,T,F,1,80,30,-20,7,T";
+        QTest::newRow("numbers as truth") << "1,2,3,4,0,5,1,0,0,0,0,0,0,0,0"
+                                          << "1,2,3,4,F,T,T,0,50,0,0,0,F";
         QTest::newRow("rounding halves to even") << "2.5,3.5,3015.5,1600,False,True,False,12.5,False,False,"
                                                     "13.5,0,60.5,2.5,False"
                                                  << "2,4,3015.5,1600,F,T,F,12,60,14,0,2,F";

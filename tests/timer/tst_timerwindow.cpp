@@ -1,6 +1,6 @@
-#include "timer/displayfitting.h"
 #include "fakewindows.h"
 #include "testsupport.h"
+#include "timer/displayfitting.h"
 #include "timer/timerwindow.h"
 #include "winsvc/windowplacement.h"
 
@@ -75,7 +75,8 @@ private slots:
     void settingsLine_restoresPlaceSizeAndOptions()
     {
         test::TempProgramFolder dir;
-        dir.write("Vantoro Settings.txt", " 1200, 3000, 3015, 2400,False,True,True,5,False,True,7,30,80,3,False\r\n");
+        dir.write("Vantoro Settings.txt",
+                  " 1200, 3000, 3015, 2400,False,True,True,5,False,True,7,30,80,3,False\r\n");
         Program p;
         p.state.patternWindowOpen = true;
         p.state.sponsorOpen = true;
@@ -91,7 +92,8 @@ private slots:
         QCOMPARE(qRound(p.window.windowOpacity() * 255), 80);
         QCOMPARE(p.window.display()->font().pointSize(), 72);
         p.window.close();
-        QCOMPARE(p.windows.calls, QStringList({"showSponsor", "closePattern", "closeSponsor", "closePattern"}));
+        QCOMPARE(p.windows.calls,
+                 QStringList({"showSponsor", "closePattern", "closeSponsor", "closePattern"}));
         QCOMPARE(dir.read("Vantoro Settings.txt"),
                  QByteArray(" 1200, 3000, 3015, 2400,False,True,True,5,False,True,7,30,80,3,False\r\n"));
     }
@@ -100,7 +102,8 @@ private slots:
     {
         test::TempProgramFolder dir;
         const QSize screen = placement::screenSize();
-        dir.write("Vantoro Settings.txt", QString("%1,%2, 3015, 5000").arg(screen.height() * 2).arg(-500).toLatin1());
+        dir.write("Vantoro Settings.txt",
+                  QString("%1,%2, 3015, 5000").arg(screen.height() * 2).arg(-500).toLatin1());
         Program p;
         const int initialHeight = placement::outerHeight(&p.window);
         p.window.load();
@@ -123,7 +126,8 @@ private slots:
     {
         QFETCH(QByteArray, size);
         test::TempProgramFolder dir;
-        dir.write("Vantoro Settings.txt", " 600, 600, " + size + ",True,False,False,0,False,False,0,0,50,1,False\r\n");
+        dir.write("Vantoro Settings.txt",
+                  " 600, 600, " + size + ",True,False,False,0,False,False,0,0,50,1,False\r\n");
         Program p;
         p.window.load();
         p.window.show();

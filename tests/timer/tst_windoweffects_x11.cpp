@@ -94,7 +94,8 @@ private slots:
     void timerWindow_restoresOnTopAndTranslucency()
     {
         test::TempProgramFolder dir;
-        dir.write("Vantoro Settings.txt", " 1500, 1500, 3015, 1800,True,False,False,0,True,True,0,0,0,1,False\r\n");
+        dir.write("Vantoro Settings.txt",
+                  " 1500, 1500, 3015, 1800,True,False,False,0,True,True,0,0,0,1,False\r\n");
         AppState state;
         test::FakeWindows windows;
         TimerWindow timer(state, windows, [] {});
@@ -103,7 +104,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&timer));
         QTRY_VERIFY(xprop(&timer, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
         // A stored opacity of 0 with translucency on gives opacity 50.
-        QTRY_VERIFY(xprop(&timer, "_NET_WM_WINDOW_OPACITY").endsWith(" " + QString::number(50ull * 16843009ull)));
+        QTRY_VERIFY(
+            xprop(&timer, "_NET_WM_WINDOW_OPACITY").endsWith(" " + QString::number(50ull * 16843009ull)));
         // An active timer window is at least 1600 twips high, and the frame is counted.
         timer.activateWindow();
         QTRY_VERIFY(timer.frameGeometry().height() * 15 >= 1600);
@@ -115,7 +117,8 @@ private slots:
     void slowStart_keepsStoredOuterSizeAndScreen()
     {
         test::TempProgramFolder dir;
-        dir.write("Vantoro Settings.txt", " 99999, 1500, 3045, 1605,True,False,False,0,False,False,0,0,50,1,False\r\n");
+        dir.write("Vantoro Settings.txt",
+                  " 99999, 1500, 3045, 1605,True,False,False,0,False,False,0,0,50,1,False\r\n");
         AppState state;
         test::FakeWindows windows;
         TimerWindow timer(state, windows, [] {});

@@ -53,7 +53,8 @@ int main(int argc, char *argv[])
             return 1;
         }
         while (q.next())
-            entries.append({q.value(0).toInt(), q.value(1).toString(), QImage::fromData(q.value(2).toByteArray())});
+            entries.append(
+                {q.value(0).toInt(), q.value(1).toString(), QImage::fromData(q.value(2).toByteArray())});
     }
     QSqlDatabase::removeDatabase(QStringLiteral("sheet"));
     if (entries.isEmpty()) {

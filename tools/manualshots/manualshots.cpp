@@ -2,24 +2,24 @@
 // with the starter database. Run it from the build folder:
 //   QT_QPA_PLATFORM=offscreen build/tools/vantoro_manualshots manual/images
 #include "core/appstate.h"
+#include "core/monotonicticker.h"
+#include "core/programfolder.h"
+#include "diagrameditor/diagrameditor.h"
+#include "pattern/patternwindow.h"
+#include "pattern/tabcontrol.h"
+#include "patterncore/callingcommands.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/datasource.h"
-#include "diagrameditor/diagrameditor.h"
-#include "patterncore/callingcommands.h"
-#include "speech/espeakvoice.h"
-#include "core/monotonicticker.h"
 #include "patterncore/patterncaller.h"
-#include "pattern/patternwindow.h"
-#include "core/programfolder.h"
-#include "winsvc/programwindows.h"
 #include "settings/settingsdialog.h"
-#include "pattern/tabcontrol.h"
+#include "speech/espeakvoice.h"
 #include "timer/timerwindow.h"
+#include "winsvc/programwindows.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

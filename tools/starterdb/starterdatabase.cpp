@@ -69,7 +69,9 @@ bool fillDatabase(QSqlDatabase &db, const QStringList &statements, QString *erro
         keep.addBindValue(rows.value(1));
         keep.addBindValue(script);
         if (!keep.exec())
-            return fail(error, QStringLiteral("picture %1: %2").arg(rows.value(1).toString(), keep.lastError().text()));
+            return fail(
+                error,
+                QStringLiteral("picture %1: %2").arg(rows.value(1).toString(), keep.lastError().text()));
     }
 
     // Every step must find its picture.
