@@ -9,11 +9,13 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 ROOT=$PWD
 BUILD=${VANTORO_BUILD_DIR:-$ROOT/build}
+# Parallel jobs for the build and for ctest (default: every core).
+JOBS=${VANTORO_JOBS:-$(nproc)}
 
 bash scripts/install-deps.sh --test
 
 cmake -S . -B "$BUILD" -DVANTORO_WERROR=ON >/dev/null
-cmake --build "$BUILD" -j"$(nproc)"
+cmake --build "$BUILD" -j"$JOBS"
 
 RUNDIR=$(mktemp -d /tmp/vantoro-test-XXXXXX)
 pids=()
@@ -51,4 +53,4 @@ sleep 1 # let openbox take the screen
 cd "$BUILD"
 # Two at a time: window tests and sound tests each hold a lock of their own
 # (they share the screen or the null sink), headless tests run beside them.
-ctest --output-on-failure --timeout 300 -j"$(nproc)" "$@"
+ctest --output-on-failure --timeout 300 -j"$JOBS" "$@"
