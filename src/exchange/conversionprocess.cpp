@@ -169,7 +169,9 @@ access::Report ConversionProcess::reportOfExit(int code, QProcess::ExitStatus st
     if (outOfMemory)
         return damaged(
             QStringLiteral("reading it needed more than %1 MB of memory").arg(MemoryLimit / (1024 * 1024)));
-    if (status == QProcess::CrashExit)
+    // A sanitized build reports a crash and exits instead of dying of the signal.
+    if (status == QProcess::CrashExit || errors.contains("deadlysignal") ||
+        errors.contains("sanitizer: segv"))
         return damaged(QStringLiteral("the reader crashed on it"));
     if (!reportIn(m_output, &report))
         return damaged(QStringLiteral("the reader gave up on it (status %1)").arg(code));

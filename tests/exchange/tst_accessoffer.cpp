@@ -68,6 +68,7 @@ private slots:
     void conversionCutShortIsFoundAtTheNextStart_data();
     void conversionCutShortIsFoundAtTheNextStart();
     void secondProgramLeavesTheConversionAlone();
+    void buildWithoutReaderSaysItCannotConvert();
 };
 
 void TestAccessOffer::damagedFileEndsInOneMessage()
@@ -239,6 +240,24 @@ void TestAccessOffer::secondProgramLeavesTheConversionAlone()
              qPrintable(boxes.texts().at(2)));
     QCOMPARE(files(dir), (QStringList{Kept, Db}));
     QCOMPARE(dir.read(Kept), fixture.file);
+}
+
+void TestAccessOffer::buildWithoutReaderSaysItCannotConvert()
+{
+    if (access::canRead())
+        QSKIP("this build has an Access reader (configure with -DVANTORO_WITH_LIBMDB=OFF for this test)");
+    const AccessFixture fixture;
+    TempProgramFolder dir;
+    dir.write(Db, fixture.file);
+    MessageBoxRecorder boxes;
+    QWidget window;
+    QVERIFY(!offerAccessConversion(&window, dir.file(Db)));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral(
+                                "This pattern list is an Access database (Access 2000-2003 (Jet 4)), and "
+                                "this build of Vantoro cannot convert it. \"Pattern List.MDB\" was left "
+                                "as it is.")});
+    QCOMPARE(files(dir), QStringList{Db});
+    QCOMPARE(dir.read(Db), fixture.file);
 }
 
 QTEST_MAIN(TestAccessOffer)
