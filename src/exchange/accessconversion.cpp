@@ -194,8 +194,9 @@ bool Report::fromJson(const QByteArray &json, Report *out)
     r.steps = o.value(QStringLiteral("steps")).toInt();
     r.pictures = o.value(QStringLiteral("pictures")).toInt();
     r.unwrapped = o.value(QStringLiteral("unwrapped")).toInt();
-    for (const QJsonValue &v : o.value(QStringLiteral("skipped")).toArray())
-        r.skipped << v.toString();
+    const QJsonArray skipped = o.value(QStringLiteral("skipped")).toArray();
+    for (qsizetype i = 0; i < skipped.size(); ++i)
+        r.skipped << skipped.at(i).toString();
     *out = r;
     return true;
 }
