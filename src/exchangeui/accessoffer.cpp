@@ -41,10 +41,12 @@ Outcome convertInOwnProcess(QWidget *parent, const QString &path)
     busy.setAutoClose(false);
     busy.setMinimumDuration(BusyBoxDelay);
     QEventLoop loop;
+    bool done = false;
     QObject::connect(&busy, &QProgressDialog::canceled, &process, &ConversionProcess::cancel);
     QObject::connect(&process, &ConversionProcess::finished, &loop,
                      [&](const access::Report &report, const access::Recovery &recovery) {
                          outcome = {report, recovery};
+                         done = true;
                          loop.quit();
                      });
     QTimer::singleShot(BusyBoxDelay, &busy, [&busy, &process] {
@@ -54,6 +56,11 @@ Outcome convertInOwnProcess(QWidget *parent, const QString &path)
     process.start(path); // reports from the event loop, even when it cannot start
     loop.exec();
     busy.hide();
+    if (!done) {
+        // The program is ending: the conversion program goes with it, and
+        // what it left is undone when `process` goes.
+        outcome.report.cancelled = true;
+    }
     return outcome;
 }
 
