@@ -19,6 +19,9 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/types.h>
+
 using namespace vantoro;
 using namespace vantoro::exchange;
 using namespace vantoro::test;
@@ -52,6 +55,37 @@ QProgressDialog *visibleBusyBox()
     return nullptr;
 }
 
+/// A field of /proc/<pid>/stat after the command's name: 0 the state, 1 the parent.
+QByteArray statField(qint64 pid, int field)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray stat = f.readAll();
+    return stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(field);
+}
+
+/// The process `command` started by the process `parent`, 0 while there is none.
+qint64 childOf(qint64 parent, const QByteArray &command)
+{
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid || statField(pid, 1).toLongLong() != parent)
+            continue;
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == command)
+            return pid;
+    }
+    return 0;
+}
+
+bool running(qint64 pid)
+{
+    const QByteArray state = statField(pid, 0);
+    return !state.isEmpty() && state != "Z";
+}
+
 } // namespace
 
 class TestAccessOffer : public QObject
@@ -68,6 +102,7 @@ private slots:
     void conversionCutShortIsFoundAtTheNextStart_data();
     void conversionCutShortIsFoundAtTheNextStart();
     void secondProgramLeavesTheConversionAlone();
+    void programKilledTakesItsConversionProgramAlong();
     void buildWithoutReaderSaysItCannotConvert();
 };
 
@@ -240,6 +275,40 @@ void TestAccessOffer::secondProgramLeavesTheConversionAlone()
              qPrintable(boxes.texts().at(2)));
     QCOMPARE(files(dir), (QStringList{Kept, Db}));
     QCOMPARE(dir.read(Kept), fixture.file);
+}
+
+void TestAccessOffer::programKilledTakesItsConversionProgramAlong()
+{
+    if (!access::canRead())
+        QSKIP("this build has no Access reader");
+    // A conversion program that hangs without a word (one that writes dies
+    // of the closed pipe anyway when the program goes).
+    const AccessFixture fixture;
+    TempProgramFolder dir;
+    dir.write(Db, fixture.file);
+    dir.write(QStringLiteral("silent-hang"), "#!/bin/sh\nexec sleep 600\n");
+    QFile::setPermissions(dir.file(QStringLiteral("silent-hang")),
+                          QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QProcess program;
+    program.start(QStringLiteral(VANTORO_OFFER_HOST),
+                  {dir.file(QStringLiteral("silent-hang")), dir.file(Db)});
+    QVERIFY(program.waitForStarted());
+    qint64 converter = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((converter = childOf(program.processId(), "sleep")) != 0, 20000);
+    ::kill(pid_t(program.processId()), SIGKILL);
+    QVERIFY(program.waitForFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(!running(converter), 5000);
+    QFile::remove(dir.file(QStringLiteral("silent-hang")));
+
+    // The next start: the killed program's lock does not hold, nothing was
+    // left half done, and the question comes as before.
+    MessageBoxRecorder boxes;
+    boxes.answers = {msgbox::Answer::No};
+    QWidget window;
+    QVERIFY(!offerAccessConversion(&window, dir.file(Db)));
+    QCOMPARE(boxes.texts(), QStringList{Question});
+    QCOMPARE(files(dir), QStringList{Db});
+    QCOMPARE(dir.read(Db), fixture.file);
 }
 
 void TestAccessOffer::buildWithoutReaderSaysItCannotConvert()
