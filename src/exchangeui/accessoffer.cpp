@@ -112,7 +112,8 @@ bool offerAccessConversion(QWidget *parent, const QString &path)
     const QString file = QFileInfo(path).fileName();
     const bool leftOver = QFileInfo::exists(files.journal) || QFileInfo::exists(files.temporary) ||
                           QFileInfo::exists(files.temporary + QStringLiteral("-journal"));
-    if (!leftOver && access::detect(path) == access::Format::None)
+    // A lock left by a program that was killed is cleared on the way.
+    if (!leftOver && !QFileInfo::exists(files.lock) && access::detect(path) == access::Format::None)
         return false;
 
     // One program converts at a time; what another one is doing is left to it.

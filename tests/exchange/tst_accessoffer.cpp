@@ -203,6 +203,10 @@ void TestAccessOffer::conversionCutShortIsFoundAtTheNextStart_data()
                QStringLiteral("A conversion of the Access pattern list was cut short; it has been undone, "
                               "and \"Pattern List.MDB\" is the Access original as it was."),
                Question};
+    const QStringList finished{
+        QStringLiteral("A conversion of the Access pattern list was cut short; it has been "
+                       "finished now. The original is kept as \"Pattern List (Access).MDB\".")};
+    QTest::newRow("while clearing up") << 7 << finished;
     QTest::newRow("before the new database was put in place")
         << 6
         << QStringList{
