@@ -1,6 +1,7 @@
 #include "exchange/accessconversion.h"
 
 #include "exchange/exchangeio.h"
+#include "patterncore/patternschema.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,11 +42,8 @@ QByteArray trimmedImage(const QByteArray &b)
     return b;
 }
 
-const QString CreateSteps = QStringLiteral("CREATE TABLE Pattern_List (Pattern TEXT, Step INTEGER, Duration "
-                                           "REAL, Text_Spoken TEXT, Picture_Num INTEGER, "
-                                           "Start_Sec REAL, Var_Start_Sec REAL)");
-const QString CreatePictures =
-    QStringLiteral("CREATE TABLE Picture_List (ID INTEGER, Description TEXT, Picture BLOB)");
+const QString &CreateSteps = schema::CreateStepsTable;
+const QString &CreatePictures = schema::CreatePicturesTable;
 
 bool exec(QSqlQuery &q, const QString &sql, QString *error)
 {

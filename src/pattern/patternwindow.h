@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "patterncore/patternerrors.h"
+#include "patterncore/patternschema.h"
 #include "speech/api/voiceengine.h"
 
 #include <QMainWindow>
@@ -103,7 +104,7 @@ protected:
 
 private:
     /// The field of the picture tables that the picture boxes show.
-    static inline const QString PictureFieldName = QStringLiteral("Picture");
+    static inline const QString &PictureFieldName = schema::pictures::Picture;
 
     void buildMenus();
     void drawDiagramClicked();

@@ -2,6 +2,7 @@
 
 #include "patterncore/datasource.h"
 #include "patterncore/patternqueries.h"
+#include "patterncore/patternschema.h"
 
 namespace vantoro::selection {
 
@@ -18,7 +19,7 @@ QStringList readPatternNames(DataSource &data1,
         }
         if (end)
             break;
-        const QVariant name = data1.field(QStringLiteral("Pattern"), &ok);
+        const QVariant name = data1.field(schema::steps::Pattern, &ok);
         if (!ok)
             report(data1.lastError());
         else if (name.isNull())
