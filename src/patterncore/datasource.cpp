@@ -147,9 +147,7 @@ bool DataSource::openDatabase()
 
 void DataSource::releaseConnection()
 {
-    qDeleteAll(m_prepared);
     m_prepared.clear();
-    qDeleteAll(m_updates);
     m_updates.clear();
     m_uncachedUpdate.reset();
     if (QSqlDatabase::contains(m_connection)) {
