@@ -38,6 +38,30 @@ template <typename PerRow> patternerror::Failure walkRows(DataSource &rows, PerR
 }
 } // namespace
 
+QStringList patternNames(DataSource &data1, const std::function<void(const patternerror::Failure &)> &report)
+{
+    QStringList names;
+    for (;;) {
+        bool ok = false;
+        const bool end = data1.atEnd(&ok);
+        if (!ok) {
+            report(data1.lastError());
+            break;
+        }
+        if (end)
+            break;
+        const QVariant name = data1.field(schema::steps::Pattern, &ok);
+        if (!ok)
+            report(data1.lastError());
+        else if (name.isNull())
+            report(patternerror::make(patternerror::NullPatternName));
+        else
+            names << name.toString();
+        data1.moveNext();
+    }
+    return names;
+}
+
 QVector<Step> load(const DataSource &rows)
 {
     QVector<Step> steps;
