@@ -198,6 +198,7 @@ void PatternWindow::load()
     }
     if (!line.isEmpty())
         applySettingsLine(line);
+    m_preferences = callerpreferences::read(ProgramFolder::file(callerpreferences::FileName));
 
     // The first tab, with the manoeuvres' tab hidden until calling shows it.
     placeCurrentPanel();
@@ -335,6 +336,11 @@ void PatternWindow::writeSettings()
         patternsettings::values(m_state, float(placement::outerTop(this)), float(placement::outerLeft(this)),
                                 float(placement::outerWidth(this)), float(placement::outerHeight(this)));
     saveSettingsOnClose(this, ProgramFolder::file(patternsettings::FileName), patternsettings::format(v));
+    // Written only when something differs from what the file holds, so a
+    // caller whose preferences never changed leaves no file behind.
+    const QString preferencesFile = ProgramFolder::file(callerpreferences::FileName);
+    if (!(callerpreferences::read(preferencesFile) == m_preferences))
+        saveSettingsFileOnClose(this, preferencesFile, callerpreferences::format(m_preferences));
 }
 
 // ---- layout ----
