@@ -39,21 +39,22 @@ struct Application::Components {
     }
     SponsorHost sponsor;
     HandsFree handsFree;
-    QPointer<TimerWindow> timer;
+    /// Deletes itself when it closes.
     QPointer<PatternWindow> pattern;
+    /// Declared last, so that it goes first: before the beep, the sponsor
+    /// host and hands-free control it uses.
+    std::unique_ptr<TimerWindow> timer;
 };
 
 Application::Application() : m_components(std::make_unique<Components>(*this)) {}
 
-Application::~Application()
-{
-    delete m_components->timer;
-}
+Application::~Application() = default;
 
 void Application::start()
 {
-    auto *timer = new TimerWindow(m_state, *this, [this] { m_components->beep().beep(); });
-    m_components->timer = timer;
+    m_components->timer =
+        std::make_unique<TimerWindow>(m_state, *this, [this] { m_components->beep().beep(); });
+    TimerWindow *timer = m_components->timer.get();
     QObject::connect(timer, &TimerWindow::unloaded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(timer, &TimerWindow::helpRequested, timer, [timer] { showHelp(timer); });
     QObject::connect(timer, &TimerWindow::aboutRequested, timer,
@@ -71,7 +72,7 @@ void Application::start()
 
 QWidget *Application::timerWindow() const
 {
-    return m_components->timer;
+    return m_components->timer.get();
 }
 QWidget *Application::patternWindow() const
 {

@@ -54,7 +54,7 @@ using namespace patternlayout;
 PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFactory voiceFactory,
                              QWidget *parent)
     : QMainWindow(parent), m_state(state), m_windows(windows), m_voiceFactory(std::move(voiceFactory)),
-      m_caller(new PatternCaller(state, this))
+      m_caller(new PatternCaller(state))
 {
     setObjectName(QStringLiteral("frmPattern"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -128,15 +128,13 @@ PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFact
         m_scheduleNotice->clear();
         m_scheduleNotice->setToolTip(QString());
     });
+    // The window owns the caller. As the last of its children made here, the
+    // caller goes after the grids, models and picture boxes bound to its data
+    // sources; its own teardown stops calling.
+    m_caller->setParent(this);
 }
 
-PatternWindow::~PatternWindow()
-{
-    m_caller->commands().stop();
-    // The grids, their models and the picture boxes go before the data sources they show.
-    delete m_tabs;
-    m_tabs = nullptr;
-}
+PatternWindow::~PatternWindow() = default;
 
 QAbstractButton *PatternWindow::loadPictureButton() const
 {

@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "patterncore/callerpreferences.h"
 #include "patterncore/patternerrors.h"
+#include "patterncore/patternschema.h"
 #include "speech/api/voiceengine.h"
 
 #include <QMainWindow>
@@ -107,7 +108,7 @@ protected:
 
 private:
     /// The field of the picture tables that the picture boxes show.
-    static inline const QString PictureFieldName = QStringLiteral("Picture");
+    static inline const QString &PictureFieldName = schema::pictures::Picture;
 
     void buildMenus();
     void drawDiagramClicked();

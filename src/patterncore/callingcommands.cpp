@@ -150,10 +150,10 @@ void CallingCommands::publish()
 
     // The diagrams show what was said last and what comes next. A call of
     // the schedule reads both anew; after its last step the next one is none.
-    if (m_scheduledRow != NoScheduledCall) {
-        showDiagram(m_caller.currentDiagram(), diagramAt(m_scheduledRow), true);
+    if (m_scheduledRow) {
+        showDiagram(m_caller.currentDiagram(), diagramAt(*m_scheduledRow), true);
         showDiagram(m_caller.nextDiagram(), s.isCalling() ? s.nextDiagram : qint16(0), true);
-        m_scheduledRow = NoScheduledCall;
+        m_scheduledRow.reset();
     } else if (s.lastCalledRow >= 0) {
         showDiagram(m_caller.currentDiagram(), s.lastDiagram, false);
         showDiagram(m_caller.nextDiagram(), s.nextDiagram, false);

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <QVariant>
+#include <optional>
 
 namespace vantoro {
 
@@ -105,9 +105,9 @@ private:
     bool m_tickCalled = false;
     bool m_finished = false; ///< the schedule has run to its end since the last command
     int m_scheduledCalls = 0;
-    /// The row the schedule has just called, until publish() shows its diagrams.
-    static constexpr int NoScheduledCall = -2;
-    int m_scheduledRow = NoScheduledCall;
+    /// The row the schedule has just called (-1: none was current), until
+    /// publish() shows its diagrams.
+    std::optional<int> m_scheduledRow;
     QString m_lastCallSpoken; ///< the last call as the voice had it, markup included
 };
 

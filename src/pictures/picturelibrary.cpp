@@ -4,6 +4,7 @@
 #include "core/programfolder.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patternerrors.h"
+#include "patterncore/patternschema.h"
 #include "pictures/filechooser.h"
 #include "winsvc/messagebox.h"
 
@@ -85,7 +86,7 @@ void PictureLibrary::loadPictureClicked()
     DataSource *pictureList = m_parts.pictureList;
     bool ok = false;
     // Whether there is a picture, without reading a large one from the file.
-    const bool hasPicture = pictureList && !pictureList->fieldIsNull(QStringLiteral("Picture"), &ok);
+    const bool hasPicture = pictureList && !pictureList->fieldIsNull(schema::pictures::Picture, &ok);
     if (!ok) {
         const Failure e = pictureList ? pictureList->lastError() : NoPictureList;
         msgbox::show(m_parts.window, e.message());
@@ -100,7 +101,7 @@ void PictureLibrary::loadPictureClicked()
                                          msgbox::Buttons::YesNo, true);
         if (answer == msgbox::Answer::Yes) {
             pictureList->edit();
-            pictureList->setField(QStringLiteral("Picture"), QVariant(QMetaType::fromType<QByteArray>()));
+            pictureList->setField(schema::pictures::Picture, QVariant(QMetaType::fromType<QByteArray>()));
             if (!pictureList->update())
                 msgbox::show(m_parts.window, pictureList->lastError().message());
         }
@@ -159,7 +160,7 @@ void PictureLibrary::savePicture(const QString &fileName)
     }
     if (!pictureList->edit())
         report(pictureList->lastError());
-    if (!pictureList->setField(QStringLiteral("Picture"), bytes))
+    if (!pictureList->setField(schema::pictures::Picture, bytes))
         report(pictureList->lastError());
     if (!pictureList->update())
         report(pictureList->lastError());
