@@ -41,8 +41,9 @@ int main(int argc, char **argv)
                 q.exec();
                 for (int i = 0; q.next(); ++i) {
                     const double stored = q.value(1).toDouble();
+                    const int measured = int(stored) + offsets[i % 6];
                     figures.append(
-                        TaughtFigure{i, q.value(0).toString(), stored, int(stored) + offsets[i % 6]});
+                        TaughtFigure{i, q.value(0).toString(), stored, measured, double(measured)});
                 }
             }
         }
