@@ -102,16 +102,20 @@ void Application::showPatternWindow()
     QObject::connect(w->loadPictureButton(), &QAbstractButton::clicked, library,
                      &PictureLibrary::loadPictureClicked);
 
-    // The call board is a window of the caller's own, closed with it.
-    QObject::connect(w, &PatternWindow::callBoardRequested, w, [w] {
+    // The call board is a window of the caller's own, closed with it. The
+    // caller remembers whether it was open and opens it again with itself.
+    auto openBoard = [w] {
         CallBoard *board = w->findChild<CallBoard *>(QString(), Qt::FindDirectChildrenOnly);
         if (!board) {
             board = new CallBoard(w->caller(), w);
             board->load();
+            QObject::connect(board, &CallBoard::closed, w, [w] { w->preferences().boardOpen = false; });
         }
         board->show();
         board->raise();
-    });
+        w->preferences().boardOpen = true;
+    };
+    QObject::connect(w, &PatternWindow::callBoardRequested, w, openBoard);
 
     QObject::connect(w, &PatternWindow::drawDiagramRequested, w, [w](int pictureId) {
         DiagramEditor::open(w, w->caller().pictureList().databaseName(), pictureId,
@@ -135,6 +139,8 @@ void Application::showPatternWindow()
     m_components->handsFree.attachPattern(w);
     w->load();
     w->show();
+    if (w->preferences().boardOpen)
+        openBoard();
 }
 
 void Application::closePatternWindow()

@@ -221,6 +221,7 @@ void CallBoard::closeEvent(QCloseEvent *event)
 {
     save();
     event->accept();
+    emit closed();
 }
 
 void CallBoard::showEvent(QShowEvent *event)
@@ -254,6 +255,9 @@ void CallBoard::follow(const CallingState &state)
 
 QString CallBoard::callText() const
 {
+    // What a command from the controls had to say stands where the pilot looks.
+    if (!m_state.notice.isEmpty())
+        return m_state.notice;
     if (m_state.lastCalledRow >= 0)
         return m_state.lastFigureText;
     return m_state.figureCount > 0 ? QStringLiteral("Ready") : QStringLiteral("No figures to call");

@@ -21,6 +21,8 @@ enum class Command {
     StepBack,
     StepForward,
     Practise,
+    NextPattern,
+    PreviousPattern,
     TeachTap,
     TeachStartStop,
 };
@@ -51,6 +53,8 @@ inline constexpr CommandInfo Commands[] = {
     {Command::StepBack, "StepBack", "Step back one figure", CommandWindow::Pattern},
     {Command::StepForward, "StepForward", "Step forward one figure", CommandWindow::Pattern},
     {Command::Practise, "Practise", "Practise this figure", CommandWindow::Pattern},
+    {Command::NextPattern, "NextPattern", "Next pattern", CommandWindow::Pattern},
+    {Command::PreviousPattern, "PreviousPattern", "Previous pattern", CommandWindow::Pattern},
     {Command::TeachTap, "TeachTap", "Teach-in tap", CommandWindow::Pattern},
     {Command::TeachStartStop, "TeachStartStop", "Teach-in start/stop", CommandWindow::Pattern},
 };

@@ -6,6 +6,7 @@
 #include "speech/api/voiceengine.h"
 
 #include <QMainWindow>
+#include <functional>
 
 class QAbstractButton;
 class QAction;
@@ -80,6 +81,16 @@ public:
     QAction *startStopAction() const { return m_startStopAction; }
     /// "Teach Timings" on the "Select Pattern" tab.
     QAbstractButton *teachTimingsButton() const;
+    /// Runs `command` as given by a key or a switch: what would be a message
+    /// box is told to the pilot instead (spoken and shown on the board), so
+    /// the simulator keeps the keyboard.
+    void runFromControls(const std::function<void()> &command);
+    /// True while a command given by a key or a switch runs.
+    bool isRunningFromControls() const { return m_fromControls; }
+    /// Chooses the pattern `delta` places on from the chosen one in the
+    /// drop-down ("All Patterns" and the prompt left out, round at the ends)
+    /// and tells its name. False when there is none to choose.
+    bool choosePatternBeside(int delta);
 
 signals:
     /// File > "About".
@@ -121,6 +132,8 @@ private:
     void restorePlace(const patternsettings::Fields &fields);
     bool assignSlider(QScrollBar *slider, int value);
     void fillPatternList(const QStringList &names);
+    /// Chooses the pattern chosen when the window last closed, if it is still listed.
+    void restoreLastPattern();
     void unload();
     void writeSettings();
 
@@ -171,6 +184,7 @@ private:
 
     callerpreferences::Preferences m_preferences;
     bool m_unloaded = false;
+    bool m_fromControls = false;
     int m_statusSerial = 0; ///< of the status text shown
 };
 

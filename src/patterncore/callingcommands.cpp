@@ -151,6 +151,8 @@ void CallingCommands::publish()
     s.statusText = m_state.statusText;
     s.statusSerial = m_state.statusSerial;
     s.lastCallText = m_state.lastCallText;
+    s.notice = m_notice;
+    m_notice.clear();
 
     // The diagrams show what was said last and what comes next.
     if (s.lastCalledRow >= 0) {
@@ -356,6 +358,16 @@ void CallingCommands::endTeaching(const QString &note)
         m_state.statusText = note;
         ++m_state.statusSerial;
     }
+    publish();
+}
+
+void CallingCommands::tellPilot(const QString &note)
+{
+    if (VoiceEngine *voice = m_caller.voice())
+        voice->speak(note, CallingEngine::SpeakFlags & ~unsigned(VoiceEngine::IsXml));
+    m_notice = note;
+    m_state.statusText = note;
+    ++m_state.statusSerial;
     publish();
 }
 

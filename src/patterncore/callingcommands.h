@@ -73,6 +73,10 @@ public:
 
     /// Shows `note` as the status text without speaking it.
     void showNote(const QString &note);
+    /// Tells the pilot `note` without taking the keyboard from the
+    /// simulator: speaks it, shows it as the status text and reports it as
+    /// the state's notice. Calling goes on; Repeat still says the last call.
+    void tellPilot(const QString &note);
 
 signals:
     void stateChanged(const vantoro::CallingState &state);
@@ -102,6 +106,7 @@ private:
     QTimer m_practice;
     bool m_tickCalled = false;
     QString m_lastCallSpoken; ///< the last call as the voice had it, markup included
+    QString m_notice;         ///< for the next state reported only
 };
 
 } // namespace vantoro

@@ -47,6 +47,10 @@ struct CallingState {
     int statusSerial = 0;
     /// The last call said, as the status bar showed it (what Repeat says).
     QString lastCallText;
+    /// What a command given by key or switch has to tell the pilot ("No
+    /// pattern chosen", the pattern chosen), spoken and shown in place of a
+    /// box; only in the state reported right after it, empty otherwise.
+    QString notice;
 
     bool isCalling() const { return mode == Mode::Calling; }
     /// True while a figure is being flown to a call (calling, practising, teaching).
