@@ -51,6 +51,11 @@ struct CallingState {
     /// pattern chosen", the pattern chosen), spoken and shown in place of a
     /// box; only in the state reported right after it, empty otherwise.
     QString notice;
+    /// True once the schedule has called its last step and calling ended by
+    /// itself; false again with the next command (a start, a reset, a call).
+    bool finished = false;
+    /// Rises with every step the schedule calls (not with other calls).
+    int scheduledCalls = 0;
 
     bool isCalling() const { return mode == Mode::Calling; }
     /// True while a figure is being flown to a call (calling, practising, teaching).
