@@ -9,6 +9,7 @@
 #include "handsfree/handsfree.h"
 #include "pattern/patternwindow.h"
 #include "pattern/picturebox.h"
+#include "patterncore/callingcommands.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
@@ -97,7 +98,7 @@ void Application::showPatternWindow()
     pictures.pictureList = &w->caller().pictureList();
     pictures.commitGridEdit = [w] { w->commitPictureGridEdit(); };
     pictures.showPicture = [w](const QByteArray &) { w->libraryPicture()->reload(); };
-    pictures.callingTimer = w->caller().tickTimer();
+    pictures.stopCalling = [w] { w->caller().commands().reset(); };
     auto *library = new PictureLibrary(pictures, w);
     QObject::connect(w->loadPictureButton(), &QAbstractButton::clicked, library,
                      &PictureLibrary::loadPictureClicked);
