@@ -81,6 +81,9 @@ void HandsFree::run(Command command)
                 // The window first makes the pattern named in its selector the chosen one.
                 m_pattern->startStopAction()->trigger();
                 break;
+            case Command::Continue:
+                commands->continueCalling();
+                break;
             case Command::CallReset:
                 commands->reset();
                 break;

@@ -60,6 +60,7 @@ CallingCommands::CallingCommands(PatternCaller &caller, QObject *parent) : QObje
         if (m_mode == CallingState::Mode::Practising)
             m_mode = CallingState::Mode::Idle;
         m_lastCalled = -1;
+        m_resumeAfter = -1;
         m_finished = false;
         publish();
     });
@@ -183,6 +184,7 @@ void CallingCommands::callRow(int row)
         return;
     steps.moveTo(row);
     m_lastCalled = row;
+    m_resumeAfter = row;
     m_finished = false;
     const Step *called = stepAt(row);
     speak(called ? called->text : QString());
@@ -202,6 +204,7 @@ void CallingCommands::tick()
         m_lastCalled = engine.isCalling() ? row : -1;
         m_finished = !engine.isCalling();
         m_scheduledRow = row;
+        m_resumeAfter = row;
         ++m_scheduledCalls;
     }
     publish();
@@ -218,6 +221,9 @@ void CallingCommands::startStop(const QString &choice, int speedPercent)
         return;
     m_practice.stop();
     m_mode = CallingState::Mode::Idle;
+    // A new start calls from the first step; a stop leaves Continue its step.
+    if (!m_caller.engine().isCalling())
+        m_resumeAfter = -1;
     m_caller.engine().startStopCalling(speedPercent);
     m_lastCalled = -1;
     m_finished = false;
@@ -230,6 +236,7 @@ void CallingCommands::reset()
     m_mode = CallingState::Mode::Idle;
     m_caller.engine().reset();
     m_lastCalled = -1;
+    m_resumeAfter = -1;
     m_finished = false;
     publish();
 }
@@ -295,6 +302,33 @@ void CallingCommands::step(int delta)
     callRow(m_lastCalled < 0 ? baseRow() : qBound(0, m_lastCalled + delta, count - 1));
 }
 
+void CallingCommands::continueCalling()
+{
+    if (m_mode == CallingState::Mode::Teaching) {
+        qInfo().noquote() << "Ignored Continue during a teach run.";
+        publish();
+        return;
+    }
+    if (!requirePattern(m_caller.loadedChoice()))
+        return;
+    const int count = m_caller.steps().hasRecordSet() ? m_caller.steps().rowCount() : 0;
+    const int row = m_resumeAfter >= 0 ? m_resumeAfter + 1 : baseRow();
+    if (row < 0 || row >= count) {
+        tellPilot(count == 0 ? QStringLiteral("No figures to call")
+                             : QStringLiteral("No figure left to call"));
+        return;
+    }
+    m_practice.stop();
+    m_mode = CallingState::Mode::Idle;
+    m_finished = false;
+    if (!m_caller.engine().resumeAt(row, m_caller.appState().speedPercent)) {
+        publish();
+        return;
+    }
+    // The figure's call at once, as its second's tick would give it.
+    tick();
+}
+
 void CallingCommands::stepForward()
 {
     step(+1);
@@ -347,6 +381,7 @@ bool CallingCommands::beginTeaching()
     m_caller.engine().reset();
     m_mode = CallingState::Mode::Teaching;
     m_lastCalled = -1;
+    m_resumeAfter = -1;
     m_finished = false;
     return true;
 }
@@ -363,6 +398,7 @@ void CallingCommands::endTeaching(const QString &note)
         m_mode = CallingState::Mode::Idle;
         m_caller.steps().moveFirst();
         m_lastCalled = -1;
+        m_resumeAfter = -1;
     }
     if (!note.isEmpty()) {
         m_state.statusText = note;

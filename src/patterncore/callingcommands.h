@@ -59,6 +59,11 @@ public:
     /// Calls the step after (before) the one said last; calling and practice stop.
     void stepForward();
     void stepBack();
+    /// Continue: calling resumes with the step after the one said last
+    /// (called, stepped or practised to; before any, the current step), its
+    /// call at once and every later step at the schedule's spacing at the
+    /// caller's speed. Checks the chosen pattern first.
+    void continueCalling();
     /// Repeats the call of the step said last at its duration; again: stops.
     void practise();
     void stopPractice();
@@ -114,6 +119,9 @@ private:
     int m_scheduledRow = NoScheduledCall;
     QString m_lastCallSpoken; ///< the last call as the voice had it, markup included
     QString m_notice;         ///< for the next state reported only
+    /// The step said last for Continue: kept when calling is stopped, gone
+    /// with a new start, a reset, a teach run and other steps.
+    int m_resumeAfter = -1;
 };
 
 } // namespace vantoro
