@@ -1,5 +1,7 @@
 #include "callboard/callboard.h"
 
+#include "callboard/boardlayout.h"
+
 #include "core/programfolder.h"
 #include "patterncore/callingcommands.h"
 #include "patterncore/datasource.h"
@@ -336,36 +338,31 @@ void CallBoard::paintBoard(QPainter &p, const QRect &area)
     const Look look = lookOf(m_settings.dark);
     p.fillRect(area, look.ground);
     m_figures.setDatabase(m_caller.steps().databaseName());
+    const BoardLayout l = BoardLayout::layout(area.size());
 
-    const int w = area.width(), h = area.height();
-    const int m = qMax(8, h / 40);
-    const int inner = w - 2 * m;
-
-    // The call and the figure's place in the pattern.
-    const QRect head(m, m, inner, h * 17 / 100);
+    // The call, and the figure's place in the pattern beside it.
     const QString position = positionText();
-    int positionWidth = 0;
+    int positionTextWidth = 0;
     if (!position.isEmpty()) {
         QFont f = p.font();
         f.setBold(true);
-        f.setPixelSize(head.height() * 45 / 100);
-        positionWidth = QFontMetrics(f).horizontalAdvance(position) + m;
+        f.setPixelSize(l.positionPixelSize);
+        positionTextWidth = QFontMetrics(f).horizontalAdvance(position);
         p.setPen(look.dim);
-        fitText(p, QRect(head.right() - positionWidth, head.top(), positionWidth, head.height()), position,
-                head.height() * 45 / 100, true, Qt::AlignRight | Qt::AlignVCenter, false);
+        fitText(p, l.positionRect(positionTextWidth), position, l.positionPixelSize, true,
+                Qt::AlignRight | Qt::AlignVCenter, false);
     }
     p.setPen(look.text);
-    fitText(p, head.adjusted(0, 0, -positionWidth, 0), callText(), head.height() * 62 / 100, true,
+    fitText(p, l.callBeside(positionTextWidth), callText(), l.call.pixelSize, true,
             Qt::AlignLeft | Qt::AlignVCenter, true);
 
     // The seconds to the next call, and the bar that empties towards it.
-    const QRect countdown(m, head.bottom() + m / 2, inner, h * 9 / 100);
     const double fraction = countdownFraction();
     const bool soon = fraction >= 0 && m_state.nextDueSecond - m_state.elapsedSeconds <= 3;
     p.setPen(soon ? look.urgent : look.text);
-    fitText(p, countdown, countdownText(), countdown.height() * 60 / 100, false,
+    fitText(p, l.countdown.rect, countdownText(), l.countdown.pixelSize, false,
             Qt::AlignLeft | Qt::AlignVCenter, false);
-    const QRect bar(m, countdown.bottom() + m / 4, inner, qMax(6, h * 25 / 1000));
+    const QRect &bar = l.bar;
     p.setPen(Qt::NoPen);
     p.setBrush(look.cardEdge);
     p.drawRoundedRect(bar, bar.height() / 2.0, bar.height() / 2.0);
@@ -376,44 +373,35 @@ void CallBoard::paintBoard(QPainter &p, const QRect &area)
     }
 
     // The flight's elapsed and remaining time.
-    const QRect foot(m, h - m - h * 7 / 100, inner, h * 7 / 100);
     p.setPen(look.dim);
-    fitText(p, foot, flightText(), foot.height() * 70 / 100, false, Qt::AlignLeft | Qt::AlignVCenter, false);
+    fitText(p, l.flight.rect, flightText(), l.flight.pixelSize, false, Qt::AlignLeft | Qt::AlignVCenter,
+            false);
 
     // The figure large, the next one beside it.
-    const QRect main(m, bar.bottom() + m, inner, foot.top() - m - bar.bottom() - m);
-    if (main.height() < 20)
+    if (!l.showsFigures)
         return;
-    const QRect large(main.left(), main.top(), main.width() * 66 / 100, main.height());
-    const QSize largeInner = large.size() - QSize(12, 12);
-    drawCard(p, large, m_figures.image(largeDiagram(), largeInner), look);
-
-    const QRect side(large.right() + m, main.top(), main.right() - large.right() - m, main.height());
-    if (side.width() < 40)
+    drawCard(p, l.figureCard, m_figures.image(largeDiagram(), l.figureCard.size() - QSize(12, 12)), look);
+    if (!l.showsSide)
         return;
-    const int labelHeight = h * 6 / 100;
     p.setPen(look.dim);
+    const auto label = [&](const QString &text) {
+        fitText(p, l.sideLabel.rect, text, l.sideLabel.pixelSize, true, Qt::AlignLeft | Qt::AlignVCenter,
+                false);
+    };
     const QString nextName = nextText();
     if (!nextName.isEmpty() || smallDiagram() != 0) {
-        fitText(p, QRect(side.left(), side.top(), side.width(), labelHeight), QStringLiteral("Next"),
-                labelHeight * 80 / 100, true, Qt::AlignLeft | Qt::AlignVCenter, false);
-        const QRect card(side.left(), side.top() + labelHeight, side.width(),
-                         qMin(side.height() * 55 / 100, side.width() * 4 / 5));
-        drawCard(p, card, m_figures.image(smallDiagram(), card.size() - QSize(12, 12)), look);
+        label(QStringLiteral("Next"));
+        drawCard(p, l.nextCard, m_figures.image(smallDiagram(), l.nextCard.size() - QSize(12, 12)), look);
         p.setPen(look.text);
-        fitText(
-            p, QRect(side.left(), card.bottom() + m / 2, side.width(), side.bottom() - card.bottom() - m / 2),
-            nextName, h * 6 / 100, true, Qt::AlignLeft | Qt::AlignTop, true);
+        fitText(p, l.nextName.rect, nextName, l.nextName.pixelSize, true, Qt::AlignLeft | Qt::AlignTop, true);
     } else if (m_state.lastCalledRow >= 0) {
-        fitText(p, QRect(side.left(), side.top(), side.width(), labelHeight), QStringLiteral("Last figure"),
-                labelHeight * 80 / 100, true, Qt::AlignLeft | Qt::AlignVCenter, false);
+        label(QStringLiteral("Last figure"));
     } else if (m_state.nextRow >= 0) {
         // Ready: the first figure's name beside it.
-        fitText(p, QRect(side.left(), side.top(), side.width(), labelHeight), QStringLiteral("First"),
-                labelHeight * 80 / 100, true, Qt::AlignLeft | Qt::AlignVCenter, false);
+        label(QStringLiteral("First"));
         p.setPen(look.text);
-        fitText(p, QRect(side.left(), side.top() + labelHeight, side.width(), side.height() - labelHeight),
-                m_state.nextFigureText, h * 6 / 100, true, Qt::AlignLeft | Qt::AlignTop, true);
+        fitText(p, l.firstName.rect, m_state.nextFigureText, l.firstName.pixelSize, true,
+                Qt::AlignLeft | Qt::AlignTop, true);
     }
 }
 
