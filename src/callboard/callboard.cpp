@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -148,6 +149,13 @@ CallBoard::CallBoard(PatternCaller &caller, QWidget *parent) : QWidget(parent, Q
     m_opacitySlider->setToolTip(QStringLiteral("Opacity while translucent"));
     row->addWidget(m_opacitySlider);
     row->addStretch(1);
+    // Calling on from the figure said last, as the Continue command does.
+    auto *resume = new QPushButton(QStringLiteral("Continue"), options);
+    resume->setObjectName(QStringLiteral("cmdBoardContinue"));
+    resume->setToolTip(QStringLiteral("Continue calling from here"));
+    resume->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(resume);
+    connect(resume, &QPushButton::clicked, this, [this] { m_caller.commands().continueCalling(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -248,7 +256,9 @@ void CallBoard::applyLook()
 void CallBoard::follow(const CallingState &state)
 {
     m_state = state;
-    const QString position = positionText();
+    // The title names the figure flown, not the one to come.
+    const bool flown = state.lastCalledRow >= 0 || state.finishedRow >= 0;
+    const QString position = flown ? positionText() : QString();
     setWindowTitle(position.isEmpty() ? BoardTitle : BoardTitle + QStringLiteral(" - ") + position);
     m_view->update();
 }
@@ -262,14 +272,27 @@ QString CallBoard::callText() const
         return m_state.notice;
     if (m_state.lastCalledRow >= 0)
         return m_state.lastFigureText;
+    // After the last call its figure is flown to the end of the schedule.
+    if (m_state.finishedRow >= 0) {
+        if (m_state.finishSecondsLeft > 0)
+            return m_state.lastFigureText;
+        return QStringLiteral("Finished - %1 flown").arg(clock(m_state.elapsedSeconds));
+    }
     return m_state.figureCount > 0 ? QStringLiteral("Ready") : QStringLiteral("No figures to call");
 }
 
 QString CallBoard::positionText() const
 {
-    if (m_state.lastCalledRow < 0)
-        return {};
-    return QStringLiteral("%1 of %2").arg(m_state.lastCalledRow + 1).arg(m_state.figureCount);
+    if (m_state.lastCalledRow >= 0)
+        return QStringLiteral("%1 of %2").arg(m_state.lastCalledRow + 1).arg(m_state.figureCount);
+    if (m_state.finishedRow >= 0)
+        return m_state.finishSecondsLeft > 0
+                   ? QStringLiteral("%1 of %2").arg(m_state.finishedRow + 1).arg(m_state.figureCount)
+                   : QString();
+    // Before the first call: the figure the next command calls.
+    if (m_state.nextRow >= 0)
+        return QStringLiteral("Next: %1 of %2").arg(m_state.nextRow + 1).arg(m_state.figureCount);
+    return {};
 }
 
 QString CallBoard::countdownText() const
@@ -286,7 +309,9 @@ QString CallBoard::countdownText() const
         return seconds > 0 ? which + QStringLiteral(" in %1 s").arg(seconds) : which + QStringLiteral(" now");
     }
     case CallingState::Mode::Practising:
-        return QStringLiteral("Practising: the call repeats");
+        return m_state.practiseSecondsLeft > 0
+                   ? QStringLiteral("Practise - again in %1 s").arg(m_state.practiseSecondsLeft)
+                   : QStringLiteral("Practise - again now");
     case CallingState::Mode::Teaching:
         return QStringLiteral("Teaching: tap at the end of the figure");
     case CallingState::Mode::Idle:
@@ -294,11 +319,19 @@ QString CallBoard::countdownText() const
     }
     if (m_state.lastCalledRow >= 0)
         return QStringLiteral("Calling stopped");
-    return m_state.nextRow >= 0 ? QStringLiteral("First figure: ") + m_state.nextFigureText : QString();
+    if (m_state.finishedRow >= 0)
+        return m_state.finishSecondsLeft > 0
+                   ? QStringLiteral("Last figure - %1 s to go").arg(m_state.finishSecondsLeft)
+                   : QString();
+    return m_state.nextRow >= 0 ? QStringLiteral("Next figure: ") + m_state.nextFigureText : QString();
 }
 
 double CallBoard::countdownFraction() const
 {
+    if (m_state.finishedRow >= 0 && m_state.finishSecondsLeft > 0) {
+        const int span = qMax(1, m_state.flightSeconds - m_state.lastDueSecond);
+        return qBound(0.0, double(m_state.finishSecondsLeft) / span, 1.0);
+    }
     if (!m_state.isCalling() || m_state.nextRow < 0 || m_state.nextDueSecond < 0)
         return -1;
     const int span = qMax(1, m_state.nextDueSecond - m_state.lastDueSecond);
@@ -307,7 +340,8 @@ double CallBoard::countdownFraction() const
 
 QString CallBoard::flightText() const
 {
-    if (!m_state.isCalling())
+    const bool lastFigureFlown = m_state.finishedRow >= 0 && m_state.finishSecondsLeft > 0;
+    if (!m_state.isCalling() && !lastFigureFlown)
         return {};
     QString text = QStringLiteral("Elapsed ") + clock(m_state.elapsedSeconds);
     if (m_state.flightSeconds > 0)
@@ -322,8 +356,9 @@ QString CallBoard::nextText() const
 
 qint16 CallBoard::largeDiagram() const
 {
-    // Before the first call: the figure that is flown first.
-    return m_state.lastCalledRow >= 0 ? m_state.lastDiagram : m_state.nextDiagram;
+    // Before the first call: the figure the next command calls; after the
+    // end: the last one.
+    return m_state.lastCalledRow >= 0 || m_state.finishedRow >= 0 ? m_state.lastDiagram : m_state.nextDiagram;
 }
 
 qint16 CallBoard::smallDiagram() const
@@ -394,11 +429,11 @@ void CallBoard::paintBoard(QPainter &p, const QRect &area)
         drawCard(p, l.nextCard, m_figures.image(smallDiagram(), l.nextCard.size() - QSize(12, 12)), look);
         p.setPen(look.text);
         fitText(p, l.nextName.rect, nextName, l.nextName.pixelSize, true, Qt::AlignLeft | Qt::AlignTop, true);
-    } else if (m_state.lastCalledRow >= 0) {
+    } else if (m_state.lastCalledRow >= 0 || m_state.finishedRow >= 0) {
         label(QStringLiteral("Last figure"));
     } else if (m_state.nextRow >= 0) {
-        // Ready: the first figure's name beside it.
-        label(QStringLiteral("First"));
+        // Ready: the name of the figure the next command calls beside it.
+        label(QStringLiteral("Next"));
         p.setPen(look.text);
         fitText(p, l.firstName.rect, m_state.nextFigureText, l.firstName.pixelSize, true,
                 Qt::AlignLeft | Qt::AlignTop, true);

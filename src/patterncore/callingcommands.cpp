@@ -131,18 +131,30 @@ void CallingCommands::publish()
         s.nextRow = baseRow();
     else
         s.nextRow = m_lastCalled + 1 < count ? m_lastCalled + 1 : -1;
-    const Step *last = stepAt(s.lastCalledRow);
+    if (!m_finished)
+        m_finishedRow = -1;
+    s.finishedRow = m_finished ? m_finishedRow : -1;
+    // The figure said last: after the end, the schedule's last one.
+    const int said = s.lastCalledRow >= 0 ? s.lastCalledRow : s.finishedRow;
+    const Step *last = stepAt(said);
     const Step *next = stepAt(s.nextRow);
     s.lastFigureText = last ? last->text : QString();
     s.nextFigureText = next ? next->text : QString();
-    s.lastDiagram = diagramAt(s.lastCalledRow);
+    s.lastDiagram = diagramAt(said);
     s.nextDiagram = diagramAt(s.nextRow);
     if (s.isCalling()) {
         s.nextDueSecond = next ? wholeSeconds(next->dueSecond, -1) : -1;
         s.lastDueSecond = last ? wholeSeconds(last->dueSecond, 0) : 0;
         s.elapsedSeconds = engine.elapsedSeconds();
         s.flightSeconds = flightSeconds();
+    } else if (s.finishedRow >= 0) {
+        s.lastDueSecond = last ? wholeSeconds(last->dueSecond, 0) : 0;
+        s.elapsedSeconds = engine.elapsedSeconds() + m_finishCounted;
+        s.flightSeconds = qMax(flightSeconds(), s.elapsedSeconds + m_finishSecondsLeft);
+        s.finishSecondsLeft = m_finishSecondsLeft;
     }
+    if (s.mode == CallingState::Mode::Practising && m_practice.isActive())
+        s.practiseSecondsLeft = int((m_practice.remainingTime() + 500) / 1000);
     s.statusText = m_state.statusText;
     s.statusSerial = m_state.statusSerial;
     s.lastCallText = m_state.lastCallText;
@@ -194,8 +206,18 @@ void CallingCommands::callRow(int row)
 void CallingCommands::tick()
 {
     CallingEngine &engine = m_caller.engine();
-    if (!engine.isCalling())
+    if (!engine.isCalling()) {
+        // The last figure is flown to its end, and practice counts down to
+        // its next call: the board shows the seconds.
+        if (m_finished && m_finishSecondsLeft > 0) {
+            --m_finishSecondsLeft;
+            ++m_finishCounted;
+            publish();
+        } else if (m_mode == CallingState::Mode::Practising) {
+            publish();
+        }
         return;
+    }
     const int row = m_caller.steps().currentRow();
     m_tickCalled = false;
     engine.tick();
@@ -203,6 +225,11 @@ void CallingCommands::tick()
         // After the last step the flight is over: ready for the next.
         m_lastCalled = engine.isCalling() ? row : -1;
         m_finished = !engine.isCalling();
+        if (m_finished) {
+            m_finishedRow = row;
+            m_finishCounted = 0;
+            m_finishSecondsLeft = qMax(0, flightSeconds() - engine.elapsedSeconds());
+        }
         m_scheduledRow = row;
         m_resumeAfter = row;
         ++m_scheduledCalls;

@@ -122,6 +122,11 @@ private:
     /// The step said last for Continue: kept when calling is stopped, gone
     /// with a new start, a reset, a teach run and other steps.
     int m_resumeAfter = -1;
+    /// After the schedule's end: the step it called last, the seconds of
+    /// it still to fly and the seconds counted since its call.
+    int m_finishedRow = -1;
+    int m_finishSecondsLeft = 0;
+    int m_finishCounted = 0;
 };
 
 } // namespace vantoro

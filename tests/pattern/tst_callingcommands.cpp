@@ -145,7 +145,8 @@ private slots:
         QTest::newRow("announce before any call") << "announce" << 0 << 1 << 11 << 12 << "Loop" << idle;
         QTest::newRow("forward at the last stays")
             << "fwd fwd fwd fwd fwd" << 3 << -1 << 14 << 0 << "Landing" << idle;
-        QTest::newRow("end of the pattern") << "start tick20" << -1 << 0 << 0 << 11 << "Landing" << idle;
+        // After the end, the last figure is the one said last, with the rows back at the first.
+        QTest::newRow("end of the pattern") << "start tick20" << -1 << 0 << 14 << 11 << "Landing" << idle;
         // Continue: the figure after the one said last, at once, then on the schedule.
         QTest::newRow("continue before any call")
             << "cont" << 0 << 1 << 11 << 12 << "Loop Followed by Roll" << calling;
@@ -163,7 +164,7 @@ private slots:
         QTest::newRow("continue: the next call")
             << "fwd cont tick8" << 2 << 3 << 13 << 14 << "Stall turn Followed by Landing" << calling;
         QTest::newRow("continue to the last figure")
-            << "fwd fwd fwd cont" << -1 << 0 << 0 << 11 << "Landing" << idle;
+            << "fwd fwd fwd cont" << -1 << 0 << 14 << 11 << "Landing" << idle;
         QTest::newRow("continue after the last figure")
             << "fwd fwd fwd fwd cont" << 3 << -1 << 14 << 0 << "No figure left to call" << idle;
         QTest::newRow("no continue while teaching")
