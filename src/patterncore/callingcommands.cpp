@@ -104,6 +104,13 @@ int CallingCommands::flightSeconds() const
         schedule::scaleStartSecond(float(end), schedule::speedFactor(m_caller.appState().speedPercent)));
 }
 
+int CallingCommands::saidLast() const
+{
+    if (m_lastCalled >= 0)
+        return m_lastCalled;
+    return m_finished ? m_finishedRow : -1;
+}
+
 int CallingCommands::baseRow() const
 {
     const DataSource &steps = m_caller.steps();
@@ -277,7 +284,8 @@ void CallingCommands::stop()
 
 void CallingCommands::announce()
 {
-    announceRow(m_lastCalled >= 0 ? m_lastCalled : baseRow());
+    const int said = saidLast();
+    announceRow(said >= 0 ? said : baseRow());
 }
 
 void CallingCommands::announceCurrentStep()
@@ -326,7 +334,8 @@ void CallingCommands::step(int delta)
         publish();
         return;
     }
-    callRow(m_lastCalled < 0 ? baseRow() : qBound(0, m_lastCalled + delta, count - 1));
+    const int said = saidLast();
+    callRow(said < 0 ? baseRow() : qBound(0, said + delta, count - 1));
 }
 
 void CallingCommands::continueCalling()
@@ -377,7 +386,8 @@ void CallingCommands::practise()
         publish();
         return;
     }
-    const int row = m_lastCalled >= 0 ? m_lastCalled : baseRow();
+    const int said = saidLast();
+    const int row = said >= 0 ? said : baseRow();
     if (row < 0)
         return;
     m_caller.engine().stopCalling();

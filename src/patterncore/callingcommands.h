@@ -17,10 +17,10 @@ class PatternCaller;
 /// practise, teach) all go through here, and every one of them ends in
 /// stateChanged() with the calling state.
 ///
-/// Stepping, announcing and practising work from the step said last: step
-/// forward calls the one after it, step back the one before, announce says
-/// it again and practise repeats it. Before anything is said they start
-/// from the first step.
+/// Stepping, announcing and practising work from the step said last (after
+/// the schedule's end, its last step): step forward calls the one after it,
+/// step back the one before, announce says it again and practise repeats
+/// it. Before anything is said they start from the current step.
 class CallingCommands : public QObject
 {
     Q_OBJECT
@@ -103,6 +103,9 @@ private:
     const Step *stepAt(int row) const;
     qint16 diagramAt(int row) const;
     int flightSeconds() const;
+    /// The step said last: also the schedule's last one after its end, until
+    /// the next command; -1 when none.
+    int saidLast() const;
     /// The step to start from when none was said: the current one, else the first.
     int baseRow() const;
 

@@ -191,16 +191,17 @@ private slots:
         QCOMPARE(board.flightText(), QString());
         rig.commands().tick();
         QCOMPARE(board.callText(), QStringLiteral("Finished - 0:30 flown"));
-        // Until the next command.
-        rig.commands().stepForward();
-        QCOMPARE(board.callText(), QStringLiteral("Loop"));
+        // Until the next command; a step back goes from the last figure.
+        rig.commands().stepBack();
+        QCOMPARE(board.callText(), QStringLiteral("Stall turn"));
+        QCOMPARE(board.positionText(), QStringLiteral("3 of 4"));
 
-        // Practice: the seconds to the call again (Loop lasts 5 s).
+        // Practice: the seconds to the call again (Stall turn lasts 6 s).
         rig.commands().practise();
-        QCOMPARE(board.countdownText(), QStringLiteral("Practise - again in 5 s"));
+        QCOMPARE(board.countdownText(), QStringLiteral("Practise - again in 6 s"));
         // Each tick of the caller shows the seconds left, as they pass.
         QTRY_VERIFY(
-            (rig.commands().tick(), board.countdownText() == QStringLiteral("Practise - again in 4 s")));
+            (rig.commands().tick(), board.countdownText() == QStringLiteral("Practise - again in 5 s")));
         rig.commands().practise();
         QCOMPARE(board.countdownText(), QStringLiteral("Calling stopped"));
     }

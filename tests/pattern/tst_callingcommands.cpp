@@ -147,6 +147,13 @@ private slots:
             << "fwd fwd fwd fwd fwd" << 3 << -1 << 14 << 0 << "Landing" << idle;
         // After the end, the last figure is the one said last, with the rows back at the first.
         QTest::newRow("end of the pattern") << "start tick20" << -1 << 0 << 14 << 11 << "Landing" << idle;
+        // Stepping and announcing after the end go from the last figure, as the board shows it.
+        QTest::newRow("step back after the end")
+            << "start tick20 back" << 2 << 3 << 13 << 14 << "Stall turn" << idle;
+        QTest::newRow("announce after the end")
+            << "start tick20 announce" << 3 << -1 << 14 << 0 << "Landing" << idle;
+        QTest::newRow("continue after the end")
+            << "start tick20 cont" << -1 << 0 << 14 << 11 << "No figure left to call" << idle;
         // Continue: the figure after the one said last, at once, then on the schedule.
         QTest::newRow("continue before any call")
             << "cont" << 0 << 1 << 11 << 12 << "Loop Followed by Roll" << calling;
