@@ -345,7 +345,9 @@ void CallingCommands::continueCalling()
         publish();
         return;
     }
-    if (!requirePattern(m_caller.loadedChoice()))
+    // Nothing chosen yet: the rows hold every pattern's steps.
+    const QString chosen = m_caller.loadedChoice();
+    if (!requirePattern(chosen.isEmpty() ? selection::Prompt : chosen))
         return;
     const int count = m_caller.steps().hasRecordSet() ? m_caller.steps().rowCount() : 0;
     const int row = m_resumeAfter >= 0 ? m_resumeAfter + 1 : baseRow();

@@ -31,6 +31,7 @@ void TestHandsFreeFocus::commandWithoutPatternLeavesTheFocus_data()
     QTest::addColumn<Command>("command");
     QTest::newRow("Start/Stop") << Command::CallStartStop;
     QTest::newRow("teach-in") << Command::TeachStartStop;
+    QTest::newRow("Continue") << Command::Continue;
 }
 
 void TestHandsFreeFocus::commandWithoutPatternLeavesTheFocus()
