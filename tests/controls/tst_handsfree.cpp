@@ -96,6 +96,7 @@ private slots:
     void nextAndPreviousPattern_data();
     void nextAndPreviousPattern();
     void lastPatternChosenAtTheNextOpening();
+    void practiceSessionWithoutTheMouse();
 };
 
 void TestHandsFree::controlsItemSitsBeforeExit()
@@ -440,6 +441,62 @@ void TestHandsFree::lastPatternChosenAtTheNextOpening()
     rig.handsFree.run(Command::CallStartStop);
     rig.w->caller().commands().tick();
     QCOMPARE(rig.voiceLog->spoken.value(0), QStringLiteral("Spin"));
+}
+
+// A practice session from the controls alone: the pattern flown to its end,
+// back to the third figure, practised, continued to the end, the next
+// pattern chosen, its first figure taught and saved. No box, and voice,
+// state and grid agree at every step.
+void TestHandsFree::practiceSessionWithoutTheMouse()
+{
+    Rig rig;
+    rig.db->addSteps({{QStringLiteral("Zulu"), 1, 4.0, QStringLiteral("Spin"), 11},
+                      {QStringLiteral("Zulu"), 2, 6.0, QStringLiteral("Snap"), 12}});
+    rig.w->reloadDatabase();
+    rig.state.followedBy = false;
+    CallingCommands &commands = rig.w->caller().commands();
+    auto heard = [&rig] { return rig.voiceLog->spoken.isEmpty() ? QString() : rig.voiceLog->spoken.last(); };
+    auto ticks = [&commands](int n) {
+        for (int i = 0; i < n; ++i)
+            commands.tick();
+    };
+
+    rig.handsFree.run(Command::NextPattern);
+    QCOMPARE(heard(), QStringLiteral("Pilot's Warm-up"));
+    rig.handsFree.run(Command::CallStartStop);
+    ticks(20); // Loop, Roll, Stall turn, Landing at 1, 6, 14, 20
+    QCOMPARE(heard(), QStringLiteral("Landing"));
+    QVERIFY(commands.state().finished);
+    QCOMPARE(commands.state().finishedRow, 3);
+
+    rig.handsFree.run(Command::StepBack);
+    QCOMPARE(heard(), QStringLiteral("Stall turn"));
+    rig.handsFree.run(Command::Practise);
+    QCOMPARE(int(commands.state().mode), int(CallingState::Mode::Practising));
+    rig.handsFree.run(Command::Practise);
+    QCOMPARE(int(commands.state().mode), int(CallingState::Mode::Idle));
+
+    rig.handsFree.run(Command::Continue);
+    QCOMPARE(heard(), QStringLiteral("Landing"));
+    QCOMPARE(commands.state().finishedRow, 3);
+    QCOMPARE(rig.w->caller().steps().currentRow(), 0); // the rows back at the first, as after any end
+
+    rig.handsFree.run(Command::NextPattern);
+    QCOMPARE(heard(), QStringLiteral("Zulu"));
+    rig.handsFree.run(Command::TeachStartStop);
+    QCOMPARE(heard(), QStringLiteral("Spin"));
+    rig.now += 5000;
+    rig.handsFree.run(Command::TeachTap);
+    QCOMPARE(heard(), QStringLiteral("Snap"));
+    rig.handsFree.run(Command::TeachStartStop); // the run ends after the figure flown
+    TeachResultDialog *result = nullptr;
+    QTRY_VERIFY((result = rig.w->findChild<TeachResultDialog *>()) && result->isVisible());
+    rig.handsFree.run(Command::TeachStartStop); // and is saved
+    QCOMPARE(heard(), QStringLiteral("Timings saved"));
+    QCOMPARE(rig.db->column(QStringLiteral("Duration"), QStringLiteral("Pattern = 'Zulu'")),
+             (QVariantList{5.0, 6.0}));
+    QCOMPARE(rig.durations(), (QVariantList{5.0, 8.0, 6.0, 10.0}));
+    QVERIFY(rig.boxes.boxes.isEmpty());
 }
 
 QTEST_MAIN(TestHandsFree)
