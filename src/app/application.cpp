@@ -104,7 +104,7 @@ void Application::showPatternWindow()
                      &PictureLibrary::loadPictureClicked);
 
     // The call board is a window of the caller's own, closed with it. The
-    // caller remembers whether it was open and opens it again with itself.
+    // caller remembers whether it was open, and asks for it again at its load.
     auto openBoard = [w] {
         CallBoard *board = w->findChild<CallBoard *>(QString(), Qt::FindDirectChildrenOnly);
         if (!board) {
@@ -140,8 +140,6 @@ void Application::showPatternWindow()
     m_components->handsFree.attachPattern(w);
     w->load();
     w->show();
-    if (w->preferences().boardOpen)
-        openBoard();
 }
 
 void Application::closePatternWindow()

@@ -268,6 +268,9 @@ void PatternWindow::load()
     setStaysOnTop(this, m_state.patternOnTop);
     assignSlider(m_speedSlider, m_state.speedPercent);
     m_caller->finishLoad();
+    // The board comes back when it was open as the window last closed.
+    if (m_preferences.boardOpen)
+        emit callBoardRequested();
 }
 
 void PatternWindow::reloadDatabase()

@@ -99,7 +99,9 @@ signals:
     void helpRequested();
     /// File > "Controls...".
     void controlsRequested();
-    /// File > "Call Board...".
+    /// File > "Call Board...", and the end of a load when the board was
+    /// open as the window last closed (preferences().boardOpen; whoever opens
+    /// the board keeps that field up to date).
     void callBoardRequested();
     /// File > "Draw Diagram...", on the picture the window shows now (0 for none).
     void drawDiagramRequested(int pictureId);
