@@ -9,6 +9,7 @@
 #include "handsfree/handsfree.h"
 #include "pattern/patternwindow.h"
 #include "pattern/picturebox.h"
+#include "patterncore/callingcommands.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
@@ -98,21 +99,25 @@ void Application::showPatternWindow()
     pictures.pictureList = &w->caller().pictureList();
     pictures.commitGridEdit = [w] { w->commitPictureGridEdit(); };
     pictures.showPicture = [w](const QByteArray &) { w->libraryPicture()->reload(); };
-    pictures.callingTimer = w->caller().tickTimer();
+    pictures.stopCalling = [w] { w->caller().commands().reset(); };
     auto *library = new PictureLibrary(pictures, w);
     QObject::connect(w->loadPictureButton(), &QAbstractButton::clicked, library,
                      &PictureLibrary::loadPictureClicked);
 
-    // The call board is a window of the caller's own, closed with it.
-    QObject::connect(w, &PatternWindow::callBoardRequested, w, [w] {
+    // The call board is a window of the caller's own, closed with it. The
+    // caller remembers whether it was open, and asks for it again at its load.
+    auto openBoard = [w] {
         CallBoard *board = w->findChild<CallBoard *>(QString(), Qt::FindDirectChildrenOnly);
         if (!board) {
             board = new CallBoard(w->caller(), w);
             board->load();
+            QObject::connect(board, &CallBoard::closed, w, [w] { w->preferences().boardOpen = false; });
         }
         board->show();
         board->raise();
-    });
+        w->preferences().boardOpen = true;
+    };
+    QObject::connect(w, &PatternWindow::callBoardRequested, w, openBoard);
 
     QObject::connect(w, &PatternWindow::drawDiagramRequested, w, [w](int pictureId) {
         DiagramEditor::open(w, w->caller().pictureList().databaseName(), pictureId,

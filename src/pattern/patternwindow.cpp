@@ -160,8 +160,50 @@ QAbstractButton *PatternWindow::teachTimingsButton() const
 
 void PatternWindow::report(const Failure &failure)
 {
-    if (failure.isFailure())
+    if (!failure.isFailure())
+        return;
+    if (m_fromControls)
+        m_caller->commands().tellPilot(failure.message());
+    else
         msgbox::show(this, failure.message());
+}
+
+void PatternWindow::runFromControls(const std::function<void()> &command)
+{
+    const bool outer = m_fromControls;
+    m_fromControls = true;
+    command();
+    m_fromControls = outer;
+}
+
+bool PatternWindow::choosePatternBeside(int delta)
+{
+    // Entry 0 is "All Patterns"; the patterns follow it.
+    const int patterns = m_patternChoice->count() - 1;
+    if (patterns <= 0) {
+        m_caller->commands().tellPilot(QStringLiteral("No patterns to choose"));
+        return false;
+    }
+    const int chosen = m_patternChoice->findText(m_caller->loadedChoice());
+    int place = chosen >= 1 ? chosen - 1 : (delta > 0 ? -1 : 0);
+    place = ((place + delta) % patterns + patterns) % patterns;
+    m_patternChoice->setCurrentIndex(place + 1);
+    const bool ok = patternChosen();
+    if (ok)
+        m_caller->commands().tellPilot(m_caller->loadedChoice());
+    return ok;
+}
+
+void PatternWindow::restoreLastPattern()
+{
+    const QString last = m_preferences.lastPattern;
+    if (last.isEmpty() || last == selection::AllPatterns)
+        return;
+    const int entry = m_patternChoice->findText(last, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (entry < 1)
+        return;
+    m_patternChoice->setCurrentIndex(entry);
+    patternChosen();
 }
 
 bool PatternWindow::assignSlider(QScrollBar *slider, int value)
@@ -211,6 +253,7 @@ void PatternWindow::load()
     const QStringList names = m_caller->open(ProgramFolder::file(queries::DatabaseFileName),
                                              [this](const Failure &f) { report(f); });
     fillPatternList(names);
+    restoreLastPattern();
 
     initializeSpeech();
 
@@ -223,6 +266,9 @@ void PatternWindow::load()
     setStaysOnTop(this, m_state.patternOnTop);
     assignSlider(m_speedSlider, m_state.speedPercent);
     m_caller->finishLoad();
+    // The board comes back when it was open as the window last closed.
+    if (m_preferences.boardOpen)
+        emit callBoardRequested();
 }
 
 void PatternWindow::reloadDatabase()
@@ -443,6 +489,10 @@ void PatternWindow::followCallingState(const CallingState &state)
 
 void PatternWindow::showPatternChoiceMissing()
 {
+    if (m_fromControls) {
+        m_caller->commands().tellPilot(QStringLiteral("No pattern chosen"));
+        return;
+    }
     msgbox::show(this, QStringLiteral("You Must Select a pattern in the Drop Down Box First."),
                  QStringLiteral("Select Pattern"), msgbox::Icon::Information);
     m_tabs->setCurrentIndex(SelectPatternPage);
@@ -461,8 +511,10 @@ void PatternWindow::speedDragged(int value)
 
 bool PatternWindow::patternChosen()
 {
-    if (m_caller->choosePattern(m_patternChoice->currentText()))
+    if (m_caller->choosePattern(m_patternChoice->currentText())) {
+        m_preferences.lastPattern = m_caller->loadedChoice();
         return true;
+    }
     // The steps shown stay those of the loaded choice, and so does the box.
     report(m_caller->steps().lastError());
     const int loaded = m_patternChoice->findText(m_caller->loadedChoice());

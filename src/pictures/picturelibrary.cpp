@@ -1,6 +1,5 @@
 #include "pictures/picturelibrary.h"
 
-#include "core/monotonicticker.h"
 #include "core/programfolder.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patternerrors.h"
@@ -105,8 +104,7 @@ void PictureLibrary::loadPictureClicked()
             if (!pictureList->update())
                 msgbox::show(m_parts.window, pictureList->lastError().message());
         }
-        if (m_parts.callingTimer)
-            m_parts.callingTimer->stop();
+        stopCalling();
         return;
     }
 
@@ -118,8 +116,16 @@ void PictureLibrary::loadPictureClicked()
             return;
     }
     savePicture(m_pictureFile);
-    if (m_parts.callingTimer)
-        m_parts.callingTimer->stop();
+    stopCalling();
+}
+
+void PictureLibrary::stopCalling()
+{
+    // Calling stops as Stop stops it, and the calling tick runs on: the next
+    // Start/Stop calls again. (Stopping the tick itself left a started
+    // schedule waiting on its first call for ever, with nothing said.)
+    if (m_parts.stopCalling)
+        m_parts.stopCalling();
 }
 
 void PictureLibrary::savePicture(const QString &fileName)

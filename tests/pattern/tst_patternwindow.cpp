@@ -7,6 +7,7 @@
 #include "pattern/picturebox.h"
 #include "pattern/recordgrid.h"
 #include "pattern/tabcontrol.h"
+#include "patterncore/callerpreferences.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
@@ -752,6 +753,42 @@ private slots:
             QCOMPARE(f.state.patternWindowOpen, !viaExit);
             QVERIFY(!f.dir.read(Settings).isEmpty());
         }
+    }
+
+    // The window opens with the pattern chosen last, and asks for the board
+    // when it was open; what it remembers is written when it closes.
+    void callerPreferences_keptAcrossOpenings()
+    {
+        Fixture f;
+        f.makeDatabase();
+        f.dir.write(callerpreferences::FileName,
+                    "[Caller]\r\nLastPattern=AMA Sportsman\r\nBoardOpen=true\r\n");
+        int boardAsked = 0;
+        f.open([&boardAsked](PatternWindow &w) {
+            QObject::connect(&w, &PatternWindow::callBoardRequested, [&boardAsked] { ++boardAsked; });
+        });
+        QCOMPARE(boardAsked, 1);
+        QCOMPARE(f.w->patternChoice(), QStringLiteral("AMA Sportsman"));
+        QCOMPARE(f.w->caller().loadedChoice(), QStringLiteral("AMA Sportsman"));
+        QCOMPARE(f.w->caller().steps().rowCount(), 3);
+
+        f.choosePattern(QStringLiteral("Pilot's Warm-up"));
+        f.w->preferences().boardOpen = false; // the board closed
+        f.closeWindow();
+        const QByteArray written = f.dir.read(callerpreferences::FileName);
+        QVERIFY2(written.contains("LastPattern=Pilot's Warm-up"), written.constData());
+        QVERIFY2(written.contains("BoardOpen=false"), written.constData());
+
+        // A pattern no longer listed is not chosen.
+        f.dir.write(callerpreferences::FileName, "[Caller]\r\nLastPattern=Gone\r\n");
+        boardAsked = 0;
+        f.open([&boardAsked](PatternWindow &w) {
+            QObject::connect(&w, &PatternWindow::callBoardRequested, [&boardAsked] { ++boardAsked; });
+        });
+        QCOMPARE(boardAsked, 0);
+        QCOMPARE(f.w->patternChoice(), selection::Prompt);
+        QVERIFY(f.w->caller().loadedChoice().isEmpty());
+        QVERIFY(f.boxes.boxes.isEmpty());
     }
 
     void signalsForAboutAndHelp()
