@@ -62,19 +62,21 @@ int main(int argc, char *argv[])
 
     // The window manager frames the windows a little after they are shown;
     // what is reported is what the window has once its size stopped changing.
-    QElapsedTimer settled;
+    // A window that never settles is reported as it is after 15 s.
+    QElapsedTimer settled, waited;
     settled.start();
+    waited.start();
     QSize last;
     QTimer poll;
     poll.setInterval(100);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         const QSize now = timer.frameGeometry().size();
-        if (now != last || !timer.isVisible()) {
+        if ((now != last || !timer.isVisible()) && waited.elapsed() < 15000) {
             last = now;
             settled.restart();
             return;
         }
-        if (settled.elapsed() < 1500)
+        if (settled.elapsed() < 1500 && waited.elapsed() < 15000)
             return;
         poll.stop();
         dialog.show();

@@ -79,10 +79,18 @@ void TestWaylandSession::initTestCase()
         const QRegularExpressionMatch m = listening.match(QString::fromUtf8(f.readAll()));
         return m.hasMatch() ? m.captured(1) : QString();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(m_compositor.state() != QProcess::Running ||
-                                 (!xDisplay().isEmpty() && QFile::exists(m_runtime.filePath(m_socket))),
-                             20000);
-    QVERIFY2(m_compositor.state() == QProcess::Running, "weston ended at its start; see its log");
+    const bool up = QTest::qWaitFor(
+        [&] {
+            return m_compositor.state() != QProcess::Running ||
+                   (!xDisplay().isEmpty() && QFile::exists(m_runtime.filePath(m_socket)));
+        },
+        20000);
+    if (!up || m_compositor.state() != QProcess::Running || xDisplay().isEmpty()) {
+        QFile f(log);
+        const QByteArray tail =
+            f.open(QIODevice::ReadOnly) ? f.readAll().right(2000) : QByteArray("(no log)");
+        QFAIL(("weston did not start its Wayland and X displays; its log ends:\n" + tail).constData());
+    }
     m_xDisplay = xDisplay();
 }
 
