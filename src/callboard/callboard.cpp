@@ -7,11 +7,13 @@
 #include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
 #include "winsvc/windoweffects.h"
+#include "winsvc/windoweffectsupport.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -156,12 +158,20 @@ CallBoard::CallBoard(PatternCaller &caller, QWidget *parent) : QWidget(parent, Q
     resume->setFocusPolicy(Qt::NoFocus);
     row->addWidget(resume);
     connect(resume, &QPushButton::clicked, this, [this] { m_caller.commands().continueCalling(); });
+    // Below the options: wrapped where the board is narrow, so the line
+    // never sets the board's width.
+    m_effectsNote = new QLabel(this);
+    m_effectsNote->setObjectName(QStringLiteral("lblBoardWindowEffects"));
+    m_effectsNote->setWordWrap(true);
+    m_effectsNote->setContentsMargins(8, 0, 8, 4);
+    m_effectsNote->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_view, 1);
     layout->addWidget(options);
+    layout->addWidget(m_effectsNote);
 
     connect(m_darkOption, &QCheckBox::toggled, this, [this](bool on) {
         m_settings.dark = on;
@@ -211,6 +221,9 @@ void CallBoard::load()
     m_darkOption->setChecked(stored.dark);
     m_onTopOption->setChecked(stored.onTop);
     m_translucentOption->setChecked(stored.translucent);
+    // What the desktop cannot do is greyed, with a line that says why.
+    showWindowEffectSupport(windowEffectSupport(), m_onTopOption, m_translucentOption, m_opacitySlider,
+                            m_effectsNote);
     applyLook();
 }
 
@@ -248,6 +261,9 @@ void CallBoard::applyLook()
     pal.setColor(QPalette::WindowText, look.text);
     pal.setColor(QPalette::Text, look.text);
     pal.setColor(QPalette::Base, look.card);
+    // An option the desktop cannot carry out is greyed.
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, look.dim);
+    pal.setColor(QPalette::Disabled, QPalette::Text, look.dim);
     setPalette(pal);
     setAutoFillBackground(true);
     m_view->update();

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
 class QPainter;
 class QSlider;
 
@@ -81,6 +82,7 @@ private:
     QCheckBox *m_onTopOption = nullptr;
     QCheckBox *m_translucentOption = nullptr;
     QSlider *m_opacitySlider = nullptr;
+    QLabel *m_effectsNote = nullptr; ///< why on-top or translucency is greyed
     bool m_saved = false;
 };
 

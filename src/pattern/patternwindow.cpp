@@ -24,6 +24,7 @@
 #include "winsvc/programwindows.h"
 #include "winsvc/settingssave.h"
 #include "winsvc/windoweffects.h"
+#include "winsvc/windoweffectsupport.h"
 #include "winsvc/windowplacement.h"
 
 #include <QApplication>
@@ -264,6 +265,9 @@ void PatternWindow::load()
     m_onTopOption->setChecked(m_state.patternOnTop != 0);
     m_showDiagramsOption->setChecked(m_state.showDiagrams != 0);
     setStaysOnTop(this, m_state.patternOnTop);
+    // What the desktop cannot do is greyed, with a line that says why.
+    showWindowEffectSupport(windowEffectSupport(), m_onTopOption, m_translucentOption, m_opacitySlider,
+                            m_effectsNote);
     assignSlider(m_speedSlider, m_state.speedPercent);
     m_caller->finishLoad();
     // The board comes back when it was open as the window last closed.

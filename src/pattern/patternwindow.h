@@ -182,6 +182,7 @@ private:
     QCheckBox *m_onTopOption = nullptr;
     QCheckBox *m_showDiagramsOption = nullptr;
     QCheckBox *m_followedByOption = nullptr;
+    QLabel *m_effectsNote = nullptr; ///< why on-top or translucency is greyed
     ElidedLabel *m_statusText = nullptr;
     ElidedLabel *m_scheduleNotice = nullptr;
 

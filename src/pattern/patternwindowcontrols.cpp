@@ -318,6 +318,11 @@ void PatternWindow::buildSettingsTab()
     m_followedByOption->setObjectName(QStringLiteral("chkFollowedBy"));
     layout::place(m_followedByOption, patternlayout::Table);
     connect(m_followedByOption, &QCheckBox::toggled, this, [this](bool on) { m_state.followedBy = on; });
+
+    m_effectsNote = new QLabel(panel);
+    m_effectsNote->setObjectName(QStringLiteral("lblWindowEffects"));
+    layout::place(m_effectsNote, patternlayout::Table);
+    m_effectsNote->hide();
 }
 
 } // namespace vantoro

@@ -10,9 +10,11 @@
 #include "patternfixture.h"
 #include "simulatorwindow.h"
 #include "tempprogramfolder.h"
+#include "winsvc/windoweffectsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -104,6 +106,32 @@ private slots:
         QCOMPARE(again.geometry, s.geometry);
         QCOMPARE(again.dark, s.dark);
         QCOMPARE(again.opacity, s.opacity);
+    }
+
+    // Where the desktop lacks keep-above and translucency, the board's boxes
+    // are unticked and greyed with a line why; its file keeps the choices.
+    void effectsTheDesktopLacks_greyedWithWhy()
+    {
+        setWindowEffectSupportForTesting(WindowEffectSupport{false, false, QStringLiteral("Not here.")});
+        const auto restore = qScopeGuard([] { setWindowEffectSupportForTesting(std::nullopt); });
+        Rig rig;
+        rig.dir.write(boardsettings::FileName, "[Call Board]\r\nStaysOnTop=true\r\nTranslucent=true\r\n");
+        {
+            CallBoard board(*rig.caller);
+            board.load();
+            board.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&board));
+            for (const char *name : {"chkBoardOnTop", "chkBoardTranslucent", "sldBoardOpacity"})
+                QVERIFY2(!board.findChild<QWidget *>(QLatin1String(name))->isEnabled(), name);
+            for (const char *name : {"chkBoardOnTop", "chkBoardTranslucent"})
+                QVERIFY2(!board.findChild<QCheckBox *>(QLatin1String(name))->isChecked(), name);
+            auto *note = board.findChild<QLabel *>(QStringLiteral("lblBoardWindowEffects"));
+            QVERIFY(note->isVisible());
+            QCOMPARE(note->text(), QStringLiteral("Not here."));
+        }
+        const boardsettings::Settings kept = boardsettings::read(rig.dir.file(boardsettings::FileName));
+        QVERIFY(kept.onTop);
+        QVERIFY(kept.translucent);
     }
 
     void boardFollowsCalling()

@@ -16,6 +16,7 @@
 #include "patterncore/patternselection.h"
 #include "patternfixture.h"
 #include "winsvc/windoweffects.h"
+#include "winsvc/windoweffectsupport.h"
 #include "winsvc/windowplacement.h"
 
 #include <QAbstractItemView>
@@ -733,6 +734,31 @@ private slots:
         QVERIFY(!w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         f.closeWindow();
         QVERIFY(f.dir.read(Settings).trimmed().endsWith(",True,False,0,False,False,180"));
+    }
+
+    // Where the desktop keeps no window on top and draws none translucent, the
+    // Form Settings tab shows both options unticked and greyed with a line
+    // that says why, and the file keeps the stored choices.
+    void effectsTheDesktopLacks_greyedWithWhy()
+    {
+        setWindowEffectSupportForTesting(WindowEffectSupport{false, false, QStringLiteral("Not here.")});
+        const auto restore = qScopeGuard([] { setWindowEffectSupportForTesting(std::nullopt); });
+        Fixture f;
+        f.makeDatabase();
+        f.dir.write(Settings, " 600, 600, 9300, 5100,True,True,0,False,False,120\r\n");
+        f.open();
+        for (const char *name : {"chkTranslucentPattern", "chkPatternOnTop"}) {
+            QVERIFY2(!f.child<QCheckBox>(name)->isChecked(), name);
+            QVERIFY2(!f.child<QCheckBox>(name)->isEnabled(), name);
+        }
+        QVERIFY(!f.child<QScrollBar>("HScroll2")->isEnabled());
+        auto *note = f.child<QLabel>("lblWindowEffects");
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(), QStringLiteral("Not here."));
+        QVERIFY(note->parentWidget()->rect().contains(note->geometry()));
+        QVERIFY(f.state.patternOnTop);
+        f.closeWindow();
+        QVERIFY(f.dir.read(Settings).trimmed().endsWith(",True,True,0,False,False,120"));
     }
 
     void exitAndClose_patternFormOpen()
