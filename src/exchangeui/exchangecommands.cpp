@@ -5,6 +5,7 @@
 #include "exchange/patternstore.h"
 #include "exchange/stepscsv.h"
 #include "exchangeui/filedialogs.h"
+#include "exchangeui/sequenceset.h"
 #include "patterncore/patternselection.h"
 #include "sequence/sequencepattern.h"
 #include "sequence/sequencesource.h"
@@ -316,27 +317,8 @@ void ExchangeCommands::importSequenceText(const QString &title, const QString &l
     if (!name)
         return;
 
-    ExchangeSet set;
-    Pattern pattern;
-    pattern.name = name->trimmed();
-    for (const sequence::PatternStep &step : built.steps) {
-        const int number = step.figure.number;
-        Picture picture;
-        picture.id = number;
-        picture.description =
-            QStringLiteral("%1 %2: %3").arg(pattern.name).arg(number).arg(step.figure.notation);
-        picture.image = step.picture;
-        picture.hasImage = true;
-        picture.script = step.script;
-        set.pictures << picture;
-        Step s;
-        s.step = number;
-        s.duration = step.figure.seconds;
-        s.text = step.figure.call;
-        s.picture = number;
-        pattern.steps << s;
-    }
-    set.patterns << pattern;
+    const ExchangeSet set = sequenceSet(built, name->trimmed());
+    const QString chosenName = name->trimmed();
 
     const store::Result stored =
         store::store(m_parts.databasePath, set, clashQuestion(m_parts.window, title));
@@ -348,7 +330,7 @@ void ExchangeCommands::importSequenceText(const QString &title, const QString &l
     }
     if (m_parts.reload)
         m_parts.reload();
-    const QString storedName = stored.patterns.value(0, pattern.name);
+    const QString storedName = stored.patterns.value(0, chosenName);
     if (m_parts.choosePattern)
         m_parts.choosePattern(storedName);
     QString text = QStringLiteral("Imported \"%1\" with %2, each drawn with its call and an estimated time.")
