@@ -41,6 +41,11 @@
 --   F3A A-27 (2026-27): F3A A-27 (FAI F3A 2026-27, the step below P): order, families and the confirmed rolls from PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json (2026); "?" marks rolls that source does not give.
 --     #1 exits inverted on its entry heading, #4 (its own figure, K2) starts inverted, #8 flies from the top with an inverted entry: each
 --     inferred from its neighbours, as each picture's script says. #2, #11 and #12 are not given, nor is how #11 leads into #12.
+--   IMAC 2025 Known Basic, Sportsman, Intermediate, Advanced and Unlimited: the sequence links of the IMAC 2025
+--     knowns in the public sequence designer OpenAero's data/library.js, library version 2026.005 (read at
+--     04b15c93e48ab2070e7cef2e9608f78cafd21714; the same sequences at e725a1d, 2026-02). The build reads each
+--     link as File > Import Sequence Link... does: every figure drawn from its notation, its call and its
+--     estimated time; the Intermediate, Advanced and Unlimited "Alt" knowns are not included.
 --   Pilot's Warm-up: our own short practice pattern.
 
 CREATE TABLE Pattern_List (Pattern TEXT, Step INTEGER, Duration REAL, Text_Spoken TEXT, Picture_Num INTEGER, Start_Sec REAL, Var_Start_Sec REAL);
@@ -320,6 +325,16 @@ INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, Picture_Num) VAL
   ('Pilot''s Warm-up', 2, 8, 'Roll', 8),
   ('Pilot''s Warm-up', 3, 6, 'Stall turn', 9),
   ('Pilot''s Warm-up', 4, 10, 'Landing', 17);
+
+-- Sequences the build imports from their links (see the sources above); the
+-- list itself does not stay in the database.
+CREATE TABLE Starter_Sequence (Pattern TEXT, Link TEXT);
+INSERT INTO Starter_Sequence (Pattern, Link) VALUES
+  ('IMAC 2025 Known Basic', 'https://openaero.net/?s=hEJhc2ljhTIwMjUgS25vd26HcG93ZXJlZIhLbm93bolJTUFDjTJhIDEgMmgyLqcgNGo-IC00JSBgYy4yrq6uricrYCAoMywwKSB5Mi6nIGQgaXbgYDZzrq4nqyv-ICgxLDApIH4rMmKup6t-IDJyZGKPSU1BQ5AyMDI1LjEuMpFC'),
+  ('IMAC 2025 Known Sportsman', 'https://openaero.net/?s=hFNwb3J0c21hboUyMDI1IEtub3duh3Bvd2VyZWSIS25vd26JSU1BQ40vZCcxIDUlIDJhLGYgKC0zLDYpIDRoNF4-IHAoMimuLicgZHEgNCUgMmIupzEupyvgYCAoLTEzLDApIDMlIH4yZ34gKDIsMCkgMyUgaXbgYDZzrq4upyCyeeDgMa4gKC0zLDApIDglIGAyNCd6dGA4p49JTUFDkDIwMjUuMS4ykUI'),
+  ('IMAC 2025 Known Intermediate', 'https://openaero.net/?s=hEludGVybWVkaWF0ZYUyMDI1IEtub3duh3Bvd2VyZWSIS25vd26JSU1BQ41kJ2YgNSUgtGEsaWYtICgtMyw2KSAtNGgyLDQtXj4gLSxpZnmuLqeyICgtMSwwKSAtMiUgMWRxMSAxajE-IDMlIOAxLDI0cGKuLjM0rqsrIDMlIH5gMSw0OOBnfiAoNSwwKSAzJSDgYDlzrq4naWt6ra3-IC8tsml5Mo9JTUFDkDIwMjUuMS4ykUI'),
+  ('IMAC 2025 Known Advanced', 'https://openaero.net/?s=hEFkdmFuY2VkhTIwMjUgS25vd26HcG93ZXJlZIhLbm93bolJTUFDjS0zaWZoMzQuPiAxYywyNK6uJyyyLicgNDgsMnLwKCxmKTIgKDE1LDEyKSAzJSAzZmInNqct_iAoMSwwKSAtM2ozLSAoLTEyLDgpIC0saWZ54LSuLiArbzY0rS1-IC1pZm0sZiwyNC0gKC0xNCwxNCkgLWA1Zi4sOK5pYjEgKDksMCkg4GA2cydpcnA4LDM0LX6PSU1BQ5AyMDI1LjEuMpFC'),
+  ('IMAC 2025 Known Unlimited', 'https://openaero.net/?s=hFVubGltaXRlZIUyMDI1IEtub3duh3Bvd2VyZWSIS25vd26JSU1BQ42xJSDgLeA1aWbgLDTgYGFvKCwxKeAssuDgICgwLDApIDg7M2lmZGJgaWYnLSAoNSwzMSkgra0tM2YnLDfgcmO0YCv-ICgtMSwwKSA0JSDgK28zNDs1ZivgICgtOSwwKSAzJSA2Zm0yNOAtYCBbMCwyNl0gLy3gM2lmLDRpenkuLLLgYP4gWzAsMTddIH7g4OA3c6csMi6naeIorjM04GAsInwiM2lmri4nKac4JywyPiBbMCyxXSB-K6c0OC4nLDZpZqdoLicsMjQsMmlmri6nK34gWy0xLDBdIDRqaW8zPiBbLTEsMF0gMTIlIDMsNHp0Zi2PSU1BQ5AyMDI1LjEuMpFC');
 
 -- The calling schedule at normal speed: each step is due when the steps
 -- before it have had their time, the first at second 1. The caller works it

@@ -551,6 +551,42 @@ QString groupWords(const QVector<Element> &group)
     return parts.join(QStringLiteral(" and "));
 }
 
+int wordCount(const QString &text)
+{
+    static const QRegularExpression blanks(QStringLiteral("[\\s,]+"));
+    return int(text.split(blanks, Qt::SkipEmptyParts).size());
+}
+
+/// The call said within the run-in to the figure: the whole description
+/// when it is short enough, else without "opposite" and the attitudes the
+/// joins give anyway, else the family with what it flies counted.
+QString fitCall(QStringList parts, const SequenceFigure &figure)
+{
+    const auto fits = [](const QStringList &p) {
+        return wordCount(p.join(QLatin1Char(' '))) <= MaxCallWords;
+    };
+    if (fits(parts))
+        return parts.join(QStringLiteral(", "));
+    for (QString &p : parts)
+        p.remove(QStringLiteral(" opposite"));
+    parts.removeAll(QStringLiteral("inverted entry"));
+    parts.removeAll(QStringLiteral("inverted exit"));
+    if (fits(parts))
+        return parts.join(QStringLiteral(", "));
+    for (QString &p : parts)
+        p.replace(QStringLiteral(" the "), QStringLiteral(" "));
+    if (fits(parts))
+        return parts.join(QStringLiteral(", "));
+    QStringList counted{parts.value(0)};
+    const int rolls = figure.rolls;
+    const int snaps = figure.snaps;
+    if (rolls > 0)
+        counted << (rolls == 1 ? QStringLiteral("one roll") : numberWord(rolls) + QStringLiteral(" rolls"));
+    if (snaps > 0)
+        counted << (snaps == 1 ? QStringLiteral("one snap") : numberWord(snaps) + QStringLiteral(" snaps"));
+    return counted.join(QStringLiteral(", "));
+}
+
 bool readFigureCore(const QString &notation, SequenceFigure *out, QString *error)
 {
     const QString core = stripMarks(notation);
@@ -807,7 +843,7 @@ bool readFigureCore(const QString &notation, SequenceFigure *out, QString *error
         }
         if (!writer.line(EndLine) || !writer.finish())
             return (*error = writer.error()), false;
-        figure.seconds = std::round(7.0 + 2.0 * figure.rolls + 1.5 * figure.snaps + 3.0 * spinTurns +
+        figure.seconds = std::round(12.0 + 2.0 * figure.rolls + 1.5 * figure.snaps + 3.0 * spinTurns +
                                     std::max(0.0, loopDegrees - 180.0) / 90.0);
         return true;
     };
@@ -851,7 +887,7 @@ bool readFigureCore(const QString &notation, SequenceFigure *out, QString *error
     QString drawError;
     if (!aresti::FigureScript::draw(figure.script, &drawn, &drawError))
         return (*error = drawError), false;
-    figure.call = callParts.join(QStringLiteral(", "));
+    figure.call = fitCall(callParts, figure);
     *out = figure;
     return true;
 }
@@ -941,6 +977,13 @@ ReadResult readLine(const QString &line)
     if (result.figures.isEmpty()) {
         result.error = QStringLiteral("the sequence holds no figures");
         return result;
+    }
+    // Each step lasts at least as long as its call followed by the next one takes to say.
+    for (int i = 0; i < result.figures.size(); ++i) {
+        SequenceFigure &f = result.figures[i];
+        const int words = wordCount(f.call) +
+                          (i + 1 < result.figures.size() ? 2 + wordCount(result.figures.at(i + 1).call) : 0);
+        f.seconds = std::max(f.seconds, std::ceil(words / WordsPerSecond) + 1.0);
     }
     result.ok = true;
     return result;

@@ -36,6 +36,10 @@ struct ReadResult {
 /// The most figures one line may hold, and the longest line read.
 constexpr int MaxFigures = 200;
 constexpr qsizetype MaxLineLength = 20000;
+/// A call has at most this many words, so that it is said within the
+/// run-in to its figure; words are said at about this rate.
+constexpr int MaxCallWords = 14;
+constexpr double WordsPerSecond = 2.3;
 
 /// Reads a whole line: figures separated by blanks, drawing instructions
 /// among them recognised and skipped.

@@ -34,6 +34,7 @@ public:
     }
     ~Connection() { QSqlDatabase::removeDatabase(m_name); }
     bool isOpen() const { return m_open; }
+    QString name() const { return m_name; }
     QSqlQuery query() const { return QSqlQuery(QSqlDatabase::database(m_name)); }
 
 private:
@@ -256,6 +257,10 @@ private slots:
                            "a 45 degree down-line (as in P-25), but not in which attitude",
                            "17: the loop is not given, nor how the reverse figure E T ends"};
         QTest::newRow("Warm-up") << "Pilot's Warm-up" << QString() << QString() << QStringList();
+        // Imported from their sequence links: every figure's entry and exit as the notation writes it.
+        for (const char *category : {"Basic", "Sportsman", "Intermediate", "Advanced", "Unlimited"})
+            QTest::newRow(category) << QStringLiteral("IMAC 2025 Known %1").arg(QLatin1String(category))
+                                    << QString() << QString() << QStringList();
     }
 
     void joins()
@@ -368,7 +373,48 @@ private slots:
         QCOMPARE(names,
                  QStringList({"AMA Advanced (2024-25)", "AMA Intermediate (2024-25)", "AMA Masters (2024-25)",
                               "AMA Sportsman (2024-25)", "F3A A-27 (2026-27)", "F3A F-25 (2024-25)",
-                              "F3A P-25 (2024-25)", "F3A P-27 (2026-27)", "Pilot's Warm-up"}));
+                              "F3A P-25 (2024-25)", "F3A P-27 (2026-27)", "IMAC 2025 Known Advanced",
+                              "IMAC 2025 Known Basic", "IMAC 2025 Known Intermediate",
+                              "IMAC 2025 Known Sportsman", "IMAC 2025 Known Unlimited", "Pilot's Warm-up"}));
+        // The list the build imports the sequences from does not stay.
+        QVERIFY(!QSqlDatabase::database(c.name()).tables().contains(QStringLiteral("Starter_Sequence")));
+    }
+
+    // The classes imported from sequence links: a step per figure of the
+    // sequence card, each with its own picture, its call, its time and the
+    // calling schedule at normal speed.
+    void importedSequences_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        for (const char *category : {"Basic", "Sportsman", "Intermediate", "Advanced", "Unlimited"})
+            QTest::newRow(category) << QStringLiteral("IMAC 2025 Known %1").arg(QLatin1String(category));
+    }
+    void importedSequences()
+    {
+        QFETCH(QString, pattern);
+        Connection c(m_db);
+        QSqlQuery q = c.query();
+        QVERIFY(q.prepare(
+            QStringLiteral("SELECT l.Step, l.Duration, l.Text_Spoken, l.Start_Sec, l.Var_Start_Sec, "
+                           "p.Description FROM Pattern_List AS l JOIN Picture_List AS p ON p.ID = "
+                           "l.Picture_Num WHERE l.Pattern = ? ORDER BY l.Step")));
+        q.addBindValue(pattern);
+        QVERIFY(q.exec());
+        int step = 0;
+        double due = 1;
+        QSet<QString> pictures;
+        while (q.next()) {
+            QCOMPARE(q.value(0).toInt(), ++step);
+            QVERIFY(q.value(1).toDouble() >= 10);
+            QVERIFY(!q.value(2).toString().isEmpty());
+            QCOMPARE(q.value(3).toDouble(), due);
+            QCOMPARE(q.value(4).toDouble(), due);
+            due += q.value(1).toDouble();
+            QVERIFY(q.value(5).toString().startsWith(pattern + QStringLiteral(" %1: ").arg(step)));
+            pictures << q.value(5).toString();
+        }
+        QCOMPARE(step, 10);
+        QCOMPARE(pictures.size(), 10);
     }
 
     void warmUpDurations()

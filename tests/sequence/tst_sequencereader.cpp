@@ -140,7 +140,7 @@ void TestSequenceReader::baseFigures_data()
                          << "Tailslide, wheels up, inverted exit" << true << 180 << 0;
     // N, bow, double goldfish
     QTest::newRow("n") << "2n(24)1"
-                       << "Figure N, half roll up, two point half roll on the 45 down, roll up" << false << 0
+                       << "Figure N, half roll up, two point half roll on 45 down, roll up" << false << 0
                        << 3;
     QTest::newRow("pn") << "pn"
                         << "Push figure N" << false << 0 << 0;
@@ -167,6 +167,11 @@ void TestSequenceReader::baseFigures_data()
                         << "Rolling full turn, one roll outside" << false << 0 << 1;
     QTest::newRow("jio") << "4jio2"
                          << "Rolling full turn, two rolls alternating" << false << 0 << 2;
+    // A call too long to say before the figure: the family, and what it flies counted.
+    QTest::newRow("long call")
+        << "7s,2ibb(34,3if)8,2"
+        << "Spin, one and three quarter turns, then inverted double humpty, four rolls, one snap" << false
+        << 0 << 6;
     // Figures outside the catalogue
     QTest::newRow("clover") << "oj"
                             << "Clover leaf" << false << 0 << 0;
