@@ -167,6 +167,9 @@ SourceResult readLink(const QString &link)
     }
     if (value.isEmpty())
         return failed(QStringLiteral("the link's \"s\" parameter is empty"));
+    // The oldest links carry the XML itself, URI-encoded in the address.
+    if (value.startsWith(QLatin1Char('<')))
+        return readXml(value.toUtf8());
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
         const bool ok = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||

@@ -266,9 +266,10 @@ void TestSequenceReader::olderLinkAndSavedFile_data()
 void TestSequenceReader::olderLinkAndSavedFile()
 {
     QFETCH(QByteArray, xml);
-    // A saved file, an older link holding the XML, and one holding it URI-encoded.
-    const SourceResult results[] = {readFile(xml), readLink(base64url(xml)),
-                                    readLink(base64url(xml.toPercentEncoding()))};
+    // A saved file, older links holding the XML, URI-encoded inside or as the address's parameter.
+    const SourceResult results[] = {
+        readFile(xml), readLink(base64url(xml)), readLink(base64url(xml.toPercentEncoding())),
+        readLink(QStringLiteral("https://openaero.net/?s=") + QString::fromLatin1(xml.toPercentEncoding()))};
     for (const SourceResult &r : results) {
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.source.text, QStringLiteral("2a 1 c2"));
