@@ -119,6 +119,8 @@ private slots:
         QTest::newRow("F-25") << "F3A F-25 (2024-25)" << 17 << 420 << 480;
         QTest::newRow("P-27") << "F3A P-27 (2026-27)" << 17 << 420 << 480;
         QTest::newRow("A-27") << "F3A A-27 (2026-27)" << 17 << 390 << 450;
+        QTest::newRow("UK Clubman") << "UK F3A Clubman" << 14 << 280 << 360;
+        QTest::newRow("UK Intermediate") << "UK F3A Intermediate" << 14 << 290 << 360;
     }
 
     void schedules()
@@ -257,6 +259,12 @@ private slots:
                            "a 45 degree down-line (as in P-25), but not in which attitude",
                            "17: the loop is not given, nor how the reverse figure E T ends"};
         QTest::newRow("Warm-up") << "Pilot's Warm-up" << QString() << QString() << QStringList();
+        // The UK classes' source states every figure's entry direction; the
+        // landing (Clubman's last step) is neither centre figure nor turnaround.
+        QTest::newRow("UK Clubman") << "UK F3A Clubman" << QStringLiteral("cecececececec")
+                                    << "1u 2u 3d 4d 5u 6u 7d 8d 9u 10u 11d 12d 13u 14u" << QStringList();
+        QTest::newRow("UK Intermediate") << "UK F3A Intermediate" << QStringLiteral("ececececececec")
+                                         << "1d 2u 3u 4d 5d 6u 7u 8d 9d 10u 11u 12d 13d 14u" << QStringList();
         // Imported from their sequence links: every figure's entry and exit as the notation writes it.
         for (const char *category : {"Basic", "Sportsman", "Intermediate", "Advanced", "Unlimited"})
             QTest::newRow(category) << QStringLiteral("IMAC 2025 Known %1").arg(QLatin1String(category))
@@ -375,7 +383,8 @@ private slots:
                               "AMA Sportsman (2024-25)", "F3A A-27 (2026-27)", "F3A F-25 (2024-25)",
                               "F3A P-25 (2024-25)", "F3A P-27 (2026-27)", "IMAC 2025 Known Advanced",
                               "IMAC 2025 Known Basic", "IMAC 2025 Known Intermediate",
-                              "IMAC 2025 Known Sportsman", "IMAC 2025 Known Unlimited", "Pilot's Warm-up"}));
+                              "IMAC 2025 Known Sportsman", "IMAC 2025 Known Unlimited", "Pilot's Warm-up",
+                              "UK F3A Clubman", "UK F3A Intermediate"}));
         // The list the build imports the sequences from does not stay.
         QVERIFY(!QSqlDatabase::database(c.name()).tables().contains(QStringLiteral("Starter_Sequence")));
     }
