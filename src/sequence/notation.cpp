@@ -665,7 +665,8 @@ bool readFigureCore(const QString &notation, SequenceFigure *out, QString *error
             if (!middles.isEmpty())
                 return (*error = QStringLiteral("a rolling turn takes no rolls in brackets")), false;
             const int turnQuarters = prefix.isEmpty() ? 1 : prefix.toInt();
-            if (!QRegularExpression(QStringLiteral("^[1-4]?$")).match(prefix).hasMatch())
+            static const QRegularExpression turnQuartersWritten(QStringLiteral("^[1-4]?$"));
+            if (!turnQuartersWritten.match(prefix).hasMatch())
                 return (*error = QStringLiteral("a rolling turn turns through 1 to 4 quarters")), false;
             static const QRegularExpression rollCount(QStringLiteral("^(?:([1-8])(5)?)?$"));
             const QRegularExpressionMatch rc = rollCount.match(suffix);
