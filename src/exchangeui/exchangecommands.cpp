@@ -30,7 +30,7 @@ const QString PatternFilter = QStringLiteral("Vantoro patterns (*.vantoro-patter
 const QString CsvFilter = QStringLiteral("CSV files (*.csv);;All files (*)");
 const QString ImportSequenceTitle = QStringLiteral("Import Sequence");
 const QString ImportLinkTitle = QStringLiteral("Import Sequence Link");
-const QString SequenceFilter = QStringLiteral("Sequences (*.seq *.txt *.olan);;All files (*)");
+const QString SequenceFilter = QStringLiteral("Sequences (*.seq *.txt);;All files (*)");
 
 /// A pattern name as a file name: characters that no desktop allows in one become "-".
 QString fileNameFor(const QString &name)
