@@ -130,6 +130,7 @@ void Application::showPatternWindow()
     exchange.chosenPattern = [w] { return w->caller().loadedChoice(); };
     exchange.isCalling = [w] { return w->caller().engine().isCalling(); };
     exchange.reload = [w] { w->reloadDatabase(); };
+    exchange.choosePattern = [w](const QString &name) { w->choosePatternNamed(name); };
     auto *commands = new ExchangeCommands(exchange, w);
     QObject::connect(w, &PatternWindow::databaseAboutToOpen, w,
                      [w](const QString &path) { offerAccessConversion(w, path); });
@@ -137,6 +138,9 @@ void Application::showPatternWindow()
     QObject::connect(w, &PatternWindow::importPatternRequested, commands, &ExchangeCommands::importPattern);
     QObject::connect(w, &PatternWindow::exportStepsRequested, commands, &ExchangeCommands::exportSteps);
     QObject::connect(w, &PatternWindow::importStepsRequested, commands, &ExchangeCommands::importSteps);
+    QObject::connect(w, &PatternWindow::importSequenceRequested, commands, &ExchangeCommands::importSequence);
+    QObject::connect(w, &PatternWindow::importSequenceLinkRequested, commands,
+                     &ExchangeCommands::importSequenceLink);
 
     m_components->handsFree.attachPattern(w);
     w->load();

@@ -513,6 +513,15 @@ void PatternWindow::speedDragged(int value)
     m_speedLabel->setText(schedule::speedLabel(value));
 }
 
+bool PatternWindow::choosePatternNamed(const QString &name)
+{
+    const int index = m_patternChoice->findText(name);
+    if (index < 0)
+        return false;
+    m_patternChoice->setCurrentIndex(index);
+    return patternChosen();
+}
+
 bool PatternWindow::patternChosen()
 {
     if (m_caller->choosePattern(m_patternChoice->currentText())) {

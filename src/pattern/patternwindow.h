@@ -78,6 +78,9 @@ public:
 
     /// The pattern choice as the drop-down shows it.
     QString patternChoice() const;
+    /// Chooses the pattern `name` in the drop-down, as a click on it does.
+    /// Returns false when there is none of that name or it cannot be loaded.
+    bool choosePatternNamed(const QString &name);
     /// The menu's "Start/Stop".
     QAction *startStopAction() const { return m_startStopAction; }
     /// "Teach Timings" on the "Select Pattern" tab.
@@ -111,6 +114,9 @@ signals:
     void importPatternRequested();
     void exportStepsRequested();
     void importStepsRequested();
+    /// File > "Import Sequence..." and "Import Sequence Link...".
+    void importSequenceRequested();
+    void importSequenceLinkRequested();
     /// The load is about to open the pattern database `path`; nothing has read it yet.
     void databaseAboutToOpen(const QString &path);
 

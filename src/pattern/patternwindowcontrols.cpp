@@ -106,6 +106,8 @@ void PatternWindow::buildMenus()
         {"Import Pattern...", "mnuImportPattern", &PatternWindow::importPatternRequested},
         {"Export Steps as CSV...", "mnuExportSteps", &PatternWindow::exportStepsRequested},
         {"Import Steps from CSV...", "mnuImportSteps", &PatternWindow::importStepsRequested},
+        {"Import Se&quence...", "mnuImportSequence", &PatternWindow::importSequenceRequested},
+        {"Import Sequence &Link...", "mnuImportSequenceLink", &PatternWindow::importSequenceLinkRequested},
     };
     for (const auto &item : exchange) {
         QAction *action = file->addAction(QString::fromLatin1(item.caption));

@@ -106,9 +106,9 @@ void TestHandsFree::controlsItemSitsBeforeExit()
     QStringList names;
     for (QAction *a : file->actions())
         names << a->objectName();
-    QCOMPARE(names,
-             (QStringList{"mnuAbout", "mnuCallBoard", "mnuDrawDiagram", "mnuExportPattern",
-                          "mnuImportPattern", "mnuExportSteps", "mnuImportSteps", "mnuControls", "mnuExit"}));
+    QCOMPARE(names, (QStringList{"mnuAbout", "mnuCallBoard", "mnuDrawDiagram", "mnuExportPattern",
+                                 "mnuImportPattern", "mnuExportSteps", "mnuImportSteps", "mnuImportSequence",
+                                 "mnuImportSequenceLink", "mnuControls", "mnuExit"}));
 
     TimerWindow timer(rig.state, rig.windows, [] {});
     rig.handsFree.attachTimer(&timer);

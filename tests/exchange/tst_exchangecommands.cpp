@@ -129,10 +129,10 @@ void TestExchangeCommands::menuItemsBeforeControls()
     for (QAction *a : file->actions())
         captions << a->text();
     const qsizetype controls = captions.indexOf(QStringLiteral("Controls..."));
-    QVERIFY(controls >= 4);
-    QCOMPARE(captions.mid(controls - 4, 4),
+    QVERIFY(controls >= 6);
+    QCOMPARE(captions.mid(controls - 6, 6),
              (QStringList{"Export Pattern...", "Import Pattern...", "Export Steps as CSV...",
-                          "Import Steps from CSV..."}));
+                          "Import Steps from CSV...", "Import Se&quence...", "Import Sequence &Link..."}));
 }
 
 void TestExchangeCommands::exportAndImportAPattern_data()

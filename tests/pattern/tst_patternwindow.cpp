@@ -841,9 +841,10 @@ private slots:
         QStringList items;
         for (QAction *a : f.child<QMenu>("mnuFile")->actions())
             items << a->text();
-        QCOMPARE(items, QStringList({"About", "Call Board...", "Draw Diagram...", "Export Pattern...",
-                                     "Import Pattern...", "Export Steps as CSV...",
-                                     "Import Steps from CSV...", "Controls...", "E&xit"}));
+        QCOMPARE(items,
+                 QStringList({"About", "Call Board...", "Draw Diagram...", "Export Pattern...",
+                              "Import Pattern...", "Export Steps as CSV...", "Import Steps from CSV...",
+                              "Import Se&quence...", "Import Sequence &Link...", "Controls...", "E&xit"}));
         QSignalSpy asked(w, &PatternWindow::drawDiagramRequested);
         f.child<QAction>("mnuDrawDiagram")->trigger();
         w->caller().pictureList().moveTo(2);
