@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSet>
 #include <QStringDecoder>
 #include <cmath>
@@ -48,7 +49,9 @@ QString lineAndColumn(const QByteArray &bytes, int offset)
 class Checker
 {
 public:
+    explicit Checker(const IsCancelled &isCancelled) : m_cancelled(isCancelled) {}
     QString problem;
+    bool cancelled = false;
 
     bool fail(const QString &where, const QString &what)
     {
@@ -83,6 +86,28 @@ public:
         return true;
     }
 
+    /// A duration as the steps grid takes it: from 0 seconds, or null.
+    bool readDuration(const QJsonObject &o, const QString &where, QVariant &out)
+    {
+        const QString key = QStringLiteral("duration");
+        if (!readNumber(o, key, where, out, false, -limits::MaxDuration, limits::MaxDuration))
+            return false;
+        if (!out.isNull() && out.toDouble() < limits::MinDuration)
+            return fail(where + QLatin1Char('.') + key,
+                        QStringLiteral("%1 is below 0 seconds, which no step can take")
+                            .arg(QString::number(out.toDouble(), 'g', QLocale::FloatingPointShortest)));
+        return true;
+    }
+
+    /// `value` (a text or null) against one of the limits of its kind.
+    bool checked(const QString &where, const QVariant &value, QString (*problemOf)(const QString &))
+    {
+        if (value.isNull())
+            return true;
+        const QString why = problemOf(value.toString());
+        return why.isEmpty() || fail(where, why);
+    }
+
     bool readText(const QJsonObject &o, const QString &key, const QString &where, QVariant &out)
     {
         const QJsonValue v = o.value(key);
@@ -102,8 +127,8 @@ public:
             return fail(where, QStringLiteral("a step (an object) is expected"));
         const QJsonObject o = value.toObject();
         return readNumber(o, QStringLiteral("step"), where, out.step, false, -1e15, 1e15) &&
-               readNumber(o, QStringLiteral("duration"), where, out.duration, false, -1e9, 1e9) &&
-               readText(o, QStringLiteral("text"), where, out.text) &&
+               readDuration(o, where, out.duration) && readText(o, QStringLiteral("text"), where, out.text) &&
+               checked(where + QStringLiteral(".text"), out.text, limits::spokenProblem) &&
                readNumber(o, QStringLiteral("picture"), where, out.picture, true, -32768, 32767);
     }
 
@@ -116,6 +141,8 @@ public:
         if (!name.isString() || name.toString().trimmed().isEmpty())
             return fail(where + QStringLiteral(".name"), QStringLiteral("a pattern name is expected"));
         out.name = name.toString();
+        if (const QString why = limits::nameProblem(out.name); !why.isEmpty())
+            return fail(where + QStringLiteral(".name"), why);
         const QJsonValue steps = o.value(QStringLiteral("steps"));
         if (!steps.isArray())
             return fail(where + QStringLiteral(".steps"), QStringLiteral("a list of steps is expected"));
@@ -146,7 +173,8 @@ public:
             return fail(where + QStringLiteral(".id"), QStringLiteral("a picture number is expected"));
         out.id = id.toInt();
         if (!readText(o, QStringLiteral("description"), where, out.description) ||
-            !readText(o, QStringLiteral("script"), where, out.script))
+            !readText(o, QStringLiteral("script"), where, out.script) ||
+            !checked(where + QStringLiteral(".script"), out.script, limits::scriptProblem))
             return false;
         const QJsonValue image = o.value(QStringLiteral("image"));
         const QString place = where + QStringLiteral(".image");
@@ -188,7 +216,14 @@ public:
             return fail(QStringLiteral("patterns"), QStringLiteral("a list of patterns is expected"));
         QSet<QString> names;
         const QJsonArray list = patterns.toArray();
+        if (list.size() > limits::MaxPatternsPerFile)
+            return fail(QStringLiteral("patterns"),
+                        QStringLiteral("%1 patterns, more than the %2 a file may hold")
+                            .arg(list.size())
+                            .arg(limits::MaxPatternsPerFile));
         for (qsizetype i = 0; i < list.size(); ++i) {
+            if (stop())
+                return false;
             Pattern p;
             const QString where = QStringLiteral("patterns[%1]").arg(i);
             if (!readPattern(list.at(i), where, p))
@@ -207,6 +242,8 @@ public:
         QSet<int> ids;
         const QJsonArray pics = pictures.toArray();
         for (qsizetype i = 0; i < pics.size(); ++i) {
+            if (stop())
+                return false;
             Picture p;
             const QString where = QStringLiteral("pictures[%1]").arg(i);
             if (!readPicture(pics.at(i), where, p))
@@ -219,6 +256,15 @@ public:
         }
         return true;
     }
+
+private:
+    bool stop()
+    {
+        cancelled = cancelled || (m_cancelled && m_cancelled());
+        return cancelled;
+    }
+
+    const IsCancelled &m_cancelled;
 };
 
 } // namespace
@@ -256,11 +302,23 @@ QByteArray toBytes(const ExchangeSet &set)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-ReadResult fromBytes(const QByteArray &bytes)
+ReadResult fromBytes(const QByteArray &bytes, const IsCancelled &cancelled)
 {
     ReadResult r;
+    // Checked a piece at a time: the whole file as text would take twice its size.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)QString(utf8(bytes));
+    constexpr qsizetype Piece = 1024 * 1024;
+    for (qsizetype at = 0, end = 0; at < bytes.size() && !utf8.hasError(); at = end) {
+        if (cancelled && cancelled()) {
+            r.cancelled = true;
+            return r;
+        }
+        // Each piece ends before a character begins, never inside one.
+        end = qMin(at + Piece, bytes.size());
+        for (int back = 0; back < 3 && end < bytes.size() && (uchar(bytes.at(end)) & 0xC0) == 0x80; ++back)
+            --end;
+        (void)QString(utf8(QByteArrayView(bytes).sliced(at, end - at)));
+    }
     if (utf8.hasError()) {
         r.problem = QStringLiteral("the file is not UTF-8 text");
         return r;
@@ -275,20 +333,24 @@ ReadResult fromBytes(const QByteArray &bytes)
         r.problem = QStringLiteral("this is not a Vantoro pattern file");
         return r;
     }
-    Checker check;
+    Checker check(cancelled);
     r.ok = check.readSet(doc.object(), r.set);
     r.problem = check.problem;
+    r.cancelled = check.cancelled;
     if (!r.ok)
         r.set = ExchangeSet();
     return r;
 }
 
-ReadResult read(const QString &path)
+ReadResult read(const QString &path, const IsCancelled &cancelled)
 {
-    QByteArray bytes;
+    FileBytes file = readWholeFile(path, MaxFileBytes, cancelled);
+    if (file.problem.isEmpty() && !file.cancelled)
+        return fromBytes(file.bytes, cancelled);
     ReadResult r;
-    r.problem = readWholeFile(path, MaxFileBytes, bytes);
-    return r.problem.isEmpty() ? fromBytes(bytes) : r;
+    r.problem = file.problem;
+    r.cancelled = file.cancelled;
+    return r;
 }
 
 } // namespace vantoro::exchange::file
