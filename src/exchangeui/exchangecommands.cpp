@@ -45,7 +45,7 @@ QString count(int n, const QString &one, const QString &many)
 }
 
 /// A name shown in a box is cut after this many characters: the box must fit on the screen.
-constexpr int ShownNameChars = 100;
+constexpr int ShownNameChars = 60;
 /// Problems listed in a report; the rest are counted.
 constexpr int ListedProblems = 20;
 

@@ -381,7 +381,7 @@ void TestExchangeCommands::listedNames()
     QCOMPARE(vantoro::listedNames(all, 2), listed);
     // A long name is cut, so that the box fits on the screen.
     const QString shown = vantoro::listedNames({QString(300, QLatin1Char('x'))});
-    QVERIFY(shown.size() < 120);
+    QVERIFY(shown.size() < 100);
     QVERIFY(shown.endsWith(QStringLiteral("...\"")));
 }
 
