@@ -44,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <malloc.h>
 #ifdef VANTORO_BENCH_ZLIB
 #include <zlib.h>
 #endif
@@ -163,20 +164,22 @@ QByteArray maxPng()
     return encoded(image, "PNG");
 }
 
-/// The process's peak memory since the last resetPeakMemory(), in MB.
-long peakMemoryMb()
+/// The process's peak memory since the last resetPeakMemory() ("VmHWM"), or
+/// what it holds now ("VmRSS"), in MB.
+long memoryMb(const char *which = "VmHWM:")
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
+        if (line.startsWith(which))
             return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
     return -1;
 }
 
 void resetPeakMemory()
 {
+    malloc_trim(0); // what an earlier case freed is not counted again
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
@@ -393,13 +396,14 @@ int main(int argc, char **argv)
             std::printf("import: %s, %.1f MB\n", import.what, QFileInfo(file).size() / 1048576.0);
             QCoreApplication::processEvents();
             resetPeakMemory();
+            const long before = memoryMb("VmRSS:");
             QElapsedTimer took;
             took.start();
             const qint64 stall =
                 longestStall([&] { (commands->*import.command)(); }, [&] { return ended; }, 300000);
-            std::printf(
-                "  longest stall %lld ms (goal 100), done after %lld ms, peak memory %ld MB (goal 1024)\n",
-                stall, took.elapsed(), peakMemoryMb());
+            std::printf("  longest stall %lld ms (goal 100), done after %lld ms, peak memory %ld MB, %ld MB "
+                        "before it (goal 1024)\n",
+                        stall, took.elapsed(), memoryMb(), before);
             std::printf("  report: %s\n",
                         qPrintable(report.left(160).replace(QLatin1Char('\n'), QLatin1Char(' '))));
         }

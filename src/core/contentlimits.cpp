@@ -14,19 +14,34 @@ QString tooLong(qsizetype size, int most, const char *what)
 }
 } // namespace
 
+QString nameProblem(qsizetype chars)
+{
+    return tooLong(chars, MaxNameChars, "a pattern name");
+}
+
+QString spokenProblem(qsizetype chars)
+{
+    return tooLong(chars, MaxSpokenChars, "a spoken text");
+}
+
+QString scriptLengthProblem(qsizetype chars)
+{
+    return tooLong(chars, MaxScriptChars, "a figure script");
+}
+
 QString nameProblem(const QString &name)
 {
-    return tooLong(name.size(), MaxNameChars, "a pattern name");
+    return nameProblem(name.size());
 }
 
 QString spokenProblem(const QString &text)
 {
-    return tooLong(text.size(), MaxSpokenChars, "a spoken text");
+    return spokenProblem(text.size());
 }
 
 QString scriptProblem(const QString &script)
 {
-    if (QString why = tooLong(script.size(), MaxScriptChars, "a figure script"); !why.isEmpty())
+    if (QString why = scriptLengthProblem(script.size()); !why.isEmpty())
         return why;
     // Tokens are what lies between blanks; "#" starts a comment up to the end of its line.
     int tokens = 0;

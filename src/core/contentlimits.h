@@ -33,6 +33,10 @@ constexpr double MaxDuration = 1e9;
 QString nameProblem(const QString &name);
 /// Why `text` is too long for a spoken text; empty when it is not.
 QString spokenProblem(const QString &text);
+/// The same for a text of `chars` characters, for a reader that does not keep it.
+QString nameProblem(qsizetype chars);
+QString spokenProblem(qsizetype chars);
+QString scriptLengthProblem(qsizetype chars);
 /// Why `script` is too large for a figure script (characters, tokens, or one
 /// token too long); empty when it is not.
 QString scriptProblem(const QString &script);

@@ -255,37 +255,41 @@ void TestExchange::badFiles_data()
                                  << "line 3, column ";
     QTest::newRow("not an object") << QByteArray("[1,2]") << "not a Vantoro pattern file";
     QTest::newRow("other format") << QByteArray(R"({"format":"something","version":1,"patterns":[]})")
-                                  << "format: this is not a Vantoro pattern file";
+                                  << "line 1, column 1 (format): this is not a Vantoro pattern file";
     QTest::newRow("newer version") << QByteArray(R"({"format":"vantoro-pattern","version":2,"patterns":[]})")
-                                   << "version: version 2 is newer";
+                                   << "line 1, column 1 (version): version 2 is newer";
     QTest::newRow("version text") << QByteArray(R"({"format":"vantoro-pattern","version":"1","patterns":[]})")
-                                  << "version: a version number is expected";
+                                  << "line 1, column 1 (version): a version number is expected";
     QTest::newRow("no patterns") << QByteArray(R"({"format":"vantoro-pattern","version":1})")
-                                 << "patterns: a list of patterns is expected";
+                                 << "line 1, column 1 (patterns): a list of patterns is expected";
     QTest::newRow("no name") << head + R"("patterns":[{"steps":[]}]})"
-                             << "patterns[0].name:";
+                             << "line 1, column 53 (patterns[0].name): a pattern name is expected";
     QTest::newRow("name twice") << head + R"("patterns":[{"name":"A","steps":[]},{"name":"A","steps":[]}]})"
-                                << "patterns[1].name: \"A\" is in the file twice";
+                                << "line 1, column 77 (patterns[1].name): \"A\" is in the file twice";
     QTest::newRow("duration text")
         << head + R"("patterns":[{"name":"A","steps":[{"step":1},{"duration":"5"}]}]})"
-        << "patterns[0].steps[1].duration: a number or null is expected";
+        << "line 1, column 97 (patterns[0].steps[1].duration): a number or null is expected";
     QTest::newRow("picture fraction") << head + R"("patterns":[{"name":"A","steps":[{"picture":1.5}]}]})"
-                                      << "patterns[0].steps[0].picture: a whole number is expected";
+                                      << "(patterns[0].steps[0].picture): a whole number is expected";
     QTest::newRow("picture out of range")
         << head + R"("patterns":[{"name":"A","steps":[{"picture":40000}]}]})"
-        << "patterns[0].steps[0].picture: 40000 is out of range";
-    QTest::newRow("text number") << head + R"("patterns":[{"name":"A","steps":[{"text":5}]}]})"
-                                 << "patterns[0].steps[0].text: a text or null is expected";
-    QTest::newRow("too many steps") << manySteps << "patterns[0].steps: 1001 steps, more than the 1000";
+        << "(patterns[0].steps[0].picture): 40000 is out of range";
+    QTest::newRow("text number")
+        << head + R"("patterns":[{"name":"A","steps":[{"text":5}]}]})"
+        << "line 1, column 82 (patterns[0].steps[0].text): a text or null is expected";
+    QTest::newRow("too many steps")
+        << manySteps
+        << "line 1, column 3074 (patterns[0].steps[1000]): more than 1000 steps, the most a pattern may have";
     QTest::newRow("picture without id") << head + R"("patterns":[],"pictures":[{"image":null}]})"
-                                        << "pictures[0].id: a picture number is expected";
-    QTest::newRow("picture not base64") << head + R"("patterns":[],"pictures":[{"id":1,"image":"ab$d"}]})"
-                                        << "pictures[0].image: the picture is not valid base64";
+                                        << "(pictures[0].id): a picture number is expected";
+    QTest::newRow("picture not base64")
+        << head + R"("patterns":[],"pictures":[{"id":1,"image":"ab$d"}]})"
+        << "line 1, column 83 (pictures[0].image): the picture is not valid base64";
     QTest::newRow("picture too large")
         << head + R"("patterns":[],"pictures":[{"id":1,"image":")" + bigPicture + "\"}]}"
-        << "pictures[0].image: the picture is larger than 10 MB";
+        << "(pictures[0].image): the picture is larger than 10 MB";
     QTest::newRow("picture twice") << head + R"("patterns":[],"pictures":[{"id":1},{"id":1}]})"
-                                   << "pictures[1].id: picture 1 is in the file twice";
+                                   << "line 1, column 76 (pictures[1].id): picture 1 is in the file twice";
     QTest::newRow("not utf-8") << head + "\"patterns\":[{\"name\":\"\xff\",\"steps\":[]}]}"
                                << "not UTF-8";
 }
@@ -584,23 +588,28 @@ void TestExchange::hostileImports_data()
                                                   << "line 3, column 3 (Duration): \"x\" is not a number";
     QTest::newRow("file: durations below 0")
         << false << fixtureBytes(QStringLiteral("p03c_neg_dur.vantoro-pattern"))
-        << "patterns[0].steps[0].duration: -999999999 is below 0 seconds";
+        << "line 1, column 100 (patterns[0].steps[0].duration): -999999999 is below 0 seconds";
     QTest::newRow("file: name too long")
         << false << FileHead + R"("patterns":[{"name":")" + longName + R"(","steps":[]}]})"
-        << "patterns[0].name: 201 characters, more than the 200 a pattern name may have";
+        << "line 1, column 61 (patterns[0].name): 201 characters, more than the 200 a pattern name may have";
     QTest::newRow("file: spoken text too long")
         << false << FileHead + R"("patterns":[{"name":"A","steps":[{"text":")" + longText + R"("}]}]})"
-        << "patterns[0].steps[0].text: 10001 characters, more than the 10000 a spoken text may have";
+        << "line 1, column 82 (patterns[0].steps[0].text): 10001 characters, more than the 10000 a spoken "
+           "text may have";
     QTest::newRow("file: too many patterns")
-        << false << manyPatternsFile << "patterns: 1001 patterns, more than the 1000 a file may hold";
+        << false << manyPatternsFile
+        << "line 1, column 26943 (patterns[1000]): more than 1000 patterns, the most a file may hold";
     QTest::newRow("file: script of too many tokens")
-        << false << withScript(manyTokens) << "pictures[0].script: more than 2000 tokens";
+        << false << withScript(manyTokens)
+        << "line 1, column 120 (pictures[0].script): more than 2000 tokens";
     QTest::newRow("file: script token too long")
         << false << withScript("L1 " + QByteArray(limits::MaxTokenChars + 1, 'R') + " # ok")
-        << "pictures[0].script: the token \"RRRRRRRRRRRRRRRR...\" is longer than 64 characters";
+        << "line 1, column 120 (pictures[0].script): the token \"RRRRRRRRRRRRRRRR...\" is longer than 64 "
+           "characters";
     QTest::newRow("file: script too long")
         << false << withScript("L1 #" + QByteArray(limits::MaxScriptChars, 'c'))
-        << "pictures[0].script: 20004 characters, more than the 20000 a figure script may have";
+        << "line 1, column 120 (pictures[0].script): 20004 characters, more than the 20000 a figure script "
+           "may have";
 }
 
 void TestExchange::hostileImports()

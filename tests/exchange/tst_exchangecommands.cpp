@@ -212,8 +212,9 @@ void TestExchangeCommands::badFileChangesNothing()
     QVERIFY(f.run("mnuImportPattern"));
     QCOMPARE(f.boxes.boxes.size(), 1);
     QCOMPARE(f.boxes.boxes.first().icon, msgbox::Icon::Exclamation);
-    QVERIFY2(f.boxes.texts().first().contains(QStringLiteral(
-                 "patterns[0].steps[0].duration: a number or null is expected.\nNothing was changed.")),
+    QVERIFY2(f.boxes.texts().first().contains(
+                 QStringLiteral("line 1, column 86 (patterns[0].steps[0].duration): a number or null is "
+                                "expected.\nNothing was changed.")),
              qPrintable(f.boxes.texts().first()));
     QCOMPARE(f.dir.read(queries::DatabaseFileName), before);
 }
