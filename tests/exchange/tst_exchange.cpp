@@ -126,6 +126,7 @@ private slots:
     void starterPatternsRoundTrip_data();
     void starterPatternsRoundTrip();
     void onePatternWithItsPictures();
+    void escapesAndMembersInAnyOrder();
     void badFiles_data();
     void badFiles();
     void clash_data();
@@ -254,6 +255,20 @@ void TestExchange::badFiles_data()
     QTest::newRow("broken json") << QByteArray("{\n  \"format\": \"vantoro-pattern\",\n  oops\n}")
                                  << "line 3, column ";
     QTest::newRow("not an object") << QByteArray("[1,2]") << "not a Vantoro pattern file";
+    QTest::newRow("nested too deep") << head + "\"x\":" + QByteArray(100, '[') + QByteArray(100, ']') + "}"
+                                     << "line 1, column 108: lists and objects are nested more than 64 deep";
+    QTest::newRow("more after the end") << QByteArray("{}\n{}") << "line 2, column 1: more follows the end";
+    QTest::newRow("unknown escape") << QByteArray("{\"a\":\"\\x\"}")
+                                    << "line 1, column 7: an unknown escape \\x";
+    QTest::newRow("text not closed") << QByteArray("{\"a\":\"abc")
+                                     << "line 1, column 6: a text is not closed";
+    QTest::newRow("control character")
+        << QByteArray("{\"a\":\"a\tb\"}") << "line 1, column 8: a control character inside a text";
+    QTest::newRow("missing comma") << QByteArray("{\"a\":[1 2]}")
+                                   << "line 1, column 9: \",\" or \"]\" is expected";
+    QTest::newRow("empty list, then no comma") << QByteArray("[[] 1]") << "line 1, column 5: \",\" or \"]\"";
+    QTest::newRow("number with a plus")
+        << QByteArray("{\"a\":+1}") << "line 1, column 6: a value is expected";
     QTest::newRow("other format") << QByteArray(R"({"format":"something","version":1,"patterns":[]})")
                                   << "line 1, column 1 (format): this is not a Vantoro pattern file";
     QTest::newRow("newer version") << QByteArray(R"({"format":"vantoro-pattern","version":2,"patterns":[]})")
@@ -292,6 +307,19 @@ void TestExchange::badFiles_data()
                                    << "line 1, column 76 (pictures[1].id): picture 1 is in the file twice";
     QTest::newRow("not utf-8") << head + "\"patterns\":[{\"name\":\"\xff\",\"steps\":[]}]}"
                                << "not UTF-8";
+}
+
+void TestExchange::escapesAndMembersInAnyOrder()
+{
+    const QByteArray content =
+        R"({"patterns":[{"steps":[{"text":"caf\u00e9 \ud83d\ude00 \"a\"\n\/","duration":1e1,"x":{"y":[]}}],
+        "name":"R\u00f6ll"}],"pictures":null,"version":1,"format":"vantoro-pattern","extra":[1,{"a":null}]})";
+    const file::ReadResult r = file::fromBytes(content);
+    QVERIFY2(r.ok, qPrintable(r.problem));
+    QCOMPARE(r.set.patterns.first().name, QStringLiteral("R\u00f6ll"));
+    QCOMPARE(r.set.patterns.first().steps.first().text.toString(),
+             QStringLiteral("caf\u00e9 \U0001F600 \"a\"\n/"));
+    QCOMPARE(r.set.patterns.first().steps.first().duration.toDouble(), 10.0);
 }
 
 void TestExchange::badFiles()
