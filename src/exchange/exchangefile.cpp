@@ -293,7 +293,8 @@ private:
             if (key == "id") {
                 ok = readNumber(place, id, true, -32768, 32767);
             } else if (key == "description") {
-                ok = readText(place, out.description, limits::MaxNameChars * 5, limits::nameProblem);
+                ok = readText(place, out.description, MaxFileBytes,
+                              limits::nameProblem); // as long as the file holds
             } else if (key == "script") {
                 ok = readText(place, out.script, limits::MaxScriptChars, limits::scriptLengthProblem);
                 const QString why =

@@ -12,6 +12,7 @@ BusyWork::BusyWork(QWidget *window, const QString &title, const QString &text, W
     m_box = new QProgressDialog(text, QStringLiteral("Cancel"), 0, 0, window);
     m_box->setObjectName(QStringLiteral("frmBusy"));
     m_box->setWindowTitle(title);
+    m_box->setMinimumWidth(m_box->fontMetrics().horizontalAdvance(title) + 160); // the whole title shows
     m_box->setWindowModality(Qt::WindowModal);
     m_box->setMinimumDuration(ShowAfterMs);
     m_box->setAutoClose(false);
