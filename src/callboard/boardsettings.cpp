@@ -1,56 +1,22 @@
 #include "callboard/boardsettings.h"
 
+#include "core/inisection.h"
 #include "core/settingsfile.h"
-
-#include <QFile>
-#include <QList>
 
 namespace vantoro::boardsettings {
 
 namespace {
 const QByteArray Section = "[Call Board]";
-/// A settings file is a few lines; anything far larger is not ours.
-constexpr qint64 LargestFile = 64 * 1024;
-
-std::optional<int> integer(const QByteArray &v, int lowest, int highest)
-{
-    bool ok = false;
-    const int n = v.toInt(&ok);
-    if (!ok || n < lowest || n > highest)
-        return std::nullopt;
-    return n;
-}
-
-std::optional<bool> truth(const QByteArray &v)
-{
-    const QByteArray t = v.toLower();
-    if (t == "true" || t == "1")
-        return true;
-    if (t == "false" || t == "0")
-        return false;
-    return std::nullopt;
-}
 } // namespace
 
 Settings parse(const QByteArray &text)
 {
+    using inisection::integer;
+    using inisection::truth;
     Settings s;
-    bool inSection = false;
     std::optional<int> left, top, width, height;
     constexpr int Far = 100000;
-    for (QByteArray line : text.split('\n')) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
-            continue;
-        if (line.startsWith('[')) {
-            inSection = line == Section;
-            continue;
-        }
-        const qsizetype eq = line.indexOf('=');
-        if (!inSection || eq <= 0)
-            continue;
-        const QByteArray key = line.left(eq).trimmed();
-        const QByteArray value = line.mid(eq + 1).trimmed();
+    for (const auto &[key, value] : inisection::read(text, Section)) {
         if (key == "Left")
             left = integer(value, -Far, Far);
         else if (key == "Top")
@@ -75,24 +41,24 @@ Settings parse(const QByteArray &text)
 
 QByteArray format(const Settings &s)
 {
-    QList<QByteArray> lines{Section};
+    using inisection::flag;
+    inisection::Entries entries;
     if (s.geometry) {
-        lines << "Left=" + QByteArray::number(s.geometry->x()) << "Top=" + QByteArray::number(s.geometry->y())
-              << "Width=" + QByteArray::number(s.geometry->width())
-              << "Height=" + QByteArray::number(s.geometry->height());
+        entries << std::pair{QByteArray("Left"), QByteArray::number(s.geometry->x())}
+                << std::pair{QByteArray("Top"), QByteArray::number(s.geometry->y())}
+                << std::pair{QByteArray("Width"), QByteArray::number(s.geometry->width())}
+                << std::pair{QByteArray("Height"), QByteArray::number(s.geometry->height())};
     }
-    auto flag = [](bool b) { return QByteArray(b ? "true" : "false"); };
-    lines << "Dark=" + flag(s.dark) << "StaysOnTop=" + flag(s.onTop) << "Translucent=" + flag(s.translucent)
-          << "Opacity=" + QByteArray::number(s.opacity);
-    return lines.join("\r\n") + "\r\n";
+    entries << std::pair{QByteArray("Dark"), flag(s.dark)}
+            << std::pair{QByteArray("StaysOnTop"), flag(s.onTop)}
+            << std::pair{QByteArray("Translucent"), flag(s.translucent)}
+            << std::pair{QByteArray("Opacity"), QByteArray::number(s.opacity)};
+    return inisection::write(Section, entries);
 }
 
 Settings read(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > LargestFile)
-        return {};
-    return parse(f.read(LargestFile));
+    return parse(inisection::readFile(path));
 }
 
 bool write(const QString &path, const Settings &settings)

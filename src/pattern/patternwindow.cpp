@@ -114,17 +114,9 @@ PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFact
                                                       twips::toPixels(MinimumTabsHeight) +
                                                       statusBar()->height());
 
-    CallingEngine *engine = &m_caller->engine();
-    connect(engine, &CallingEngine::maneuversTabShown, this, [this] {
-        m_tabs->setTabVisible(ManeuversPage, true);
-        m_tabs->setCurrentIndex(ManeuversPage);
-    });
-    connect(engine, &CallingEngine::maneuversTabHidden, this,
-            [this] { m_tabs->setTabVisible(ManeuversPage, false); });
     CallingCommands *commands = &m_caller->commands();
     connect(commands, &CallingCommands::patternChoiceMissing, this, &PatternWindow::showPatternChoiceMissing);
     connect(commands, &CallingCommands::stateChanged, this, &PatternWindow::followCallingState);
-    connect(engine, &CallingEngine::windowRestoreRequested, this, &PatternWindow::restoreWindowState);
     connect(m_caller, &PatternCaller::scheduleNotSaved, this, [this](const Failure &why) {
         const QString notice = QStringLiteral("Schedule not saved, calling follows it: ");
         m_scheduleNotice->setText(notice + why.description);
@@ -208,6 +200,7 @@ void PatternWindow::load()
     }
     if (!line.isEmpty())
         applySettingsLine(line);
+    m_preferences = callerpreferences::read(ProgramFolder::file(callerpreferences::FileName));
 
     // The first tab, with the manoeuvres' tab hidden until calling shows it.
     placeCurrentPanel();
@@ -345,6 +338,11 @@ void PatternWindow::writeSettings()
         patternsettings::values(m_state, float(placement::outerTop(this)), float(placement::outerLeft(this)),
                                 float(placement::outerWidth(this)), float(placement::outerHeight(this)));
     saveSettingsOnClose(this, ProgramFolder::file(patternsettings::FileName), patternsettings::format(v));
+    // Written only when something differs from what the file holds, so a
+    // caller whose preferences never changed leaves no file behind.
+    const QString preferencesFile = ProgramFolder::file(callerpreferences::FileName);
+    if (!(callerpreferences::read(preferencesFile) == m_preferences))
+        saveSettingsFileOnClose(this, preferencesFile, callerpreferences::format(m_preferences));
 }
 
 // ---- layout ----
@@ -423,6 +421,18 @@ void PatternWindow::followCallingState(const CallingState &state)
         m_statusText->setText(state.statusText);
         m_statusText->setToolTip(QString()); // a failure's explanation went with its message
     }
+    // Each call of the schedule brings the diagrams to the front; the end of
+    // the pattern brings the window back from minimised or maximised.
+    if (state.scheduledCalls != m_scheduledCalls) {
+        m_scheduledCalls = state.scheduledCalls;
+        if (m_state.showDiagrams) {
+            m_tabs->setTabVisible(ManeuversPage, true);
+            m_tabs->setCurrentIndex(ManeuversPage);
+        }
+    }
+    if (state.finished && !m_finished)
+        restoreWindowState();
+    m_finished = state.finished;
     // The diagrams are there while a figure has been said; a call outside
     // the schedule brings them up as a scheduled call does.
     if (state.lastCalledRow < 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/appstate.h"
+#include "patterncore/callerpreferences.h"
 #include "patterncore/patternerrors.h"
 #include "speech/api/voiceengine.h"
 
@@ -58,6 +59,9 @@ public:
 
     /// What the window shows and calls.
     PatternCaller &caller() const { return *m_caller; }
+    /// What the caller remembers beyond its settings line ("Vantoro Caller.ini"):
+    /// read when the window loads, written when it closes.
+    callerpreferences::Preferences &preferences() { return m_preferences; }
 
     // ---- for the picture library ----
 
@@ -165,8 +169,11 @@ private:
     ElidedLabel *m_statusText = nullptr;
     ElidedLabel *m_scheduleNotice = nullptr;
 
+    callerpreferences::Preferences m_preferences;
     bool m_unloaded = false;
-    int m_statusSerial = 0; ///< of the status text shown
+    int m_statusSerial = 0;   ///< of the status text shown
+    int m_scheduledCalls = 0; ///< of the calling state followed last
+    bool m_finished = false;  ///< the calling state followed last had run to its end
 };
 
 } // namespace vantoro

@@ -1,4 +1,7 @@
+#include "patterncore/callerpreferences.h"
 #include "patterncore/patternsettings.h"
+
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -101,6 +104,49 @@ private slots:
         state.patternAlpha = 77;
         patternsettings::applyOptions(read.fields, state);
         QCOMPARE(int(state.patternAlpha), alpha);
+    }
+    // The caller's own file: what was written reads back; what does not read
+    // keeps its default; a name cannot break the file into more lines.
+    void callerPreferences_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("lastPattern");
+        QTest::addColumn<int>("voiceVolume");
+        QTest::addColumn<bool>("mirror");
+        QTest::newRow("missing file") << QByteArray() << QString() << 100 << false;
+        QTest::newRow("every key") << QByteArray(
+                                          "[Caller]\r\nLastPattern=F3A P-27 \xc3\xa9\r\nVoiceVolume=40\r\n"
+                                          "MirrorDiagrams=true\r\n")
+                                   << QString::fromUtf8("F3A P-27 \xc3\xa9") << 40 << true;
+        QTest::newRow("out of range and other sections")
+            << QByteArray(
+                   "[Other]\nLastPattern=Not ours\n[Caller]\nVoiceVolume=101\nMirrorDiagrams=perhaps\n")
+            << QString() << 100 << false;
+    }
+    void callerPreferences()
+    {
+        QFETCH(QByteArray, text);
+        const callerpreferences::Preferences p = callerpreferences::parse(text);
+        QTEST(p.lastPattern, "lastPattern");
+        QTEST(p.voiceVolume, "voiceVolume");
+        QTEST(p.mirrorDiagrams, "mirror");
+        QCOMPARE(callerpreferences::parse(callerpreferences::format(p)), p);
+    }
+    void callerPreferences_writeThenRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(callerpreferences::FileName);
+        callerpreferences::Preferences p;
+        p.lastPattern = QStringLiteral("Two\nLines=true");
+        p.boardOpen = true;
+        p.speaker = QStringLiteral("English (America)");
+        p.beepVolume = 0;
+        QVERIFY(callerpreferences::write(path, p));
+        const callerpreferences::Preferences back = callerpreferences::read(path);
+        QCOMPARE(back.lastPattern, QStringLiteral("Two Lines=true"));
+        QCOMPARE(back.boardOpen, true);
+        QCOMPARE(back.speaker, p.speaker);
+        QCOMPARE(back.beepVolume, 0);
     }
 };
 
