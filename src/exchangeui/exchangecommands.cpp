@@ -126,7 +126,7 @@ QString ExchangeCommands::startFolder() const
 
 void ExchangeCommands::run(const QString &title, const QString &text,
                            std::function<void(const std::function<bool()> &)> work,
-                           std::function<void(bool)> then)
+                           const std::function<void(bool)> &then)
 {
     m_work = std::make_unique<BusyWork>(m_parts.window, title, text, std::move(work));
     connect(m_work.get(), &BusyWork::finished, this, [this, then](bool cancelled) {

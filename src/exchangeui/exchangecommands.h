@@ -65,7 +65,7 @@ private:
     void stored(const std::shared_ptr<Job> &job, bool cancelled);
     /// Runs `work` behind the busy box, then `then` with whether it was cancelled.
     void run(const QString &title, const QString &text,
-             std::function<void(const std::function<bool()> &)> work, std::function<void(bool)> then);
+             std::function<void(const std::function<bool()> &)> work, const std::function<void(bool)> &then);
     void end();
     QString startFolder() const;
 
