@@ -46,8 +46,11 @@ public:
         // The whole text first: a syntax problem anywhere is reported as such.
         {
             JsonCursor whole(m_json);
-            if (!whole.skipValue() || !whole.atEnd())
+            whole.setCancel(m_cancelled);
+            if (!whole.skipValue() || !whole.atEnd()) {
+                cancelled = whole.cancelled();
                 return fail(whole.syntaxProblem());
+            }
         }
         if (m_json.next() != JsonCursor::Kind::Object)
             return fail(QStringLiteral("this is not a Vantoro pattern file"));

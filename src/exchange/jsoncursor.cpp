@@ -55,6 +55,17 @@ bool JsonCursor::fail(qsizetype at, const QString &what)
     return false;
 }
 
+bool JsonCursor::stop()
+{
+    if (!m_isCancelled || ++m_sinceAsked < 16384)
+        return false;
+    m_sinceAsked = 0;
+    if (!m_isCancelled())
+        return false;
+    m_cancelled = true;
+    return !fail(m_pos, QStringLiteral("cancelled"));
+}
+
 void JsonCursor::skipBlanks()
 {
     while (m_pos < m_bytes.size() && isBlank(m_bytes.at(m_pos)))
@@ -97,6 +108,8 @@ bool JsonCursor::beginObject()
 bool JsonCursor::nextMember(QByteArray &key)
 {
     key.clear();
+    if (stop())
+        return false;
     skipBlanks();
     if (m_pos < m_bytes.size() && m_bytes.at(m_pos) == '}') {
         ++m_pos;
@@ -142,6 +155,8 @@ bool JsonCursor::beginArray()
 
 bool JsonCursor::nextElement()
 {
+    if (stop())
+        return false;
     skipBlanks();
     if (m_pos < m_bytes.size() && m_bytes.at(m_pos) == ']') {
         ++m_pos;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <functional>
 
 namespace vantoro::exchange {
 
@@ -16,6 +17,11 @@ public:
     enum class Kind { Null, Bool, Number, String, Array, Object, End, Bad };
 
     explicit JsonCursor(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    /// Asked now and then while lists and objects are read or passed over;
+    /// when it says so, reading ends as after a problem, and cancelled() is true.
+    void setCancel(std::function<bool()> isCancelled) { m_isCancelled = std::move(isCancelled); }
+    bool cancelled() const { return m_cancelled; }
 
     /// What the next value is (after blanks), without reading it.
     Kind next();
@@ -66,6 +72,10 @@ private:
     qsizetype m_pos = 0;
     QString m_problem;
     bool m_first = false; ///< the next member or element is the first one
+    bool stop();
+    std::function<bool()> m_isCancelled;
+    bool m_cancelled = false;
+    unsigned m_sinceAsked = 0;
 };
 
 } // namespace vantoro::exchange

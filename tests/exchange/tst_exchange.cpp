@@ -843,6 +843,21 @@ void TestExchange::cancelledImportStoresNothing()
     folder.write(QStringLiteral("set.vantoro-pattern"), file::toBytes(set));
     folder.write(QStringLiteral("set.csv"), csv::toBytes(set));
     QVERIFY(file::read(folder.file(QStringLiteral("set.vantoro-pattern")), [] { return true; }).cancelled);
+    // A Cancel while the file's text is gone through, after its characters were checked.
+    ExchangeSet big;
+    for (int p = 0; p < 20; ++p) {
+        Pattern pattern{QStringLiteral("B%1").arg(p), {}};
+        for (int i = 1; i <= 1000; ++i)
+            pattern.steps.append(Step{i, 1.0, QStringLiteral("x"), QVariant()});
+        big.patterns.append(pattern);
+    }
+    const QByteArray bigBytes = file::toBytes(big);
+    const int pieces = int(bigBytes.size() / (1024 * 1024)) + 1;
+    int asks = 0;
+    const file::ReadResult stopped = file::fromBytes(bigBytes, [&] { return ++asks > pieces; });
+    QVERIFY(stopped.cancelled);
+    QVERIFY(!stopped.ok);
+    QCOMPARE(asks, pieces + 1);
     QVERIFY(csv::read(folder.file(QStringLiteral("set.csv")), [] { return true; }).cancelled);
 }
 
