@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -76,6 +77,7 @@ private slots:
     void notAFileRefusedAtOnce();
     void csvFormulaRoundTrip_data();
     void csvFormulaRoundTrip();
+    void formulaFileExportedSafely();
     void csvLineEndsAndSeparators_data();
     void csvLineEndsAndSeparators();
     void csvProblemsStopAtTheLimit();
@@ -250,6 +252,25 @@ void TestHostileImports::csvFormulaRoundTrip()
     QVERIFY2(back.ok, qPrintable(back.problems.join(QLatin1Char('\n'))));
     QCOMPARE(back.set.patterns.first().name, text);
     QCOMPARE(back.set.patterns.first().steps.first().text.toString(), text);
+}
+
+void TestHostileImports::formulaFileExportedSafely()
+{
+    const file::ReadResult in = file::read(hostileFile(QStringLiteral("p18_formula.vantoro-pattern")));
+    QVERIFY2(in.ok, qPrintable(in.problem));
+    const QByteArray bytes = csv::toBytes(in.set);
+    // No cell starts as a formula (a CR at a cell's start that ends the line is the line's end).
+    const csv::ReadResult back = csv::fromBytes(bytes);
+    QVERIFY2(back.ok, qPrintable(back.problems.join(QLatin1Char('\n'))));
+    const QString text = QString::fromUtf8(bytes);
+    static const QRegularExpression formulaCell(QStringLiteral("(^|,|\\n)\"?([=+@\\t-]|\\r(?!\\n))"));
+    QVERIFY2(!text.contains(formulaCell), qPrintable(text));
+    QCOMPARE(back.set.patterns.size(), in.set.patterns.size());
+    for (qsizetype p = 0; p < in.set.patterns.size(); ++p) {
+        QCOMPARE(back.set.patterns.at(p).name, in.set.patterns.at(p).name);
+        for (qsizetype i = 0; i < in.set.patterns.at(p).steps.size(); ++i)
+            QCOMPARE(back.set.patterns.at(p).steps.at(i).text, in.set.patterns.at(p).steps.at(i).text);
+    }
 }
 
 void TestHostileImports::csvLineEndsAndSeparators_data()
