@@ -25,9 +25,9 @@ constexpr int MaxStepsPerPattern = 1000;
 constexpr int MaxPatternsPerFile = 1000;
 /// Bytes of one diagram picture.
 constexpr qsizetype MaxPictureBytes = 10 * 1024 * 1024;
-/// A step's duration in seconds: below 0 the steps grid refuses it as well.
+/// The shortest duration of a step in seconds: below it the steps grid refuses
+/// one as well. (The other limits of a step's numbers are in patterncore/patternschema.h.)
 constexpr double MinDuration = 0;
-constexpr double MaxDuration = 1e9;
 
 /// Why `name` is too long for a pattern's name; empty when it is not.
 QString nameProblem(const QString &name);

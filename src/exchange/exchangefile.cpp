@@ -2,6 +2,7 @@
 
 #include "exchange/exchangeio.h"
 #include "exchange/jsoncursor.h"
+#include "patterncore/patternschema.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -112,9 +113,8 @@ private:
         return cancelled;
     }
 
-    /// A number or null; `whole` asks for an integer within [lo, hi].
-    bool readNumber(const QString &place, QVariant &out, bool whole, double lo, double hi,
-                    bool stepNumber = false)
+    /// A number or null, within the limits of the step's number `which`.
+    bool readNumber(const QString &place, QVariant &out, schema::StepNumber which)
     {
         const qsizetype at = m_json.offset();
         out = QVariant();
@@ -123,11 +123,13 @@ private:
         double d = 0;
         if (!m_json.readNumber(d))
             return failAt(at, place, QStringLiteral("a number or null is expected"));
-        if (!std::isfinite(d) || d < lo || d > hi)
+        const schema::StepCheck check = schema::checkStep(which, d);
+        if (check.problem == schema::StepCheck::OutOfRange)
             return failAt(at, place, QStringLiteral("%1 is out of range").arg(shortest(d)));
-        if (whole && d != std::floor(d))
+        if (check.problem == schema::StepCheck::NotWhole)
             return failAt(at, place, QStringLiteral("a whole number is expected"));
-        if (whole || (stepNumber && d == std::floor(d) && std::fabs(d) < 9.0e15))
+        const bool whole = which == schema::StepNumber::Picture;
+        if (whole || (which == schema::StepNumber::Step && d == std::floor(d) && std::fabs(d) < 9.0e15))
             out = QVariant(qint64(d));
         else
             out = QVariant(d);
@@ -138,7 +140,7 @@ private:
     bool readDuration(const QString &place, QVariant &out)
     {
         const qsizetype at = m_json.offset();
-        if (!readNumber(place, out, false, -limits::MaxDuration, limits::MaxDuration))
+        if (!readNumber(place, out, schema::StepNumber::Duration))
             return false;
         if (!out.isNull() && out.toDouble() < limits::MinDuration)
             return failAt(at, place,
@@ -172,13 +174,13 @@ private:
             const QString place = where + QLatin1Char('.') + QString::fromUtf8(key);
             bool ok = true;
             if (key == "step")
-                ok = readNumber(place, out.step, false, -1e15, 1e15, true);
+                ok = readNumber(place, out.step, schema::StepNumber::Step);
             else if (key == "duration")
                 ok = readDuration(place, out.duration);
             else if (key == "text")
                 ok = readText(place, out.text, limits::MaxSpokenChars, limits::spokenProblem);
             else if (key == "picture")
-                ok = readNumber(place, out.picture, true, -32768, 32767);
+                ok = readNumber(place, out.picture, schema::StepNumber::Picture);
             else
                 ok = m_json.skipValue();
             if (!ok)
@@ -294,7 +296,7 @@ private:
             const qsizetype valueAt = m_json.offset();
             bool ok = true;
             if (key == "id") {
-                ok = readNumber(place, id, true, -32768, 32767);
+                ok = readNumber(place, id, schema::StepNumber::Picture);
             } else if (key == "description") {
                 ok = readText(place, out.description, MaxFileBytes,
                               limits::nameProblem); // as long as the file holds

@@ -115,6 +115,13 @@ FileBytes readWholeFile(const QString &path, qint64 maxBytes, const IsCancelled 
     }
 }
 
+QString readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
+{
+    FileBytes file = readWholeFile(path, maxBytes);
+    bytes = std::move(file.bytes);
+    return file.problem;
+}
+
 QString elided(const QString &text, int most)
 {
     if (text.size() <= most)

@@ -35,6 +35,8 @@ struct FileBytes {
 /// opened (nothing is read from it and nothing waits for it); a file that
 /// grows past `maxBytes` while it is read is refused as well.
 FileBytes readWholeFile(const QString &path, qint64 maxBytes, const IsCancelled &cancelled = {});
+/// The same into `bytes`; returns what went wrong, for the user, or an empty text.
+QString readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes);
 
 /// `text` cut to `most` characters with "..." after it, for a message.
 QString elided(const QString &text, int most = 40);

@@ -1,6 +1,7 @@
 #include "exchange/stepscsv.h"
 
 #include "exchange/exchangeio.h"
+#include "patterncore/patternschema.h"
 
 #include <QHash>
 #include <QLocale>
@@ -255,7 +256,7 @@ public:
             return;
         }
         Step s;
-        bool ok = number(rec, 1, s.step, false, -1e15, 1e15);
+        bool ok = number(rec, 1, s.step, schema::StepNumber::Step);
         ok = duration(rec, s.duration) && ok;
         const Cell &spoken = rec.cells.at(3);
         if (!(spoken.text.isEmpty() && !spoken.quoted)) {
@@ -266,7 +267,7 @@ public:
             }
             s.text = text;
         }
-        ok = number(rec, 4, s.picture, true, -32768, 32767) && ok;
+        ok = number(rec, 4, s.picture, schema::StepNumber::Picture) && ok;
         if (ok)
             append(rec.line, name, s);
     }
@@ -293,7 +294,7 @@ private:
         return true;
     }
 
-    bool number(const Record &rec, int index, QVariant &out, bool whole, double lo, double hi)
+    bool number(const Record &rec, int index, QVariant &out, schema::StepNumber which)
     {
         double d = 0;
         if (!parse(rec, index, out, d))
@@ -301,15 +302,12 @@ private:
         if (out.isNull())
             return true;
         const Cell &cell = rec.cells.at(index);
-        if (d < lo || d > hi || (whole && d != std::floor(d))) {
+        if (const schema::StepCheck check = schema::checkStep(which, d); !check.fits()) {
             m_problems.add(rec.line, cell.column,
-                           whole ? QStringLiteral("\"%1\" is not a whole number from %2 to %3")
-                                       .arg(elided(cell.text))
-                                       .arg(lo)
-                                       .arg(hi)
-                                 : QStringLiteral("\"%1\" is out of range").arg(elided(cell.text)));
+                           QStringLiteral("\"%1\" %2").arg(elided(cell.text), check.text));
             return false;
         }
+        const bool whole = which == schema::StepNumber::Picture;
         const bool integral = d == std::floor(d) && std::fabs(d) < 9.0e15;
         out = whole || (integral && cell.column == 2) ? QVariant(qint64(d)) : QVariant(d);
         return true;
@@ -329,9 +327,10 @@ private:
                 QStringLiteral("\"%1\" is below 0 seconds, which no step can take").arg(elided(cell.text)));
             return false;
         }
-        if (d > limits::MaxDuration) {
+        if (const schema::StepCheck check = schema::checkStep(schema::StepNumber::Duration, d);
+            !check.fits()) {
             m_problems.add(rec.line, cell.column,
-                           QStringLiteral("\"%1\" is out of range").arg(elided(cell.text)));
+                           QStringLiteral("\"%1\" %2").arg(elided(cell.text), check.text));
             return false;
         }
         out = d;
