@@ -140,22 +140,52 @@ void addMark(QVector<Shape> &shapes, QVector<Label> &labels, const Mark &mark, c
         labels.append({mark.label, p, mark.opposite ? -preferredSide(n) : preferredSide(n), d});
 }
 
-/// What a label must not cover: the outline of every shape painted so far.
-QPainterPath obstacles(const QVector<Shape> &shapes)
+/// What a label must not cover: the outline of every shape painted so far,
+/// one piece per shape, each with its bounds, so that a place for a label is
+/// only checked against what is near it (a figure of many rolls has many).
+class Obstacles
 {
-    QPainterPath all;
-    all.setFillRule(Qt::WindingFill);
-    for (const Shape &s : shapes) {
-        if (s.paint == Shape::Paint::Fill) {
-            all.addPath(s.path);
-        } else {
-            QPainterPathStroker stroker;
-            stroker.setWidth(penFor(s.paint).widthF() + 2);
-            all.addPath(stroker.createStroke(s.path));
+public:
+    explicit Obstacles(const QVector<Shape> &shapes)
+    {
+        m_pieces.reserve(shapes.size());
+        for (const Shape &s : shapes) {
+            if (s.paint == Shape::Paint::Fill) {
+                add(s.path);
+            } else {
+                QPainterPathStroker stroker;
+                stroker.setWidth(penFor(s.paint).widthF() + 2);
+                add(stroker.createStroke(s.path));
+            }
         }
     }
-    return all;
-}
+    void add(QPainterPath path)
+    {
+        path.setFillRule(Qt::WindingFill);
+        m_pieces.append({path.boundingRect(), path});
+    }
+    void addRect(const QRectF &rect)
+    {
+        QPainterPath path;
+        path.addRect(rect);
+        add(path);
+    }
+    bool intersects(const QRectF &rect) const
+    {
+        for (const Piece &p : m_pieces) {
+            if (p.bounds.intersects(rect) && p.path.intersects(rect))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    struct Piece {
+        QRectF bounds;
+        QPainterPath path;
+    };
+    QVector<Piece> m_pieces;
+};
 
 /// Puts each label beside its mark where it covers the fewest lines and
 /// other labels, trying both sides of the path and a little along it.
@@ -165,7 +195,7 @@ void placeLabels(QVector<Shape> &shapes, const QVector<Label> &labels)
         return;
     const QFont font = labelFont();
     const QFontMetricsF metrics(font);
-    QPainterPath taken = obstacles(shapes);
+    Obstacles taken(shapes);
     for (const Label &label : labels) {
         const QRectF box = metrics.tightBoundingRect(label.text);
         QRectF best;
