@@ -131,6 +131,62 @@ bool circleRolls(const QString &text, QVector<Turtle::CircleRoll> *out, QString 
 }
 } // namespace
 
+bool FigureScript::withinLimits(const QString &script, QString *error)
+{
+    if (script.size() > MaxCharacters)
+        return setError(error,
+                        QStringLiteral("The figure script is %1 characters long; it may be at most %2.")
+                            .arg(script.size())
+                            .arg(MaxCharacters));
+    // One pass over the characters: tokens are separated by blanks, and a
+    // comment runs from "#" to the end of its line.
+    qsizetype tokens = 0;
+    qsizetype tokenStart = -1;
+    bool inComment = false;
+    const auto endToken = [&](qsizetype end) {
+        if (tokenStart < 0)
+            return true;
+        const qsizetype length = end - tokenStart;
+        const qsizetype start = tokenStart;
+        tokenStart = -1;
+        ++tokens;
+        if (length > MaxTokenCharacters) {
+            const QString shown = script.mid(start, 12) + QStringLiteral("\u2026");
+            return setError(error,
+                            QStringLiteral("Token %1 (\"%2\") is %3 characters long; a token may be at "
+                                           "most %4.")
+                                .arg(tokens)
+                                .arg(shown)
+                                .arg(length)
+                                .arg(MaxTokenCharacters));
+        }
+        if (tokens > MaxTokens)
+            return setError(error,
+                            QStringLiteral("The figure script has more than %1 tokens.").arg(MaxTokens));
+        return true;
+    };
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        const QChar c = script.at(i);
+        if (c == QLatin1Char('\n')) {
+            inComment = false;
+            if (!endToken(i))
+                return false;
+        } else if (inComment) {
+            continue;
+        } else if (c == QLatin1Char('#')) {
+            if (!endToken(i))
+                return false;
+            inComment = true;
+        } else if (c.isSpace()) {
+            if (!endToken(i))
+                return false;
+        } else if (tokenStart < 0) {
+            tokenStart = i;
+        }
+    }
+    return endToken(script.size());
+}
+
 QString FigureScript::tokensOf(const QString &script)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
@@ -144,6 +200,8 @@ QString FigureScript::tokensOf(const QString &script)
 
 bool FigureScript::read(const QString &script, Figure *out, QString *error)
 {
+    if (!withinLimits(script, error))
+        return false;
     const QStringList parts = tokensOf(script).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const qsizetype or_ = parts.indexOf(QStringLiteral("or"));
     Figure figure;
@@ -163,6 +221,8 @@ bool FigureScript::read(const QString &script, Figure *out, QString *error)
 
 bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
 {
+    if (!withinLimits(tokens, error))
+        return false;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QStringList list = tokens.split(blanks, Qt::SkipEmptyParts);
     int heading = 0;
