@@ -261,14 +261,19 @@ QRectF extent(const QVector<Shape> &shapes)
 }
 } // namespace
 
-QImage ArestiRenderer::render(const Drawing &drawing, const QSize &size, const QColor &background)
+QImage ArestiRenderer::render(const Drawing &drawing, const QSize &size, const QColor &background,
+                              double weight)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(background);
+    weight = std::max(1.0, weight);
 
+    // Laid out on a canvas `weight` times smaller, then painted `weight` times
+    // larger: lines, marks and labels grow with the picture and stay sharp.
+    const QSizeF canvas = QSizeF(size) / weight;
     const QRectF figure = drawing.bounds();
-    const double wide = std::max(1.0, size.width() - 2 * FitMargin);
-    const double high = std::max(1.0, size.height() - 2 * FitMargin);
+    const double wide = std::max(1.0, canvas.width() - 2 * FitMargin);
+    const double high = std::max(1.0, canvas.height() - 2 * FitMargin);
     double scale = MaxScale;
     if (figure.width() > 0)
         scale = std::min(scale, wide / figure.width());
@@ -279,8 +284,8 @@ QImage ArestiRenderer::render(const Drawing &drawing, const QSize &size, const Q
     QVector<Shape> shapes = layout(drawing, scale);
     QRectF box = extent(shapes);
     for (int i = 0; i < 6; ++i) {
-        const double fit = std::min((size.width() - 2 * EdgePadding) / box.width(),
-                                    (size.height() - 2 * EdgePadding) / box.height());
+        const double fit = std::min((canvas.width() - 2 * EdgePadding) / box.width(),
+                                    (canvas.height() - 2 * EdgePadding) / box.height());
         if (fit >= 1.0)
             break;
         scale *= fit * 0.97;
@@ -290,7 +295,8 @@ QImage ArestiRenderer::render(const Drawing &drawing, const QSize &size, const Q
 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(QRectF(QPointF(0, 0), QSizeF(size)).center() - box.center());
+    painter.scale(weight, weight);
+    painter.translate(QRectF(QPointF(0, 0), canvas).center() - box.center());
     for (const Shape &s : shapes) {
         if (s.paint == Shape::Paint::Fill) {
             painter.fillPath(s.path, Ink);
@@ -305,29 +311,33 @@ QImage ArestiRenderer::render(const Drawing &drawing, const QSize &size, const Q
 }
 
 QImage ArestiRenderer::render(const Drawing &drawing, const Drawing &option, const QSize &size,
-                              const QColor &background)
+                              const QColor &background, double weight)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(background);
+    weight = std::max(1.0, weight);
     const int half = size.width() / 2;
     QPainter painter(&image);
-    painter.drawImage(0, 0, render(drawing, QSize(half, size.height()), Qt::transparent));
-    painter.drawImage(half, 0, render(option, QSize(size.width() - half, size.height()), Qt::transparent));
+    painter.drawImage(0, 0, render(drawing, QSize(half, size.height()), Qt::transparent, weight));
+    painter.drawImage(half, 0,
+                      render(option, QSize(size.width() - half, size.height()), Qt::transparent, weight));
     const QFont font = labelFont();
     const QString word = QStringLiteral("or");
     const QRectF box = QFontMetricsF(font).tightBoundingRect(word);
     QPainterPath text;
-    text.addText(QPointF(half - box.center().x(), EdgePadding - box.top()), font, word);
+    text.addText(QPointF(half / weight - box.center().x(), EdgePadding - box.top()), font, word);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(weight, weight);
     painter.fillPath(text, Ink);
     painter.end();
     return image;
 }
 
-QImage ArestiRenderer::render(const FigureScript::Figure &figure, const QSize &size, const QColor &background)
+QImage ArestiRenderer::render(const FigureScript::Figure &figure, const QSize &size, const QColor &background,
+                              double weight)
 {
-    return figure.hasOption ? render(figure.drawing, figure.option, size, background)
-                            : render(figure.drawing, size, background);
+    return figure.hasOption ? render(figure.drawing, figure.option, size, background, weight)
+                            : render(figure.drawing, size, background, weight);
 }
 
 namespace {
