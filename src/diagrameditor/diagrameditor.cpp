@@ -2,6 +2,7 @@
 
 #include "aresti/arestirenderer.h"
 #include "aresti/figurescript.h"
+#include "core/picturedecode.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
 #include "winsvc/messagebox.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,12 +21,15 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vantoro {
 
 namespace {
 
 const QString Title = QStringLiteral("Draw Diagram");
+/// A stored picture is decoded no larger than a preview can show it.
+constexpr QSize StoredLimit{2048, 2048};
 
 /// One button of the palette: what it says, what it inserts, what it is.
 struct Element {
@@ -241,8 +246,25 @@ void DiagramEditor::loadPicture(int id)
     m_loading = false;
     m_modified = false;
     // A picture loaded from a file, or from before scripts were kept, is
-    // shown as stored until the pilot types the figure.
-    m_stored = picture && !picture->script ? QImage::fromData(m_store.pictureBytes(id, &why)) : QImage();
+    // shown as stored until the pilot types the figure. It may be huge: it
+    // is decoded on the picture thread and shown when it is ready.
+    m_stored = QImage();
+    const quint64 job = ++m_storedJob;
+    if (picture && !picture->script) {
+        const QByteArray bytes = m_store.pictureBytes(id, &why);
+        if (!bytes.isEmpty()) {
+            auto *watcher = new QFutureWatcher<QImage>(this);
+            connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, job] {
+                watcher->deleteLater();
+                if (job != m_storedJob)
+                    return; // another picture was chosen meanwhile
+                m_stored = watcher->result();
+                redraw();
+            });
+            watcher->setFuture(QtConcurrent::run(
+                picturedecode::pool(), [bytes] { return picturedecode::decode(bytes, StoredLimit).image; }));
+        }
+    }
     redraw();
     if (m_readFailure.isFailure())
         m_errorLine->setText(m_readFailure.message());
@@ -279,8 +301,10 @@ void DiagramEditor::redraw()
     const QString script = m_script->toPlainText();
     aresti::FigureScript::Figure figure;
     QString error;
-    const bool empty = aresti::FigureScript::tokensOf(script).isEmpty();
-    const bool ok = !empty && aresti::FigureScript::read(script, &figure, &error);
+    // A script past the limits is not even split into its tokens.
+    const bool bounded = aresti::FigureScript::withinLimits(script, &error);
+    const bool empty = bounded && aresti::FigureScript::tokensOf(script).isEmpty();
+    const bool ok = bounded && !empty && aresti::FigureScript::read(script, &figure, &error);
     m_saveButton->setEnabled(ok);
     if (empty) {
         m_errorLine->setText(

@@ -10,16 +10,19 @@
 #include "testsupport.h"
 #include "winsvc/messagebox.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -177,6 +180,67 @@ private slots:
         QVERIFY(!r.hasScriptTable());
         QCOMPARE(r.value(QStringLiteral("SELECT Picture FROM Picture_List WHERE ID = 1")).toByteArray(),
                  test::imageBytes("PNG"));
+    }
+
+    // A script past the reader's limits is refused at once, with the limit
+    // it passed on the error line.
+    void scriptPastTheLimits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a token of 1 MB")
+            << QStringLiteral("L1 P") + QString(1 << 20, QLatin1Char('9'))
+            << QStringLiteral("The figure script is 1048580 characters long; it may be at most 20000.");
+        QString rolls;
+        for (int i = 0; i < aresti::FigureScript::MaxTokens + 1; ++i)
+            rolls += QStringLiteral("R ");
+        QTest::newRow("2,001 tokens")
+            << rolls << QStringLiteral("The figure script has more than 2000 tokens.");
+    }
+    void scriptPastTheLimits()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        DiagramEditor editor(path(), 1);
+        script(editor)->setPlainText(QStringLiteral("L2 P180 L2"));
+        const QImage drawn = editor.previewImage();
+        script(editor)->setPlainText(text);
+        QCOMPARE(errorLine(editor)->text(), message);
+        QVERIFY(!saveButton(editor)->isEnabled());
+        QCOMPARE(editor.previewImage(), drawn);
+    }
+
+    // A huge stored picture is decoded off the window's thread: the dialog
+    // opens at once and shows it when it is ready.
+    void hugeStoredPictureDecodedOffTheWindowThread()
+    {
+        QImage huge(5600, 5600, QImage::Format_RGB32);
+        huge.fill(Qt::white);
+        QPainter p(&huge);
+        p.fillRect(0, 0, 2800, 5600, Qt::blue);
+        p.end();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(huge.save(&buffer, "PNG"));
+        m_db->addPicture(3, QStringLiteral("Huge"), png);
+
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(5);
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start();
+        DiagramEditor editor(path(), 3);
+        QVERIFY(editor.storedImage().isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.storedImage().isNull(), 30000);
+        QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
+        const QImage stored = editor.storedImage();
+        QVERIFY(stored.width() <= 2048 && stored.height() <= 2048);
+        // The preview shows it: blue on the left, white on the right.
+        const QImage preview = editor.previewImage();
+        const int y = preview.height() / 2;
+        QCOMPARE(QColor(preview.pixel(preview.width() / 2 - 20, y)), QColor(Qt::blue));
+        QCOMPARE(QColor(preview.pixel(preview.width() / 2 + 20, y)), QColor(Qt::white));
     }
 
     // Save writes the picture drawn and the script; the table is made on the
