@@ -337,9 +337,7 @@ void DiagramEditor::insertToken(const QString &token)
     QString insert = token;
     if (at > 0 && !text.at(at - 1).isSpace())
         insert.prepend(QLatin1Char(' '));
-    if (at < text.size() && !text.at(at).isSpace())
-        insert.append(QLatin1Char(' '));
-    else if (at == text.size())
+    if (at == text.size() || !text.at(at).isSpace())
         insert.append(QLatin1Char(' '));
     cursor.insertText(insert);
     m_script->setTextCursor(cursor);

@@ -13,7 +13,7 @@ namespace vantoro::exchange::file {
 
 namespace {
 
-QJsonValue orNull(const QVariant &v, QJsonValue value)
+QJsonValue orNull(const QVariant &v, const QJsonValue &value)
 {
     return v.isNull() ? QJsonValue() : value;
 }

@@ -114,17 +114,9 @@ PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFact
                                                       twips::toPixels(MinimumTabsHeight) +
                                                       statusBar()->height());
 
-    CallingEngine *engine = &m_caller->engine();
-    connect(engine, &CallingEngine::maneuversTabShown, this, [this] {
-        m_tabs->setTabVisible(ManeuversPage, true);
-        m_tabs->setCurrentIndex(ManeuversPage);
-    });
-    connect(engine, &CallingEngine::maneuversTabHidden, this,
-            [this] { m_tabs->setTabVisible(ManeuversPage, false); });
     CallingCommands *commands = &m_caller->commands();
     connect(commands, &CallingCommands::patternChoiceMissing, this, &PatternWindow::showPatternChoiceMissing);
     connect(commands, &CallingCommands::stateChanged, this, &PatternWindow::followCallingState);
-    connect(engine, &CallingEngine::windowRestoreRequested, this, &PatternWindow::restoreWindowState);
     connect(m_caller, &PatternCaller::scheduleNotSaved, this, [this](const Failure &why) {
         const QString notice = QStringLiteral("Schedule not saved, calling follows it: ");
         m_scheduleNotice->setText(notice + why.description);
@@ -436,6 +428,18 @@ void PatternWindow::followCallingState(const CallingState &state)
         m_statusText->setText(state.statusText);
         m_statusText->setToolTip(QString()); // a failure's explanation went with its message
     }
+    // Each call of the schedule brings the diagrams to the front; the end of
+    // the pattern brings the window back from minimised or maximised.
+    if (state.scheduledCalls != m_scheduledCalls) {
+        m_scheduledCalls = state.scheduledCalls;
+        if (m_state.showDiagrams) {
+            m_tabs->setTabVisible(ManeuversPage, true);
+            m_tabs->setCurrentIndex(ManeuversPage);
+        }
+    }
+    if (state.finished && !m_finished)
+        restoreWindowState();
+    m_finished = state.finished;
     // The diagrams are there while a figure has been said; a call outside
     // the schedule brings them up as a scheduled call does.
     if (state.lastCalledRow < 0) {

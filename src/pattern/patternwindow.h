@@ -177,7 +177,9 @@ private:
 
     callerpreferences::Preferences m_preferences;
     bool m_unloaded = false;
-    int m_statusSerial = 0; ///< of the status text shown
+    int m_statusSerial = 0;   ///< of the status text shown
+    int m_scheduledCalls = 0; ///< of the calling state followed last
+    bool m_finished = false;  ///< the calling state followed last had run to its end
 };
 
 } // namespace vantoro

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "patterncore/callingstate.h"
+#include "patterncore/step.h"
 
 #include <QObject>
 #include <QString>
@@ -41,8 +42,8 @@ public:
     void tick();
     /// The Start/Stop command with the selector's text `choice`. During a
     /// teach run it ends the run; otherwise it checks the choice, ends
-    /// practice and starts or stops calling at `speedSliderValue`.
-    void startStop(const QString &choice, int speedSliderValue);
+    /// practice and starts or stops calling at `speedPercent`.
+    void startStop(const QString &choice, int speedPercent);
     /// Stops calling, practice and a teach run, back to the first step.
     void reset();
     /// The window unloads: everything stops, the steps stay where they are.
@@ -89,7 +90,8 @@ private:
     /// Fills the state from the steps and the engine, loads the diagrams it
     /// names and emits it.
     void publish();
-    QVariant valueAt(int row, const QString &field) const;
+    /// The step of `row`, nullptr when there is none.
+    const Step *stepAt(int row) const;
     qint16 diagramAt(int row) const;
     int flightSeconds() const;
     /// The step to start from when none was said: the current one, else the first.
@@ -101,6 +103,11 @@ private:
     int m_lastCalled = -1;
     QTimer m_practice;
     bool m_tickCalled = false;
+    bool m_finished = false; ///< the schedule has run to its end since the last command
+    int m_scheduledCalls = 0;
+    /// The row the schedule has just called, until publish() shows its diagrams.
+    static constexpr int NoScheduledCall = -2;
+    int m_scheduledRow = NoScheduledCall;
     QString m_lastCallSpoken; ///< the last call as the voice had it, markup included
 };
 

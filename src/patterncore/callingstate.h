@@ -47,6 +47,11 @@ struct CallingState {
     int statusSerial = 0;
     /// The last call said, as the status bar showed it (what Repeat says).
     QString lastCallText;
+    /// True once the schedule has called its last step and calling ended by
+    /// itself; false again with the next command (a start, a reset, a call).
+    bool finished = false;
+    /// Rises with every step the schedule calls (not with other calls).
+    int scheduledCalls = 0;
 
     bool isCalling() const { return mode == Mode::Calling; }
     /// True while a figure is being flown to a call (calling, practising, teaching).

@@ -179,7 +179,7 @@ bool DataSource::writeRow(int row, FieldValues values)
         // Another program deleted the row; a batch still holds its values.
         if (m_batch)
             keep();
-        return fail(UpdateFailed, tr("the record no longer exists in the database."));
+        return fail(UpdateFailed, QStringLiteral("the record no longer exists in the database."));
     }
     keep();
     if (!m_batch)
@@ -192,7 +192,8 @@ bool DataSource::addRow(const QHash<QString, QVariant> &values)
     if (!isUpdatable())
         return fail(m_hasRecordSet ? NotUpdatable : NoRecordSet);
     if (m_batch)
-        return fail(TransactionFailed, tr("rows cannot be added while a schedule is being written."));
+        return fail(TransactionFailed,
+                    QStringLiteral("rows cannot be added while a schedule is being written."));
     QStringList names;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         if (fieldIndex(it.key()) < 0)
@@ -250,7 +251,8 @@ bool DataSource::deleteRow(int row)
     if (!isUpdatable())
         return fail(m_hasRecordSet ? NotUpdatable : NoRecordSet);
     if (m_batch)
-        return fail(TransactionFailed, tr("rows cannot be deleted while a schedule is being written."));
+        return fail(TransactionFailed,
+                    QStringLiteral("rows cannot be deleted while a schedule is being written."));
     if (row < 0 || row >= m_rows.size())
         return fail(NoCurrentRow);
     QSqlQuery *q =
@@ -282,7 +284,7 @@ bool DataSource::beginBatch()
     if (!m_hasRecordSet)
         return fail(NoRecordSet);
     if (m_batch)
-        return fail(TransactionFailed, tr("a batch is already open."));
+        return fail(TransactionFailed, QStringLiteral("a batch is already open."));
     m_batch = true;
     m_batchToFile = false;
     m_batchFailure = Failure();
@@ -314,7 +316,7 @@ void DataSource::abandonBatchTransaction(const Failure &why)
 bool DataSource::commitBatch()
 {
     if (!m_batch)
-        return fail(TransactionFailed, tr("no batch is open."));
+        return fail(TransactionFailed, QStringLiteral("no batch is open."));
     if (m_batchToFile) {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         for (QSqlQuery *q : std::as_const(m_prepared))

@@ -204,6 +204,70 @@ private slots:
         QCOMPARE(s.nextFigureText, QStringLiteral("Roll"));
     }
 
+    // Each call of the schedule reads the diagram called and the one after
+    // it; after the last step the next is none, and the state says the
+    // pattern has run to its end.
+    void scheduledCalls_readTheDiagrams()
+    {
+        Rig rig;
+        QStringList current, next;
+        QObject::connect(&rig.caller.currentDiagram(), &DataSource::refreshed,
+                         [&] { current << rig.caller.currentDiagram().recordSource(); });
+        QObject::connect(&rig.caller.nextDiagram(), &DataSource::refreshed,
+                         [&] { next << rig.caller.nextDiagram().recordSource(); });
+        rig.run("start");
+        QList<int> serials;
+        for (int t = 0; t < 30 && rig.caller.engine().isCalling(); ++t) {
+            rig.run("tick1");
+            if (serials.isEmpty() || serials.last() != rig.caller.commands().state().scheduledCalls)
+                serials << rig.caller.commands().state().scheduledCalls;
+            QCOMPARE(rig.caller.commands().state().finished, !rig.caller.engine().isCalling());
+        }
+        QCOMPARE(current, QStringList({queries::onePicture(11), queries::onePicture(12),
+                                       queries::onePicture(13), queries::onePicture(14)}));
+        QCOMPARE(next, QStringList({queries::onePicture(12), queries::onePicture(13), queries::onePicture(14),
+                                    queries::onePicture(0)}));
+        QCOMPARE(serials, (QList<int>{1, 2, 3, 4}));
+        QVERIFY(rig.caller.commands().state().finished);
+        QCOMPARE(rig.caller.commands().state().lastCalledRow, -1);
+
+        // With no steps the first tick calls nothing and ends.
+        QVERIFY(rig.caller.choosePattern(QStringLiteral("no such pattern")));
+        current.clear();
+        next.clear();
+        rig.caller.engine().startStopCalling(0);
+        rig.run("tick1");
+        QCOMPARE(current, QStringList({queries::onePicture(0)}));
+        QCOMPARE(next, QStringList({queries::onePicture(0)}));
+        QVERIFY(rig.caller.commands().state().finished);
+    }
+
+    // The end of the pattern stays told until the next command that calls,
+    // starts or resets.
+    void finished_data()
+    {
+        QTest::addColumn<QString>("commands");
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("end of the pattern") << "start tick20" << true;
+        QTest::newRow("repeat") << "start tick20 repeat" << true;
+        QTest::newRow("a new start") << "start tick20 start" << false;
+        QTest::newRow("reset") << "start tick20 reset" << false;
+        QTest::newRow("step forward") << "start tick20 fwd" << false;
+        QTest::newRow("announce") << "start tick20 announce" << false;
+        QTest::newRow("teach run") << "start tick20 teach" << false;
+        QTest::newRow("stopped before the end") << "start tick19 start" << false;
+    }
+    void finished()
+    {
+        QFETCH(QString, commands);
+        QFETCH(bool, finished);
+        Rig rig;
+        for (const QString &word : commands.split(' ', Qt::SkipEmptyParts))
+            rig.run(word);
+        QCOMPARE(rig.caller.commands().state().finished, finished);
+        QCOMPARE(rig.emitted.last().finished, finished);
+    }
+
     void patternChoiceIsChecked_data()
     {
         QTest::addColumn<QString>("choice");

@@ -654,14 +654,23 @@ private slots:
         PatternWindow *w = f.open();
         w->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(w));
+        f.child<QCheckBox>("chkShowArestiDiagram")->setChecked(true);
         f.choosePattern("Pilot's Warm-up");
         f.triggerMenu("mnuStartStop");
-        for (int i = 0; i < 19; ++i)
+        fireTimer(w->caller().tickTimer()); // Loop
+        QCOMPARE(f.tabs()->currentIndex(), 1);
+        // Each call of the schedule brings the diagrams back to the front.
+        f.tabs()->setCurrentIndex(3);
+        for (int i = 1; i < 6; ++i)
+            fireTimer(w->caller().tickTimer());
+        QCOMPARE(f.tabs()->currentIndex(), 1); // Roll
+        for (int i = 6; i < 19; ++i)
             fireTimer(w->caller().tickTimer());
         QVERIFY(w->windowState() & Qt::WindowMaximized);
         fireTimer(w->caller().tickTimer()); // Landing, the last step
         QVERIFY(!w->caller().engine().isCalling());
         QVERIFY(!(w->windowState() & Qt::WindowMaximized));
+        QVERIFY(!f.tabs()->isTabVisible(1));
         QCOMPARE(w->caller().steps().currentRow(), 0);
     }
 
