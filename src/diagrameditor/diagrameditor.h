@@ -84,6 +84,7 @@ private:
     QImage m_preview;
     QImage m_stored;         ///< the stored picture of a picture without a script
     quint64 m_storedJob = 0; ///< the decode of the picture chosen last
+    QString m_loadNotice;    ///< why the stored script was not loaded, until the pilot types
 
     QComboBox *m_pictureChoice = nullptr;
     QLineEdit *m_name = nullptr;

@@ -11,8 +11,10 @@
 #include "winsvc/messagebox.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -183,31 +185,55 @@ private slots:
     }
 
     // A script past the reader's limits is refused at once, with the limit
-    // it passed on the error line.
+    // it passed on the error line; text that would make it longer than a
+    // script may be is not even taken into the box (laying out a line of a
+    // megabyte takes the text box many seconds at every change).
     void scriptPastTheLimits_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("stored"); // kept with the picture, else pasted
+        QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("message");
-        QTest::newRow("a token of 1 MB")
-            << QStringLiteral("L1 P") + QString(1 << 20, QLatin1Char('9'))
-            << QStringLiteral("The figure script is 1048580 characters long; it may be at most 20000.");
-        QString rolls;
-        for (int i = 0; i < aresti::FigureScript::MaxTokens + 1; ++i)
-            rolls += QStringLiteral("R ");
-        QTest::newRow("2,001 tokens")
-            << rolls << QStringLiteral("The figure script has more than 2000 tokens.");
+        const QString drawn = QStringLiteral("L2 P180 L2");
+        const QString huge = QStringLiteral("L1 P") + QString(1 << 20, QLatin1Char('9'));
+        QTest::newRow("a token of 1 MB pasted")
+            << huge << false << drawn
+            << QStringLiteral(
+                   "Not inserted: the figure script would be 1048590 characters long; it may be at "
+                   "most 20000.");
+        QTest::newRow("a stored token of 1 MB")
+            << huge << true << QString()
+            << QStringLiteral("The stored figure script is 1048580 characters long; it may be at most 20000. "
+                              "Type the figure anew.");
+        const QString rolls = QStringLiteral(" R").repeated(aresti::FigureScript::MaxTokens - 2);
+        QTest::newRow("2,001 tokens pasted")
+            << rolls << false << drawn + rolls
+            << QStringLiteral("The figure script has more than 2000 tokens.");
     }
     void scriptPastTheLimits()
     {
         QFETCH(QString, text);
+        QFETCH(bool, stored);
+        QFETCH(QString, shown);
         QFETCH(QString, message);
+        if (stored) {
+            m_db->exec(
+                QStringLiteral("CREATE TABLE Figure_Script (Picture_ID integer primary key, Script text)"));
+            m_db->exec(QStringLiteral("INSERT INTO Figure_Script VALUES (1, '%1')").arg(text));
+        }
         DiagramEditor editor(path(), 1);
-        script(editor)->setPlainText(QStringLiteral("L2 P180 L2"));
-        const QImage drawn = editor.previewImage();
-        script(editor)->setPlainText(text);
+        if (!stored) {
+            script(editor)->setPlainText(QStringLiteral("L2 P180 L2"));
+            const QImage drawn = editor.previewImage();
+            script(editor)->moveCursor(QTextCursor::End);
+            QGuiApplication::clipboard()->setText(text);
+            script(editor)->paste();
+            QCOMPARE(editor.previewImage(), drawn);
+        }
+        QCOMPARE(script(editor)->toPlainText(), shown);
         QCOMPARE(errorLine(editor)->text(), message);
-        QVERIFY(!saveButton(editor)->isEnabled());
-        QCOMPARE(editor.previewImage(), drawn);
+        // A paste refused leaves the figure as it was, which can still be saved.
+        QCOMPARE(saveButton(editor)->isEnabled(), shown == QStringLiteral("L2 P180 L2"));
     }
 
     // A huge stored picture is decoded off the window's thread: the dialog
