@@ -2,6 +2,7 @@
 #include "core/monotonicticker.h"
 #include "core/programfolder.h"
 #include "exchange/accessconversion.h"
+#include "exchange/conversionprocess.h"
 #include "exchangeui/accessoffer.h"
 #include "exchangeui/exchangecommands.h"
 #include "exchangeui/filedialogs.h"
@@ -41,6 +42,7 @@ struct Fixture {
     explicit Fixture(const QByteArray &accessFile = QByteArray(), QList<msgbox::Answer> answers = {})
     {
         boxes.answers = answers;
+        exchange::ConversionProcess::setProgram(QStringLiteral(VANTORO_CONVERT_PROGRAM));
         if (!accessFile.isEmpty()) {
             dir.write(queries::DatabaseFileName, accessFile);
         } else {
