@@ -1,5 +1,6 @@
 #include "aresti/arestirenderer.h"
 #include "aresti/figurescript.h"
+#include "boardtesting.h"
 #include "callboard/boardfigures.h"
 #include "callboard/boardlayout.h"
 #include "callboard/boardsettings.h"
@@ -15,12 +16,8 @@
 #include "testsupport.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLineEdit>
-#include <QPainter>
 #include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -58,24 +55,8 @@ struct Rig {
         caller->choosePattern(QStringLiteral("Pilot's Warm-up"));
     }
     CallingCommands &commands() { return caller->commands(); }
-    /// Keeps `script` beside picture `id`, as Draw Diagram does.
-    void addScript(int id, const QString &script) const
-    {
-        db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Figure_Script (Picture_ID integer primary key, "
-                                "Script text)"));
-        db->exec(
-            QStringLiteral("INSERT OR REPLACE INTO Figure_Script VALUES (%1, '%2')").arg(id).arg(script));
-    }
+    void addScript(int id, const QString &script) const { test::addScript(*db, id, script); }
 };
-
-/// The figure `number` once the picture thread has made it at `size`.
-QImage readyImage(BoardFigures &figures, qint16 number, QSize size)
-{
-    figures.image(number, size);
-    if (!QTest::qWaitFor([&] { return !figures.isPending(number); }, 20000))
-        return {}; // never ready: the test's comparison fails
-    return figures.image(number, size);
-}
 
 /// The pixels fully inked, and those partly covered (the soft edge of a line).
 struct Ink {
@@ -97,16 +78,6 @@ Ink inkOf(const QImage &image)
         }
     }
     return {full, edge};
-}
-
-/// The script of the audit's pattern whose second picture has 2,000 tokens.
-QString scriptBomb()
-{
-    QFile file(QStringLiteral(VANTORO_CALLBOARD_DATA "/p19_scriptbomb.vantoro-pattern"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QJsonArray pictures = QJsonDocument::fromJson(file.readAll())[QStringLiteral("pictures")].toArray();
-    return pictures.at(1)[QStringLiteral("script")].toString();
 }
 
 } // namespace
@@ -203,30 +174,6 @@ private slots:
         QCOMPARE(board.callText(), QStringLiteral("Ready"));
     }
 
-    // The figure is drawn from its script where there is one, at the size asked for.
-    void figuresFromScriptOrPicture()
-    {
-        Rig rig;
-        // With a comment, as the starter scripts have them.
-        rig.addScript(11, QStringLiteral("# a loop\nL2 P360 L2"));
-        rig.addScript(13, QStringLiteral("this is no script"));
-        BoardFigures figures;
-        figures.setDatabase(rig.db->path());
-        QVERIFY(figures.isScripted(11));
-        QVERIFY(!figures.isScripted(12));
-        QVERIFY(!figures.isScripted(13)); // an unreadable script: the picture
-        const QImage drawn = readyImage(figures, 11, QSize(900, 700));
-        QCOMPARE(drawn.size(), QSize(900, 700));
-        // The stored picture (200 x 100) scaled up with its aspect kept.
-        QCOMPARE(readyImage(figures, 12, QSize(900, 700)).size(), QSize(900, 450));
-        QCOMPARE(readyImage(figures, 13, QSize(300, 300)).size(), QSize(300, 150));
-        // Asked at a new size, the figure drawn before serves until the new one is ready.
-        QCOMPARE(figures.image(12, QSize(400, 400)).size(), QSize(900, 450));
-        QCOMPARE(readyImage(figures, 12, QSize(400, 400)).size(), QSize(400, 200));
-        QVERIFY(figures.image(99, QSize(300, 300)).isNull());
-        QVERIFY(figures.image(0, QSize(300, 300)).isNull());
-    }
-
     // On a full-HD board the figure is drawn at the size shown: its lines are
     // as crisp as in the caller's boxes, not a small drawing enlarged.
     void sharpOnALargeBoard()
@@ -258,58 +205,6 @@ private slots:
         const qint64 sharpInk = sharp.full + sharp.edge, blurredInk = blurred.full + blurred.edge;
         QVERIFY2(sharpInk > blurredInk * 6 / 10 && sharpInk < blurredInk * 14 / 10,
                  qPrintable(QStringLiteral("%1 against %2").arg(sharpInk).arg(blurredInk)));
-    }
-
-    // Decoding a huge picture and drawing a long script happen off the
-    // window's thread: it goes on ticking, and the board shows the figure
-    // once it is ready.
-    void slowFiguresOffTheWindowThread_data()
-    {
-        QTest::addColumn<QString>("script"); // empty: a huge stored picture
-        QTest::newRow("5600 x 5600 PNG") << QString();
-        QTest::newRow("script of 2,000 tokens") << scriptBomb();
-    }
-    void slowFiguresOffTheWindowThread()
-    {
-        QFETCH(QString, script);
-        Rig rig;
-        if (script.isEmpty()) {
-            QImage huge(5600, 5600, QImage::Format_RGB32);
-            huge.fill(Qt::white);
-            QPainter p(&huge);
-            p.setPen(QPen(Qt::black, 40));
-            p.drawEllipse(400, 400, 4800, 4800);
-            p.end();
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            QVERIFY(huge.save(&buffer, "PNG"));
-            rig.db->exec(QStringLiteral("DELETE FROM Picture_List WHERE ID = 11"));
-            rig.db->addPicture(11, QStringLiteral("huge"), png);
-        } else {
-            QCOMPARE(script.split(QLatin1Char(' ')).size(), aresti::FigureScript::MaxTokens);
-            rig.addScript(11, script);
-        }
-        BoardFigures figures;
-        figures.setDatabase(rig.db->path());
-        int ticks = 0;
-        QTimer ticker;
-        ticker.setInterval(5);
-        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
-        ticker.start();
-        bool ready = false;
-        connect(&figures, &BoardFigures::imageReady, [&ready] { ready = true; });
-
-        const QSize size(1200, 560);
-        QVERIFY(figures.image(11, size).isNull());
-        QVERIFY(figures.isPending(11));
-        QTRY_VERIFY_WITH_TIMEOUT(ready, 30000);
-        QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
-        const QImage image = figures.image(11, size);
-        QVERIFY(!figures.isPending(11));
-        QVERIFY(!image.isNull());
-        QVERIFY(image.width() <= size.width() && image.height() <= size.height());
-        QVERIFY(image.width() == size.width() || image.height() == size.height());
     }
 
     // Mirrored, every figure is flipped left to right; the stored one exactly.
