@@ -9,6 +9,7 @@
 #include "handsfree/handsfree.h"
 #include "pattern/patternwindow.h"
 #include "pattern/picturebox.h"
+#include "patterncore/callingcommands.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
@@ -39,21 +40,22 @@ struct Application::Components {
     }
     SponsorHost sponsor;
     HandsFree handsFree;
-    QPointer<TimerWindow> timer;
+    /// Deletes itself when it closes.
     QPointer<PatternWindow> pattern;
+    /// Declared last, so that it goes first: before the beep, the sponsor
+    /// host and hands-free control it uses.
+    std::unique_ptr<TimerWindow> timer;
 };
 
 Application::Application() : m_components(std::make_unique<Components>(*this)) {}
 
-Application::~Application()
-{
-    delete m_components->timer;
-}
+Application::~Application() = default;
 
 void Application::start()
 {
-    auto *timer = new TimerWindow(m_state, *this, [this] { m_components->beep().beep(); });
-    m_components->timer = timer;
+    m_components->timer =
+        std::make_unique<TimerWindow>(m_state, *this, [this] { m_components->beep().beep(); });
+    TimerWindow *timer = m_components->timer.get();
     QObject::connect(timer, &TimerWindow::unloaded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(timer, &TimerWindow::helpRequested, timer, [timer] { showHelp(timer); });
     QObject::connect(timer, &TimerWindow::aboutRequested, timer,
@@ -71,7 +73,7 @@ void Application::start()
 
 QWidget *Application::timerWindow() const
 {
-    return m_components->timer;
+    return m_components->timer.get();
 }
 QWidget *Application::patternWindow() const
 {
@@ -97,13 +99,14 @@ void Application::showPatternWindow()
     pictures.pictureList = &w->caller().pictureList();
     pictures.commitGridEdit = [w] { w->commitPictureGridEdit(); };
     pictures.showPicture = [w](const QByteArray &) { w->libraryPicture()->reload(); };
-    pictures.callingTimer = w->caller().tickTimer();
+    pictures.stopCalling = [w] { w->caller().commands().reset(); };
     auto *library = new PictureLibrary(pictures, w);
     QObject::connect(w->loadPictureButton(), &QAbstractButton::clicked, library,
                      &PictureLibrary::loadPictureClicked);
 
-    // The call board is a window of the caller's own, closed with it.
-    QObject::connect(w, &PatternWindow::callBoardRequested, w, [w] {
+    // The call board is a window of the caller's own, closed with it. The
+    // caller remembers whether it was open, and asks for it again at its load.
+    auto openBoard = [w] {
         CallBoard *board = w->findChild<CallBoard *>(QString(), Qt::FindDirectChildrenOnly);
         if (!board) {
             board = new CallBoard(w->caller(), w);
@@ -112,10 +115,13 @@ void Application::showPatternWindow()
             board->setMirrorDiagrams(w->preferences().mirrorDiagrams);
             QObject::connect(board, &CallBoard::mirrorDiagramsChanged, w, &PatternWindow::setMirrorDiagrams);
             QObject::connect(w, &PatternWindow::mirrorDiagramsChanged, board, &CallBoard::setMirrorDiagrams);
+            QObject::connect(board, &CallBoard::closed, w, [w] { w->preferences().boardOpen = false; });
         }
         board->show();
         board->raise();
-    });
+        w->preferences().boardOpen = true;
+    };
+    QObject::connect(w, &PatternWindow::callBoardRequested, w, openBoard);
 
     QObject::connect(w, &PatternWindow::drawDiagramRequested, w, [w](int pictureId) {
         DiagramEditor::open(w, w->caller().pictureList().databaseName(), pictureId,

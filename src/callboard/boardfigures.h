@@ -16,8 +16,8 @@ namespace vantoro {
 /// The figures the call board shows, by diagram number, at any size: drawn
 /// from the figure's script where the database has one, at the size shown, so
 /// that they are sharp however large; otherwise the stored picture, decoded
-/// no larger than shown with its aspect kept. Reads the database through a
-/// read-only connection of its own and keeps what it read until forget().
+/// no larger than shown with its aspect kept. Reads the database read-only
+/// through the figure script store and keeps what it read until forget().
 ///
 /// Drawing and decoding run on the picture thread, never on the window's:
 /// image() gives what is ready (a figure drawn at another size while the new
@@ -32,7 +32,7 @@ public:
     /// with lines and marks of their usual width; larger, in proportion.
     static constexpr double PlainHeight = 200;
 
-    BoardFigures();
+    BoardFigures() = default;
     ~BoardFigures() override;
 
     /// The database to read from; a new one forgets what was read.
@@ -70,12 +70,9 @@ private:
         std::shared_ptr<std::atomic<quint64>> wanted = std::make_shared<std::atomic<quint64>>(0);
     };
     Figure &figure(qint16 number);
-    bool open();
     void startWork(qint16 number, Figure &f);
 
     QString m_path;
-    QString m_connection;
-    bool m_opened = false;
     bool m_mirrored = false;
     QHash<qint16, Figure> m_figures;
     quint64 m_lastJob = 0;

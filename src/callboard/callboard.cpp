@@ -8,6 +8,7 @@
 #include "patterncore/patterncaller.h"
 #include "winsvc/settingssave.h"
 #include "winsvc/windoweffects.h"
+#include "winsvc/windoweffectsupport.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,8 +16,10 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -153,12 +156,27 @@ CallBoard::CallBoard(PatternCaller &caller, QWidget *parent) : QWidget(parent, Q
     m_opacitySlider->setToolTip(QStringLiteral("Opacity while translucent"));
     row->addWidget(m_opacitySlider);
     row->addStretch(1);
+    // Calling on from the figure said last, as the Continue command does.
+    auto *resume = new QPushButton(QStringLiteral("Continue"), options);
+    resume->setObjectName(QStringLiteral("cmdBoardContinue"));
+    resume->setToolTip(QStringLiteral("Continue calling from here"));
+    resume->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(resume);
+    connect(resume, &QPushButton::clicked, this, [this] { m_caller.commands().continueCalling(); });
+    // Below the options: wrapped where the board is narrow, so the line
+    // never sets the board's width.
+    m_effectsNote = new QLabel(this);
+    m_effectsNote->setObjectName(QStringLiteral("lblBoardWindowEffects"));
+    m_effectsNote->setWordWrap(true);
+    m_effectsNote->setContentsMargins(8, 0, 8, 4);
+    m_effectsNote->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_view, 1);
     layout->addWidget(options);
+    layout->addWidget(m_effectsNote);
 
     connect(m_darkOption, &QCheckBox::toggled, this, [this](bool on) {
         m_settings.dark = on;
@@ -241,6 +259,9 @@ void CallBoard::load()
     m_darkOption->setChecked(stored.dark);
     m_onTopOption->setChecked(stored.onTop);
     m_translucentOption->setChecked(stored.translucent);
+    // What the desktop cannot do is greyed, with a line that says why.
+    showWindowEffectSupport(windowEffectSupport(), m_onTopOption, m_translucentOption, m_opacitySlider,
+                            m_effectsNote);
     applyLook();
 }
 
@@ -265,6 +286,7 @@ void CallBoard::closeEvent(QCloseEvent *event)
 {
     save(true);
     event->accept();
+    emit closed();
 }
 
 void CallBoard::showEvent(QShowEvent *event)
@@ -292,6 +314,9 @@ void CallBoard::applyLook()
     pal.setColor(QPalette::Mid, look.dim);
     pal.setColor(QPalette::Dark, m_settings.dark ? look.text : look.dim);
     pal.setColor(QPalette::Shadow, m_settings.dark ? look.text : look.dim);
+    // An option the desktop cannot carry out is greyed.
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, look.dim);
+    pal.setColor(QPalette::Disabled, QPalette::Text, look.dim);
     setPalette(pal);
     setAutoFillBackground(true);
     m_view->update();
@@ -300,7 +325,9 @@ void CallBoard::applyLook()
 void CallBoard::follow(const CallingState &state)
 {
     m_state = state;
-    const QString position = positionText();
+    // The title names the figure flown, not the one to come.
+    const bool flown = state.lastCalledRow >= 0 || state.finishedRow >= 0;
+    const QString position = flown ? positionText() : QString();
     setWindowTitle(position.isEmpty() ? BoardTitle : BoardTitle + QStringLiteral(" - ") + position);
     m_view->update();
 }
@@ -309,16 +336,32 @@ void CallBoard::follow(const CallingState &state)
 
 QString CallBoard::callText() const
 {
+    // What a command from the controls had to say stands where the pilot looks.
+    if (!m_state.notice.isEmpty())
+        return m_state.notice;
     if (m_state.lastCalledRow >= 0)
         return m_state.lastFigureText;
+    // After the last call its figure is flown to the end of the schedule.
+    if (m_state.finishedRow >= 0) {
+        if (m_state.finishSecondsLeft > 0)
+            return m_state.lastFigureText;
+        return QStringLiteral("Finished - %1 flown").arg(clock(m_state.elapsedSeconds));
+    }
     return m_state.figureCount > 0 ? QStringLiteral("Ready") : QStringLiteral("No figures to call");
 }
 
 QString CallBoard::positionText() const
 {
-    if (m_state.lastCalledRow < 0)
-        return {};
-    return QStringLiteral("%1 of %2").arg(m_state.lastCalledRow + 1).arg(m_state.figureCount);
+    if (m_state.lastCalledRow >= 0)
+        return QStringLiteral("%1 of %2").arg(m_state.lastCalledRow + 1).arg(m_state.figureCount);
+    if (m_state.finishedRow >= 0)
+        return m_state.finishSecondsLeft > 0
+                   ? QStringLiteral("%1 of %2").arg(m_state.finishedRow + 1).arg(m_state.figureCount)
+                   : QString();
+    // Before the first call: the figure the next command calls.
+    if (m_state.nextRow >= 0)
+        return QStringLiteral("Next: %1 of %2").arg(m_state.nextRow + 1).arg(m_state.figureCount);
+    return {};
 }
 
 QString CallBoard::countdownText() const
@@ -335,7 +378,9 @@ QString CallBoard::countdownText() const
         return seconds > 0 ? which + QStringLiteral(" in %1 s").arg(seconds) : which + QStringLiteral(" now");
     }
     case CallingState::Mode::Practising:
-        return QStringLiteral("Practising: the call repeats");
+        return m_state.practiseSecondsLeft > 0
+                   ? QStringLiteral("Practise - again in %1 s").arg(m_state.practiseSecondsLeft)
+                   : QStringLiteral("Practise - again now");
     case CallingState::Mode::Teaching:
         return QStringLiteral("Teaching: tap at the end of the figure");
     case CallingState::Mode::Idle:
@@ -343,11 +388,19 @@ QString CallBoard::countdownText() const
     }
     if (m_state.lastCalledRow >= 0)
         return QStringLiteral("Calling stopped");
-    return m_state.nextRow >= 0 ? QStringLiteral("First figure: ") + m_state.nextFigureText : QString();
+    if (m_state.finishedRow >= 0)
+        return m_state.finishSecondsLeft > 0
+                   ? QStringLiteral("Last figure - %1 s to go").arg(m_state.finishSecondsLeft)
+                   : QString();
+    return m_state.nextRow >= 0 ? QStringLiteral("Next figure: ") + m_state.nextFigureText : QString();
 }
 
 double CallBoard::countdownFraction() const
 {
+    if (m_state.finishedRow >= 0 && m_state.finishSecondsLeft > 0) {
+        const int span = qMax(1, m_state.flightSeconds - m_state.lastDueSecond);
+        return qBound(0.0, double(m_state.finishSecondsLeft) / span, 1.0);
+    }
     if (!m_state.isCalling() || m_state.nextRow < 0 || m_state.nextDueSecond < 0)
         return -1;
     const int span = qMax(1, m_state.nextDueSecond - m_state.lastDueSecond);
@@ -356,7 +409,8 @@ double CallBoard::countdownFraction() const
 
 QString CallBoard::flightText() const
 {
-    if (!m_state.isCalling())
+    const bool lastFigureFlown = m_state.finishedRow >= 0 && m_state.finishSecondsLeft > 0;
+    if (!m_state.isCalling() && !lastFigureFlown)
         return {};
     QString text = QStringLiteral("Elapsed ") + clock(m_state.elapsedSeconds);
     if (m_state.flightSeconds > 0)
@@ -371,8 +425,9 @@ QString CallBoard::nextText() const
 
 qint16 CallBoard::largeDiagram() const
 {
-    // Before the first call: the figure that is flown first.
-    return m_state.lastCalledRow >= 0 ? m_state.lastDiagram : m_state.nextDiagram;
+    // Before the first call: the figure the next command calls; after the
+    // end: the last one.
+    return m_state.lastCalledRow >= 0 || m_state.finishedRow >= 0 ? m_state.lastDiagram : m_state.nextDiagram;
 }
 
 qint16 CallBoard::smallDiagram() const
@@ -443,11 +498,11 @@ void CallBoard::paintBoard(QPainter &p, const QRect &area)
         drawCard(p, l.nextCard, m_figures.image(smallDiagram(), l.nextCard.size() - QSize(12, 12)), look);
         p.setPen(look.text);
         fitText(p, l.nextName.rect, nextName, l.nextName.pixelSize, true, Qt::AlignLeft | Qt::AlignTop, true);
-    } else if (m_state.lastCalledRow >= 0) {
+    } else if (m_state.lastCalledRow >= 0 || m_state.finishedRow >= 0) {
         label(QStringLiteral("Last figure"));
     } else if (m_state.nextRow >= 0) {
-        // Ready: the first figure's name beside it.
-        label(QStringLiteral("First"));
+        // Ready: the name of the figure the next command calls beside it.
+        label(QStringLiteral("Next"));
         p.setPen(look.text);
         fitText(p, l.firstName.rect, m_state.nextFigureText, l.firstName.pixelSize, true,
                 Qt::AlignLeft | Qt::AlignTop, true);

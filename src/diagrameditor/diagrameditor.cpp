@@ -5,6 +5,7 @@
 #include "core/picturedecode.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
+#include "patterncore/patternschema.h"
 #include "winsvc/messagebox.h"
 
 #include <QComboBox>
@@ -232,7 +233,7 @@ void DiagramEditor::reloadPictures(PatternCaller &caller, int pictureId)
 {
     DataSource &list = caller.pictureList();
     if (list.hasRecordSet() && list.refresh()) {
-        const int column = list.fieldIndex(QStringLiteral("ID"));
+        const int column = list.fieldIndex(schema::pictures::Id);
         for (int row = 0; column >= 0 && row < list.rowCount(); ++row) {
             if (list.value(row, column).toInt() == pictureId) {
                 list.moveTo(row);

@@ -1,6 +1,7 @@
 #include "exchange/accessconversion.h"
 
 #include "exchange/exchangeio.h"
+#include "patterncore/patternschema.h"
 
 #include <QDir>
 #include <QFile>

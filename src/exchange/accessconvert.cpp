@@ -2,6 +2,7 @@
 
 #include "core/settingsfile.h"
 #include "exchange/exchangeio.h"
+#include "patterncore/patternschema.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,11 +22,8 @@ namespace vantoro::exchange::access {
 
 namespace {
 
-const QString CreateSteps = QStringLiteral("CREATE TABLE Pattern_List (Pattern TEXT, Step INTEGER, Duration "
-                                           "REAL, Text_Spoken TEXT, Picture_Num INTEGER, "
-                                           "Start_Sec REAL, Var_Start_Sec REAL)");
-const QString CreatePictures =
-    QStringLiteral("CREATE TABLE Picture_List (ID INTEGER, Description TEXT, Picture BLOB)");
+const QString &CreateSteps = schema::CreateStepsTable;
+const QString &CreatePictures = schema::CreatePicturesTable;
 
 /// Names that the report lists one by one; the rest are counted.
 constexpr int MostSkippedListed = 20;

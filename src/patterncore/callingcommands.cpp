@@ -60,6 +60,7 @@ CallingCommands::CallingCommands(PatternCaller &caller, QObject *parent) : QObje
         if (m_mode == CallingState::Mode::Practising)
             m_mode = CallingState::Mode::Idle;
         m_lastCalled = -1;
+        m_resumeAfter = -1;
         m_finished = false;
         publish();
     });
@@ -103,6 +104,13 @@ int CallingCommands::flightSeconds() const
         schedule::scaleStartSecond(float(end), schedule::speedFactor(m_caller.appState().speedPercent)));
 }
 
+int CallingCommands::saidLast() const
+{
+    if (m_lastCalled >= 0)
+        return m_lastCalled;
+    return m_finished ? m_finishedRow : -1;
+}
+
 int CallingCommands::baseRow() const
 {
     const DataSource &steps = m_caller.steps();
@@ -130,30 +138,44 @@ void CallingCommands::publish()
         s.nextRow = baseRow();
     else
         s.nextRow = m_lastCalled + 1 < count ? m_lastCalled + 1 : -1;
-    const Step *last = stepAt(s.lastCalledRow);
+    if (!m_finished)
+        m_finishedRow = -1;
+    s.finishedRow = m_finished ? m_finishedRow : -1;
+    // The figure said last: after the end, the schedule's last one.
+    const int said = s.lastCalledRow >= 0 ? s.lastCalledRow : s.finishedRow;
+    const Step *last = stepAt(said);
     const Step *next = stepAt(s.nextRow);
     s.lastFigureText = last ? last->text : QString();
     s.nextFigureText = next ? next->text : QString();
-    s.lastDiagram = diagramAt(s.lastCalledRow);
+    s.lastDiagram = diagramAt(said);
     s.nextDiagram = diagramAt(s.nextRow);
     if (s.isCalling()) {
         s.nextDueSecond = next ? wholeSeconds(next->dueSecond, -1) : -1;
         s.lastDueSecond = last ? wholeSeconds(last->dueSecond, 0) : 0;
         s.elapsedSeconds = engine.elapsedSeconds();
         s.flightSeconds = flightSeconds();
+    } else if (s.finishedRow >= 0) {
+        s.lastDueSecond = last ? wholeSeconds(last->dueSecond, 0) : 0;
+        s.elapsedSeconds = engine.elapsedSeconds() + m_finishCounted;
+        s.flightSeconds = qMax(flightSeconds(), s.elapsedSeconds + m_finishSecondsLeft);
+        s.finishSecondsLeft = m_finishSecondsLeft;
     }
+    if (s.mode == CallingState::Mode::Practising && m_practice.isActive())
+        s.practiseSecondsLeft = int((m_practice.remainingTime() + 500) / 1000);
     s.statusText = m_state.statusText;
     s.statusSerial = m_state.statusSerial;
     s.lastCallText = m_state.lastCallText;
+    s.notice = m_notice;
+    m_notice.clear();
     s.finished = m_finished;
     s.scheduledCalls = m_scheduledCalls;
 
     // The diagrams show what was said last and what comes next. A call of
     // the schedule reads both anew; after its last step the next one is none.
-    if (m_scheduledRow != NoScheduledCall) {
-        showDiagram(m_caller.currentDiagram(), diagramAt(m_scheduledRow), true);
+    if (m_scheduledRow) {
+        showDiagram(m_caller.currentDiagram(), diagramAt(*m_scheduledRow), true);
         showDiagram(m_caller.nextDiagram(), s.isCalling() ? s.nextDiagram : qint16(0), true);
-        m_scheduledRow = NoScheduledCall;
+        m_scheduledRow.reset();
     } else if (s.lastCalledRow >= 0) {
         showDiagram(m_caller.currentDiagram(), s.lastDiagram, false);
         showDiagram(m_caller.nextDiagram(), s.nextDiagram, false);
@@ -181,6 +203,7 @@ void CallingCommands::callRow(int row)
         return;
     steps.moveTo(row);
     m_lastCalled = row;
+    m_resumeAfter = row;
     m_finished = false;
     const Step *called = stepAt(row);
     speak(called ? called->text : QString());
@@ -190,8 +213,18 @@ void CallingCommands::callRow(int row)
 void CallingCommands::tick()
 {
     CallingEngine &engine = m_caller.engine();
-    if (!engine.isCalling())
+    if (!engine.isCalling()) {
+        // The last figure is flown to its end, and practice counts down to
+        // its next call: the board shows the seconds.
+        if (m_finished && m_finishSecondsLeft > 0) {
+            --m_finishSecondsLeft;
+            ++m_finishCounted;
+            publish();
+        } else if (m_mode == CallingState::Mode::Practising) {
+            publish();
+        }
         return;
+    }
     const int row = m_caller.steps().currentRow();
     m_tickCalled = false;
     engine.tick();
@@ -199,7 +232,13 @@ void CallingCommands::tick()
         // After the last step the flight is over: ready for the next.
         m_lastCalled = engine.isCalling() ? row : -1;
         m_finished = !engine.isCalling();
+        if (m_finished) {
+            m_finishedRow = row;
+            m_finishCounted = 0;
+            m_finishSecondsLeft = qMax(0, flightSeconds() - engine.elapsedSeconds());
+        }
         m_scheduledRow = row;
+        m_resumeAfter = row;
         ++m_scheduledCalls;
     }
     publish();
@@ -216,6 +255,9 @@ void CallingCommands::startStop(const QString &choice, int speedPercent)
         return;
     m_practice.stop();
     m_mode = CallingState::Mode::Idle;
+    // A new start calls from the first step; a stop leaves Continue its step.
+    if (!m_caller.engine().isCalling())
+        m_resumeAfter = -1;
     m_caller.engine().startStopCalling(speedPercent);
     m_lastCalled = -1;
     m_finished = false;
@@ -228,6 +270,7 @@ void CallingCommands::reset()
     m_mode = CallingState::Mode::Idle;
     m_caller.engine().reset();
     m_lastCalled = -1;
+    m_resumeAfter = -1;
     m_finished = false;
     publish();
 }
@@ -241,7 +284,8 @@ void CallingCommands::stop()
 
 void CallingCommands::announce()
 {
-    announceRow(m_lastCalled >= 0 ? m_lastCalled : baseRow());
+    const int said = saidLast();
+    announceRow(said >= 0 ? said : baseRow());
 }
 
 void CallingCommands::announceCurrentStep()
@@ -290,7 +334,37 @@ void CallingCommands::step(int delta)
         publish();
         return;
     }
-    callRow(m_lastCalled < 0 ? baseRow() : qBound(0, m_lastCalled + delta, count - 1));
+    const int said = saidLast();
+    callRow(said < 0 ? baseRow() : qBound(0, said + delta, count - 1));
+}
+
+void CallingCommands::continueCalling()
+{
+    if (m_mode == CallingState::Mode::Teaching) {
+        qInfo().noquote() << "Ignored Continue during a teach run.";
+        publish();
+        return;
+    }
+    // Nothing chosen yet: the rows hold every pattern's steps.
+    const QString chosen = m_caller.loadedChoice();
+    if (!requirePattern(chosen.isEmpty() ? selection::Prompt : chosen))
+        return;
+    const int count = m_caller.steps().hasRecordSet() ? m_caller.steps().rowCount() : 0;
+    const int row = m_resumeAfter >= 0 ? m_resumeAfter + 1 : baseRow();
+    if (row < 0 || row >= count) {
+        tellPilot(count == 0 ? QStringLiteral("No figures to call")
+                             : QStringLiteral("No figure left to call"));
+        return;
+    }
+    m_practice.stop();
+    m_mode = CallingState::Mode::Idle;
+    m_finished = false;
+    if (!m_caller.engine().resumeAt(row, m_caller.appState().speedPercent)) {
+        publish();
+        return;
+    }
+    // The figure's call at once, as its second's tick would give it.
+    tick();
 }
 
 void CallingCommands::stepForward()
@@ -314,7 +388,8 @@ void CallingCommands::practise()
         publish();
         return;
     }
-    const int row = m_lastCalled >= 0 ? m_lastCalled : baseRow();
+    const int said = saidLast();
+    const int row = said >= 0 ? said : baseRow();
     if (row < 0)
         return;
     m_caller.engine().stopCalling();
@@ -345,6 +420,7 @@ bool CallingCommands::beginTeaching()
     m_caller.engine().reset();
     m_mode = CallingState::Mode::Teaching;
     m_lastCalled = -1;
+    m_resumeAfter = -1;
     m_finished = false;
     return true;
 }
@@ -361,11 +437,22 @@ void CallingCommands::endTeaching(const QString &note)
         m_mode = CallingState::Mode::Idle;
         m_caller.steps().moveFirst();
         m_lastCalled = -1;
+        m_resumeAfter = -1;
     }
     if (!note.isEmpty()) {
         m_state.statusText = note;
         ++m_state.statusSerial;
     }
+    publish();
+}
+
+void CallingCommands::tellPilot(const QString &note)
+{
+    if (VoiceEngine *voice = m_caller.voice())
+        voice->speak(note, CallingEngine::SpeakFlags & ~unsigned(VoiceEngine::IsXml));
+    m_notice = note;
+    m_state.statusText = note;
+    ++m_state.statusSerial;
     publish();
 }
 

@@ -4,6 +4,7 @@
 #include "patterncore/datasource.h"
 
 #include <QDebug>
+#include <cmath>
 #include <limits>
 
 namespace vantoro {
@@ -126,6 +127,27 @@ void CallingEngine::startStopCalling(int speedPercent)
     m_elapsedSeconds = 0;
     m_followingRow = m_rows.currentRow();
     emit callingStarted();
+}
+
+bool CallingEngine::resumeAt(int row, int speedPercent)
+{
+    if (row < 0 || row >= steps().size())
+        return false;
+    const QVector<schedule::Timing> timings = schedule::timings(steps(), speedPercent);
+    const patternerror::Failure unsaved = steprows::storeTimings(m_rows, timings);
+    if (unsaved.isFailure())
+        emit scheduleNotSaved(unsaved);
+    else
+        emit scheduleSaved();
+    m_rows.moveTo(row);
+    m_isCalling = true;
+    // The count stands a second before the step's own: the next tick is its
+    // second, whatever the steps before it took.
+    const double due = row < timings.size() ? std::floor(double(timings[row].dueSecond)) : 1.0;
+    m_elapsedSeconds = qint16(qBound(0.0, due - 1, double(std::numeric_limits<qint16>::max() - 1)));
+    m_followingRow = row;
+    emit callingStarted();
+    return true;
 }
 
 patternerror::Failure CallingEngine::changeSpeed(int speedPercent)

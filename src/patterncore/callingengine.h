@@ -56,6 +56,12 @@ public:
     /// Stops calling when it runs; otherwise computes the schedule at
     /// `speedPercent` and starts from the first step.
     void startStopCalling(int speedPercent);
+    /// Calling resumes at step `row` on the schedule at `speedPercent`: the
+    /// schedule is computed as at a start and its count of seconds set to
+    /// the second before the step's, so that the next tick calls it and
+    /// every later step follows at the schedule's spacing. False (nothing
+    /// changed) when there is no such step.
+    bool resumeAt(int row, int speedPercent);
     /// The Reset menu command: stops calling and goes back to the first step.
     void reset();
     /// The window unloads: calling stops.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "patterncore/patternschema.h"
 #include "patterncore/step.h"
 
 #include <QString>
@@ -33,7 +34,7 @@ QString speedLabel(int speedPercent);
 std::optional<double> numberOf(const QVariant &value);
 
 /// The field that holds how many seconds a step takes.
-inline const QString DurationField = QStringLiteral("Duration");
+inline const QString &DurationField = schema::steps::Duration;
 /// Why `value` cannot be a step's duration (it is below 0); empty when it can.
 /// Empty, text and 0 are let through: calling takes such steps one a second.
 QString durationProblem(const QVariant &value);

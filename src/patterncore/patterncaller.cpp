@@ -6,6 +6,7 @@
 #include "patterncore/datasource.h"
 #include "patterncore/patternqueries.h"
 #include "patterncore/patternselection.h"
+#include "patterncore/steprows.h"
 
 namespace vantoro {
 
@@ -69,7 +70,7 @@ QStringList PatternCaller::open(const QString &path, const Report &report)
     QStringList names;
     // Without the names' record set there is nothing to list, and nothing more to report.
     if (refreshed(*m_steps))
-        names = selection::readPatternNames(*m_steps, report);
+        names = steprows::patternNames(*m_steps, report);
     m_steps->setRecordSource(queries::AllSteps);
     refreshed(*m_steps);
     m_pictureList->setDatabaseName(path);

@@ -2,15 +2,12 @@
 
 #include "core/valueforms.h"
 #include "patterncore/datasource.h"
+#include "patterncore/patternschema.h"
 
 namespace vantoro::steprows {
 
 namespace {
-const QString StepField = QStringLiteral("Step");
-const QString TextSpoken = QStringLiteral("Text_Spoken");
-const QString PictureNum = QStringLiteral("Picture_Num");
-const QString StartSec = QStringLiteral("Start_Sec");
-const QString VarStartSec = QStringLiteral("Var_Start_Sec");
+namespace fields = schema::steps;
 
 /// Walks every row of `rows` inside one batch, giving `perRow` the row's
 /// index, then returns to the first row. The rows keep what the walk set
@@ -41,17 +38,41 @@ template <typename PerRow> patternerror::Failure walkRows(DataSource &rows, PerR
 }
 } // namespace
 
+QStringList patternNames(DataSource &data1, const std::function<void(const patternerror::Failure &)> &report)
+{
+    QStringList names;
+    for (;;) {
+        bool ok = false;
+        const bool end = data1.atEnd(&ok);
+        if (!ok) {
+            report(data1.lastError());
+            break;
+        }
+        if (end)
+            break;
+        const QVariant name = data1.field(schema::steps::Pattern, &ok);
+        if (!ok)
+            report(data1.lastError());
+        else if (name.isNull())
+            report(patternerror::make(patternerror::NullPatternName));
+        else
+            names << name.toString();
+        data1.moveNext();
+    }
+    return names;
+}
+
 QVector<Step> load(const DataSource &rows)
 {
     QVector<Step> steps;
     if (!rows.hasRecordSet())
         return steps;
-    const int number = rows.fieldIndex(StepField);
-    const int duration = rows.fieldIndex(schedule::DurationField);
-    const int text = rows.fieldIndex(TextSpoken);
-    const int picture = rows.fieldIndex(PictureNum);
-    const int start = rows.fieldIndex(StartSec);
-    const int due = rows.fieldIndex(VarStartSec);
+    const int number = rows.fieldIndex(fields::Step);
+    const int duration = rows.fieldIndex(fields::Duration);
+    const int text = rows.fieldIndex(fields::TextSpoken);
+    const int picture = rows.fieldIndex(fields::PictureNum);
+    const int start = rows.fieldIndex(fields::StartSec);
+    const int due = rows.fieldIndex(fields::VarStartSec);
     auto valueAt = [&rows](int row, int column) {
         return column >= 0 ? rows.value(row, column) : QVariant();
     };
@@ -79,8 +100,8 @@ patternerror::Failure storeTimings(DataSource &rows, const QVector<schedule::Tim
     return walkRows(rows, [&](int index) {
         if (index >= timings.size())
             return;
-        rows.setField(StartSec, timings.at(index).startSecond);
-        rows.setField(VarStartSec, timings.at(index).dueSecond);
+        rows.setField(fields::StartSec, timings.at(index).startSecond);
+        rows.setField(fields::VarStartSec, timings.at(index).dueSecond);
     });
 }
 
@@ -88,7 +109,7 @@ patternerror::Failure storeDueSeconds(DataSource &rows, const QVector<float> &du
 {
     return walkRows(rows, [&](int index) {
         if (index < dueSeconds.size())
-            rows.setField(VarStartSec, dueSeconds.at(index));
+            rows.setField(fields::VarStartSec, dueSeconds.at(index));
     });
 }
 

@@ -5,7 +5,9 @@
 #include "patterncore/step.h"
 
 #include <QObject>
+#include <QStringList>
 #include <QVector>
+#include <functional>
 
 namespace vantoro {
 
@@ -14,6 +16,11 @@ class DataSource;
 /// Between the step rows of a data source and the steps calling works on:
 /// reading the rows as steps, and storing a schedule back into them.
 namespace steprows {
+
+/// The names to list after "All Patterns", read from `data1` while it holds the
+/// distinct-names query. A null name is reported and left out; a failing
+/// end-of-set test is reported once and ends the list.
+QStringList patternNames(DataSource &data1, const std::function<void(const patternerror::Failure &)> &report);
 
 /// The rows of `rows` as steps, in their order; none without a record set.
 /// A field the record set lacks reads as empty.

@@ -16,6 +16,7 @@
 #include "patterncore/patternselection.h"
 #include "patternfixture.h"
 #include "winsvc/windoweffects.h"
+#include "winsvc/windoweffectsupport.h"
 #include "winsvc/windowplacement.h"
 
 #include <QAbstractItemView>
@@ -736,6 +737,31 @@ private slots:
         QVERIFY(f.dir.read(Settings).trimmed().endsWith(",True,False,0,False,False,180"));
     }
 
+    // Where the desktop keeps no window on top and draws none translucent, the
+    // Form Settings tab shows both options unticked and greyed with a line
+    // that says why, and the file keeps the stored choices.
+    void effectsTheDesktopLacks_greyedWithWhy()
+    {
+        setWindowEffectSupportForTesting(WindowEffectSupport{false, false, QStringLiteral("Not here.")});
+        const auto restore = qScopeGuard([] { setWindowEffectSupportForTesting(std::nullopt); });
+        Fixture f;
+        f.makeDatabase();
+        f.dir.write(Settings, " 600, 600, 9300, 5100,True,True,0,False,False,120\r\n");
+        f.open();
+        for (const char *name : {"chkTranslucentPattern", "chkPatternOnTop"}) {
+            QVERIFY2(!f.child<QCheckBox>(name)->isChecked(), name);
+            QVERIFY2(!f.child<QCheckBox>(name)->isEnabled(), name);
+        }
+        QVERIFY(!f.child<QScrollBar>("HScroll2")->isEnabled());
+        auto *note = f.child<QLabel>("lblWindowEffects");
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(), QStringLiteral("Not here."));
+        QVERIFY(note->parentWidget()->rect().contains(note->geometry()));
+        QVERIFY(f.state.patternOnTop);
+        f.closeWindow();
+        QVERIFY(f.dir.read(Settings).trimmed().endsWith(",True,True,0,False,False,120"));
+    }
+
     void exitAndClose_patternFormOpen()
     {
         for (bool viaExit : {true, false}) {
@@ -754,6 +780,42 @@ private slots:
             QCOMPARE(f.state.patternWindowOpen, !viaExit);
             QVERIFY(!f.dir.read(Settings).isEmpty());
         }
+    }
+
+    // The window opens with the pattern chosen last, and asks for the board
+    // when it was open; what it remembers is written when it closes.
+    void callerPreferences_keptAcrossOpenings()
+    {
+        Fixture f;
+        f.makeDatabase();
+        f.dir.write(callerpreferences::FileName,
+                    "[Caller]\r\nLastPattern=AMA Sportsman\r\nBoardOpen=true\r\n");
+        int boardAsked = 0;
+        f.open([&boardAsked](PatternWindow &w) {
+            QObject::connect(&w, &PatternWindow::callBoardRequested, [&boardAsked] { ++boardAsked; });
+        });
+        QCOMPARE(boardAsked, 1);
+        QCOMPARE(f.w->patternChoice(), QStringLiteral("AMA Sportsman"));
+        QCOMPARE(f.w->caller().loadedChoice(), QStringLiteral("AMA Sportsman"));
+        QCOMPARE(f.w->caller().steps().rowCount(), 3);
+
+        f.choosePattern(QStringLiteral("Pilot's Warm-up"));
+        f.w->preferences().boardOpen = false; // the board closed
+        f.closeWindow();
+        const QByteArray written = f.dir.read(callerpreferences::FileName);
+        QVERIFY2(written.contains("LastPattern=Pilot's Warm-up"), written.constData());
+        QVERIFY2(written.contains("BoardOpen=false"), written.constData());
+
+        // A pattern no longer listed is not chosen.
+        f.dir.write(callerpreferences::FileName, "[Caller]\r\nLastPattern=Gone\r\n");
+        boardAsked = 0;
+        f.open([&boardAsked](PatternWindow &w) {
+            QObject::connect(&w, &PatternWindow::callBoardRequested, [&boardAsked] { ++boardAsked; });
+        });
+        QCOMPARE(boardAsked, 0);
+        QCOMPARE(f.w->patternChoice(), selection::Prompt);
+        QVERIFY(f.w->caller().loadedChoice().isEmpty());
+        QVERIFY(f.boxes.boxes.isEmpty());
     }
 
     void signalsForAboutAndHelp()

@@ -3,7 +3,7 @@
 #include "aresti/arestirenderer.h"
 #include "aresti/figurecatalog.h"
 #include "aresti/figurescript.h"
-#include "patterncore/figurescriptstore.h"
+#include "patterncore/patternschema.h"
 #include "sqlscript.h"
 
 #include <QDir>
@@ -38,7 +38,7 @@ bool fillDatabase(QSqlDatabase &db, const QStringList &statements, QString *erro
 
     // One picture per row of Picture_List, stored as the bytes of a PNG file,
     // and the figure's script beside it, from which the picture is drawn.
-    if (!query.exec(FigureScriptStore::CreateTable))
+    if (!query.exec(schema::CreateScriptsTable))
         return fail(error, query.lastError().text());
     QSqlQuery rows(db);
     if (!rows.exec(QStringLiteral("SELECT rowid, ID, Description FROM Picture_List ORDER BY ID")))
@@ -46,7 +46,8 @@ bool fillDatabase(QSqlDatabase &db, const QStringList &statements, QString *erro
     QSqlQuery store(db);
     store.prepare(QStringLiteral("UPDATE Picture_List SET Picture = ? WHERE rowid = ?"));
     QSqlQuery keep(db);
-    keep.prepare(QStringLiteral("INSERT INTO Figure_Script (Picture_ID, Script) VALUES (?, ?)"));
+    keep.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                     .arg(schema::ScriptsTable, schema::scripts::PictureId, schema::scripts::Script));
     while (rows.next()) {
         const QString name = rows.value(2).toString();
         const aresti::Figure *figure = aresti::FigureCatalog::find(name);
