@@ -39,12 +39,14 @@ QString spokenProblem(const QString &text)
     return spokenProblem(text.size());
 }
 
-QString scriptProblem(const QString &script)
+ScriptExcess scriptExcess(const QString &script)
 {
-    if (QString why = scriptLengthProblem(script.size()); !why.isEmpty())
-        return why;
-    // Tokens are what lies between blanks; "#" starts a comment up to the end of its line.
-    int tokens = 0;
+    ScriptExcess excess;
+    if (script.size() > MaxScriptChars) {
+        excess.kind = ScriptExcess::Characters;
+        return excess;
+    }
+    qsizetype tokens = 0;
     qsizetype tokenStart = -1;
     bool inComment = false;
     const qsizetype n = script.size();
@@ -58,15 +60,38 @@ QString scriptProblem(const QString &script)
         if (!blank && tokenStart < 0)
             tokenStart = i;
         if (blank && tokenStart >= 0) {
-            if (i - tokenStart > MaxTokenChars)
-                return QStringLiteral("the token \"%1...\" is longer than %2 characters")
-                    .arg(script.mid(tokenStart, 16))
-                    .arg(MaxTokenChars);
-            if (++tokens > MaxScriptTokens)
-                return QStringLiteral("more than %1 tokens, the most a figure script may have")
-                    .arg(MaxScriptTokens);
+            ++tokens;
+            if (i - tokenStart > MaxTokenChars) {
+                excess.kind = ScriptExcess::TokenLength;
+                excess.token = tokens;
+                excess.start = tokenStart;
+                excess.length = i - tokenStart;
+                return excess;
+            }
+            if (tokens > MaxScriptTokens) {
+                excess.kind = ScriptExcess::Tokens;
+                return excess;
+            }
             tokenStart = -1;
         }
+    }
+    return excess;
+}
+
+QString scriptProblem(const QString &script)
+{
+    const ScriptExcess excess = scriptExcess(script);
+    switch (excess.kind) {
+    case ScriptExcess::None:
+        return {};
+    case ScriptExcess::Characters:
+        return scriptLengthProblem(script.size());
+    case ScriptExcess::TokenLength:
+        return QStringLiteral("the token \"%1...\" is longer than %2 characters")
+            .arg(script.mid(excess.start, 16))
+            .arg(MaxTokenChars);
+    case ScriptExcess::Tokens:
+        return QStringLiteral("more than %1 tokens, the most a figure script may have").arg(MaxScriptTokens);
     }
     return {};
 }

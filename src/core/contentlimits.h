@@ -37,6 +37,19 @@ QString spokenProblem(const QString &text);
 QString nameProblem(qsizetype chars);
 QString spokenProblem(qsizetype chars);
 QString scriptLengthProblem(qsizetype chars);
+
+/// The first limit a figure script passes, found in one pass over its
+/// characters: tokens lie between blanks, and "#" starts a comment that runs
+/// to the end of its line (comments count as characters, not as tokens).
+struct ScriptExcess {
+    enum Kind { None, Characters, Tokens, TokenLength };
+    Kind kind = None;
+    qsizetype token = 0;  ///< for TokenLength: the token's number, from 1
+    qsizetype start = 0;  ///< for TokenLength: where the token starts
+    qsizetype length = 0; ///< for TokenLength: its characters
+};
+ScriptExcess scriptExcess(const QString &script);
+
 /// Why `script` is too large for a figure script (characters, tokens, or one
 /// token too long); empty when it is not.
 QString scriptProblem(const QString &script);
