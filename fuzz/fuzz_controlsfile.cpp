@@ -5,7 +5,7 @@
 #include "controlscore/bindings.h"
 #include "fuzzcheck.h"
 
-using namespace vantoro::controls;
+using namespace vantoro::controlscore;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

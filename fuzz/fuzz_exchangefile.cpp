@@ -6,6 +6,7 @@
 #include "fuzzcheck.h"
 
 using namespace vantoro;
+using namespace vantoro::core;
 using namespace vantoro::exchange;
 
 namespace {

@@ -14,6 +14,9 @@
 #include <cmath>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
+using namespace vantoro::timercore;
 
 namespace {
 

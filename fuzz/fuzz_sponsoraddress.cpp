@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 using namespace vantoro;
+using namespace vantoro::sponsor;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 using namespace vantoro;
-using namespace vantoro::valueforms;
+using namespace vantoro::core::valueforms;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -27,6 +27,9 @@
 #include <functional>
 
 using namespace vantoro;
+using namespace vantoro::callboard;
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 
 using namespace vantoro;
+using namespace vantoro::patterncore;
 
 namespace {
 /// The schedule's start walk as it would be without one transaction: every

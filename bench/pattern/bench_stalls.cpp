@@ -50,6 +50,10 @@
 #endif
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::exchangeui;
+using namespace vantoro::pattern;
+using namespace vantoro::winsvc;
 
 namespace {
 

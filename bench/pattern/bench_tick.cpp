@@ -19,6 +19,10 @@
 #include <cstdio>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::pattern;
+using namespace vantoro::patterncore;
+using namespace vantoro::winsvc;
 
 int main(int argc, char **argv)
 {

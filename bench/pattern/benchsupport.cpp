@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <ctime>
 
+using namespace vantoro::winsvc;
+
 namespace vantoro::bench {
 
 QString makeDatabase(const QString &folder, int patterns, int steps, int pictures)

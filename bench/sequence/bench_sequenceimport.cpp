@@ -17,6 +17,7 @@
 #include <cstdio>
 
 using namespace vantoro;
+using namespace vantoro::exchangeui;
 
 int main(int argc, char **argv)
 {

@@ -16,6 +16,9 @@
 #include <cstdio>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::sponsor;
+using namespace vantoro::winsvc;
 
 namespace {
 /// Resident memory of this process and all its descendants, in MiB (Linux).

@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     const int seconds = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 180;
 
     QElapsedTimer clock;
-    vantoro::MonotonicTicker ticker(1000);
+    vantoro::core::MonotonicTicker ticker(1000);
     QTimer naive;
     naive.setInterval(1000);
     qint64 naiveCount = 0;
@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
         ++naiveCount;
         naiveLastMs = clock.elapsed();
     });
-    QObject::connect(&ticker, &vantoro::MonotonicTicker::tick, [&] {
+    QObject::connect(&ticker, &vantoro::core::MonotonicTicker::tick, [&] {
         oursLastMs = clock.elapsed();
         if (ticker.ticks() % 60 == 0)
             std::printf("%4lld s: ours %+lld ms, naive %+lld ms\n", static_cast<long long>(ticker.ticks()),

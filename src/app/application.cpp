@@ -25,7 +25,19 @@
 #include <QApplication>
 #include <QTimer>
 
-namespace vantoro {
+using namespace vantoro::callboard;
+using namespace vantoro::core;
+using namespace vantoro::diagrameditor;
+using namespace vantoro::exchangeui;
+using namespace vantoro::handsfree;
+using namespace vantoro::pattern;
+using namespace vantoro::patterncore;
+using namespace vantoro::pictures;
+using namespace vantoro::shell;
+using namespace vantoro::sponsor;
+using namespace vantoro::timer;
+
+namespace vantoro::app {
 
 struct Application::Components {
     explicit Components(Application &app) : sponsor(app.m_state, app) {}
@@ -165,4 +177,4 @@ void Application::closeSponsorWindow()
     m_components->sponsor.close();
 }
 
-} // namespace vantoro
+} // namespace vantoro::app

@@ -6,13 +6,15 @@
 #include <QPointer>
 #include <memory>
 
-namespace vantoro {
-
+namespace vantoro::timer {
 class TimerWindow;
+}
+
+namespace vantoro::app {
 
 /// The running program: owns the shared state and the windows, and is the
 /// one place where windows reach each other.
-class Application : public ProgramWindows
+class Application : public winsvc::ProgramWindows
 {
 public:
     Application();
@@ -21,7 +23,7 @@ public:
     /// Creates the timer window, runs its start-up sequence and shows it.
     void start();
 
-    AppState &state() { return m_state; }
+    core::AppState &state() { return m_state; }
 
     QWidget *timerWindow() const override;
     QWidget *patternWindow() const override;
@@ -32,8 +34,8 @@ public:
 
 private:
     struct Components; // the beep, the sponsor host, hands-free control and the windows
-    AppState m_state;
+    core::AppState m_state;
     std::unique_ptr<Components> m_components;
 };
 
-} // namespace vantoro
+} // namespace vantoro::app

@@ -7,17 +7,17 @@
 int main(int argc, char *argv[])
 {
     // In a Wayland session the windows go to its X display where there is one.
-    vantoro::session::StartArguments start(argc, argv);
+    vantoro::winsvc::session::StartArguments start(argc, argv);
     QApplication app(start.argc(), start.argv());
     QApplication::setApplicationName(QStringLiteral("Vantoro"));
     QApplication::setOrganizationName(QStringLiteral("Vantoro"));
     QApplication::setApplicationVersion(QStringLiteral(VANTORO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("vantoro"));
-    QApplication::setWindowIcon(vantoro::programIcon());
+    QApplication::setWindowIcon(vantoro::core::programIcon());
     // The timer window ends the program when it closes, whatever else is open.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    vantoro::Application program;
+    vantoro::app::Application program;
     program.start();
     return app.exec();
 }

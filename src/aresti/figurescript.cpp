@@ -8,6 +8,8 @@
 #include <cmath>
 #include <optional>
 
+using namespace vantoro::core;
+
 namespace vantoro::aresti {
 
 namespace {

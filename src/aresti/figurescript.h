@@ -63,9 +63,9 @@ namespace vantoro::aresti {
 class FigureScript
 {
 public:
-    static constexpr int MaxCharacters = limits::MaxScriptChars;
-    static constexpr int MaxTokens = limits::MaxScriptTokens;
-    static constexpr int MaxTokenCharacters = limits::MaxTokenChars;
+    static constexpr int MaxCharacters = core::limits::MaxScriptChars;
+    static constexpr int MaxTokens = core::limits::MaxScriptTokens;
+    static constexpr int MaxTokenCharacters = core::limits::MaxTokenChars;
 
     /// Checks `script` (comments and the other option included) against the
     /// limits above. Returns false and sets `error` when it passes one.

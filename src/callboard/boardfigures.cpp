@@ -8,7 +8,10 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
-namespace vantoro {
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
+
+namespace vantoro::callboard {
 
 namespace {
 
@@ -144,4 +147,4 @@ void BoardFigures::startWork(qint16 number, Figure &f)
     }));
 }
 
-} // namespace vantoro
+} // namespace vantoro::callboard

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-namespace vantoro {
+namespace vantoro::callboard {
 
 /// The figures the call board shows, by diagram number, at any size: drawn
 /// from the figure's script where the database has one, at the size shown, so
@@ -78,4 +78,4 @@ private:
     quint64 m_lastJob = 0;
 };
 
-} // namespace vantoro
+} // namespace vantoro::callboard

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace vantoro {
+namespace vantoro::callboard {
 
 BoardLayout BoardLayout::layout(QSize size)
 {
@@ -50,4 +50,4 @@ BoardLayout BoardLayout::layout(QSize size)
     return l;
 }
 
-} // namespace vantoro
+} // namespace vantoro::callboard

@@ -3,7 +3,7 @@
 #include <QRect>
 #include <QSize>
 
-namespace vantoro {
+namespace vantoro::callboard {
 
 /// Where each part of the call board goes at one size of its drawing
 /// surface, and the largest pixel size of each text (a text that does not fit
@@ -58,4 +58,4 @@ struct BoardLayout {
     }
 };
 
-} // namespace vantoro
+} // namespace vantoro::callboard

@@ -3,7 +3,9 @@
 #include "core/inisection.h"
 #include "core/settingsfile.h"
 
-namespace vantoro::boardsettings {
+using namespace vantoro::core;
+
+namespace vantoro::callboard::boardsettings {
 
 namespace {
 const QByteArray Section = "[Call Board]";
@@ -83,4 +85,4 @@ bool write(const QString &path, const Settings &settings)
     return settingsfile::writeFile(path, format(settings));
 }
 
-} // namespace vantoro::boardsettings
+} // namespace vantoro::callboard::boardsettings

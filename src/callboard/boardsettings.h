@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-namespace vantoro::boardsettings {
+namespace vantoro::callboard::boardsettings {
 
 /// The call board's settings file in the program's folder.
 inline const QString FileName = QStringLiteral("Vantoro Call Board.ini");
@@ -39,4 +39,4 @@ Settings read(const QString &path);
 /// Writes the file at `path` atomically; false when it could not be written.
 bool write(const QString &path, const Settings &settings);
 
-} // namespace vantoro::boardsettings
+} // namespace vantoro::callboard::boardsettings

@@ -24,7 +24,11 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-namespace vantoro {
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
+using namespace vantoro::winsvc;
+
+namespace vantoro::callboard {
 
 namespace {
 
@@ -509,4 +513,4 @@ void CallBoard::paintBoard(QPainter &p, const QRect &area)
     }
 }
 
-} // namespace vantoro
+} // namespace vantoro::callboard

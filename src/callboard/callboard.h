@@ -12,9 +12,11 @@ class QLabel;
 class QPainter;
 class QSlider;
 
-namespace vantoro {
-
+namespace vantoro::patterncore {
 class PatternCaller;
+}
+
+namespace vantoro::callboard {
 
 /// The call board: the figure being flown as large as the window allows,
 /// its call in large type, "3 of 17", the seconds to the next call with a
@@ -31,7 +33,7 @@ public:
 
     /// A board over `caller`; `parent` is the caller's window (the board is
     /// a window of its own, closed with it).
-    CallBoard(PatternCaller &caller, QWidget *parent = nullptr);
+    CallBoard(patterncore::PatternCaller &caller, QWidget *parent = nullptr);
     ~CallBoard() override;
 
     /// Reads the settings file and applies place, size and options.
@@ -77,15 +79,15 @@ protected:
 
 private:
     friend class BoardView;
-    void follow(const CallingState &state);
+    void follow(const patterncore::CallingState &state);
     void paintBoard(QPainter &p, const QRect &area);
     void applyLook();
     /// Writes the settings file; when it cannot be written and `tell`, a
     /// box says so (the disk full, the folder read-only).
     void save(bool tell);
 
-    PatternCaller &m_caller;
-    CallingState m_state;
+    patterncore::PatternCaller &m_caller;
+    patterncore::CallingState m_state;
     BoardFigures m_figures;
     boardsettings::Settings m_settings;
     bool m_translucent = false;
@@ -100,4 +102,4 @@ private:
     bool m_saved = false;
 };
 
-} // namespace vantoro
+} // namespace vantoro::callboard

@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QDir>
 
+using namespace vantoro::controlscore;
+
 namespace vantoro::controls {
 
 ControlsHub::ControlsHub(const QString &path, QObject *parent)

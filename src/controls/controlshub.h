@@ -20,30 +20,30 @@ public:
     explicit ControlsHub(const QString &path, QObject *parent = nullptr);
     ~ControlsHub() override;
 
-    const Bindings &bindings() const { return m_bindings; }
+    const controlscore::Bindings &bindings() const { return m_bindings; }
     /// Puts `bindings` in force and writes the file; false (with the
     /// reason) when the file could not be written, the bindings are in force anyway.
-    bool apply(const Bindings &bindings, QString *error = nullptr);
+    bool apply(const controlscore::Bindings &bindings, QString *error = nullptr);
 
     JoystickReader &joystick() { return *m_joystick; }
     GlobalKeys &keys() { return *m_keys; }
     /// The commands whose key could not be grabbed when last put in force.
-    QList<Command> ungrabbedKeys() const { return m_ungrabbed; }
+    QList<controlscore::Command> ungrabbedKeys() const { return m_ungrabbed; }
     /// True while the key or the switch bound to `c` is active.
-    bool isActive(Command c) const { return m_keys->isActive(c) || m_joystick->isActive(c); }
+    bool isActive(controlscore::Command c) const { return m_keys->isActive(c) || m_joystick->isActive(c); }
 
 signals:
-    void commandGiven(vantoro::controls::Command command);
+    void commandGiven(vantoro::controlscore::Command command);
     void activityChanged();
 
 private:
     void putInForce();
 
     QString m_path;
-    Bindings m_bindings;
+    controlscore::Bindings m_bindings;
     std::unique_ptr<JoystickReader> m_joystick;
     std::unique_ptr<GlobalKeys> m_keys;
-    QList<Command> m_ungrabbed;
+    QList<controlscore::Command> m_ungrabbed;
 };
 
 } // namespace vantoro::controls

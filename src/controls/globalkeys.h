@@ -29,15 +29,16 @@ public:
     /// Grabs the keys (an empty sequence binds nothing) and releases those
     /// grabbed before. Returns the commands whose key could not be grabbed
     /// (another program holds it, or the keyboard has no such key).
-    virtual QList<Command> setKeys(const std::array<QKeySequence, CommandCount> &keys) = 0;
+    virtual QList<controlscore::Command>
+    setKeys(const std::array<QKeySequence, controlscore::CommandCount> &keys) = 0;
     /// Releases every grab until resume() (while the dialog waits for a key).
     virtual void suspend() = 0;
     virtual void resume() = 0;
     /// True while the key bound to `c` is held down.
-    virtual bool isActive(Command c) const = 0;
+    virtual bool isActive(controlscore::Command c) const = 0;
 
 signals:
-    void commandGiven(vantoro::controls::Command command);
+    void commandGiven(vantoro::controlscore::Command command);
     void activityChanged();
 };
 
@@ -50,10 +51,14 @@ public:
     }
     bool isAvailable() const override { return false; }
     QString reason() const override { return m_reason; }
-    QList<Command> setKeys(const std::array<QKeySequence, CommandCount> &) override { return {}; }
+    QList<controlscore::Command>
+    setKeys(const std::array<QKeySequence, controlscore::CommandCount> &) override
+    {
+        return {};
+    }
     void suspend() override {}
     void resume() override {}
-    bool isActive(Command) const override { return false; }
+    bool isActive(controlscore::Command) const override { return false; }
 
 private:
     QString m_reason;

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+using namespace vantoro::controlscore;
+
 namespace vantoro::controls {
 
 namespace {

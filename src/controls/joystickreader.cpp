@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace vantoro::controlscore;
+
 namespace vantoro::controls {
 
 namespace {
@@ -27,7 +29,7 @@ struct JoystickReader::Device {
     qint64 order = 0;
 };
 
-JoystickReader::JoystickReader(QObject *parent) : QObject(parent), m_watcher(&steadyMilliseconds)
+JoystickReader::JoystickReader(QObject *parent) : QObject(parent), m_watcher(&core::steadyMilliseconds)
 {
     // No window of SDL's: the switches are read whichever window is active.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");

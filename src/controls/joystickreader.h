@@ -31,10 +31,10 @@ public:
     QStringList deviceNames() const;
     /// The switches' bindings and the device they belong to (by name; the
     /// first device when the name is empty).
-    void setBindings(const Bindings &bindings);
+    void setBindings(const controlscore::Bindings &bindings);
     /// The name of the device that gives commands now; empty when none.
     QString activeDevice() const;
-    bool isActive(Command c) const { return m_watcher.isActive(c); }
+    bool isActive(controlscore::Command c) const { return m_watcher.isActive(c); }
 
     /// Until cancelCapture(), the next button press or axis moved well away
     /// from where it was is reported by captured() instead of a command.
@@ -46,10 +46,10 @@ public:
 
 signals:
     void devicesChanged();
-    void commandGiven(vantoro::controls::Command command);
+    void commandGiven(vantoro::controlscore::Command command);
     /// A bound input became active or inactive.
     void activityChanged();
-    void captured(const vantoro::controls::SwitchInput &input);
+    void captured(const vantoro::controlscore::SwitchInput &input);
 
 private:
     struct Device;
@@ -57,15 +57,15 @@ private:
     void closeDevice(qint32 instance);
     Device *active();
     void primeActive();
-    void give(const QList<Command> &commands, bool activityMayChange);
+    void give(const QList<controlscore::Command> &commands, bool activityMayChange);
 
     bool m_available = false;
     QString m_reason;
     QTimer m_poll;
     std::map<qint32, Device> m_devices; ///< by SDL instance id, in order of arrival
     QString m_deviceName;
-    SwitchWatcher m_watcher;
-    std::array<bool, CommandCount> m_lastActive{};
+    controlscore::SwitchWatcher m_watcher;
+    std::array<bool, controlscore::CommandCount> m_lastActive{};
     bool m_capturing = false;
     std::map<int, double> m_captureStart; ///< axis -> value when capture began
 };

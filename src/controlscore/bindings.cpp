@@ -9,7 +9,9 @@
 
 #include <cmath>
 
-namespace vantoro::controls {
+using namespace vantoro::core;
+
+namespace vantoro::controlscore {
 
 namespace {
 const QString KeysSection = QStringLiteral("Keys");
@@ -262,4 +264,4 @@ bool Bindings::save(const QString &path, QString *error) const
     return settingsfile::writeFile(path, format().toUtf8(), error);
 }
 
-} // namespace vantoro::controls
+} // namespace vantoro::controlscore

@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-namespace vantoro::controls {
+namespace vantoro::controlscore {
 
 /// One input of a joystick that gives a command: a button being pressed, or
 /// an axis crossing a threshold in one direction (two- and three-position
@@ -82,4 +82,4 @@ private:
     QList<Section> m_sections;
 };
 
-} // namespace vantoro::controls
+} // namespace vantoro::controlscore

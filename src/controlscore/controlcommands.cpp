@@ -1,6 +1,6 @@
 #include "controlscore/controlcommands.h"
 
-namespace vantoro::controls {
+namespace vantoro::controlscore {
 
 const std::array<Command, CommandCount> &allCommands()
 {
@@ -32,4 +32,4 @@ QString commandTitle(Command command)
     return QString::fromLatin1(commandInfo(command).title);
 }
 
-} // namespace vantoro::controls
+} // namespace vantoro::controlscore

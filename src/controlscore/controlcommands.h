@@ -5,7 +5,7 @@
 #include <iterator>
 #include <optional>
 
-namespace vantoro::controls {
+namespace vantoro::controlscore {
 
 /// The commands a key or a transmitter switch can give, in the order the
 /// Controls dialog lists them. A new command is one value here (LastCommand
@@ -111,4 +111,4 @@ constexpr CommandWindow commandWindow(Command command)
     return commandInfo(command).window;
 }
 
-} // namespace vantoro::controls
+} // namespace vantoro::controlscore

@@ -1,6 +1,6 @@
 #include "controlscore/switchwatcher.h"
 
-namespace vantoro::controls {
+namespace vantoro::controlscore {
 
 SwitchWatcher::SwitchWatcher(Clock clock) : m_clock(std::move(clock)) {}
 
@@ -70,4 +70,4 @@ void SwitchWatcher::clear()
     m_active.fill(false);
 }
 
-} // namespace vantoro::controls
+} // namespace vantoro::controlscore

@@ -6,7 +6,7 @@
 #include <array>
 #include <functional>
 
-namespace vantoro::controls {
+namespace vantoro::controlscore {
 
 /// Turns a joystick's button and axis values into commands: a bound input
 /// gives its command once when it becomes active (pressed, or past its
@@ -48,4 +48,4 @@ private:
     std::array<bool, CommandCount> m_fired{};
 };
 
-} // namespace vantoro::controls
+} // namespace vantoro::controlscore

@@ -1,6 +1,6 @@
 #include "controlscore/teachrun.h"
 
-namespace vantoro::controls {
+namespace vantoro::controlscore {
 
 TeachRun::TeachRun(Clock clock) : m_clock(std::move(clock)) {}
 
@@ -62,4 +62,4 @@ QVector<int> TeachRun::measuredSeconds() const
     return seconds;
 }
 
-} // namespace vantoro::controls
+} // namespace vantoro::controlscore

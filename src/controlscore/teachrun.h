@@ -3,7 +3,7 @@
 #include <QVector>
 #include <functional>
 
-namespace vantoro::controls {
+namespace vantoro::controlscore {
 
 /// The arithmetic of teaching a pattern's timings by flying it: the first
 /// figure is called when the run starts, every tap ends the figure being
@@ -60,4 +60,4 @@ private:
     QVector<qint64> m_measuredMs;
 };
 
-} // namespace vantoro::controls
+} // namespace vantoro::controlscore

@@ -10,7 +10,9 @@
 
 #include <cmath>
 
-namespace vantoro::controls {
+using namespace vantoro::patterncore;
+
+namespace vantoro::controlscore {
 
 namespace {
 const QString Duration = QStringLiteral("Duration");
@@ -181,4 +183,4 @@ bool TeachSession::save(const TeachResult &run, const QVector<bool> &chosen, QSt
     return failed(why);
 }
 
-} // namespace vantoro::controls
+} // namespace vantoro::controlscore

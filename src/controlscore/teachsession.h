@@ -7,11 +7,14 @@
 #include <QVector>
 #include <optional>
 
-namespace vantoro {
+namespace vantoro::patterncore {
 class PatternCaller;
 }
 
-namespace vantoro::controls {
+namespace vantoro::controlscore {
+}
+
+namespace vantoro::controlscore {
 
 /// One figure of a finished teach run.
 struct TaughtFigure {
@@ -55,7 +58,7 @@ class TeachSession : public QObject
 {
     Q_OBJECT
 public:
-    TeachSession(PatternCaller &caller, TeachRun::Clock clock, QObject *parent = nullptr);
+    TeachSession(patterncore::PatternCaller &caller, TeachRun::Clock clock, QObject *parent = nullptr);
 
     /// Starts over the pattern's rows: calling stops and the first figure
     /// is called. False when there is no figure.
@@ -89,7 +92,7 @@ signals:
     void abandoned();
 
 private:
-    PatternCaller &m_caller;
+    patterncore::PatternCaller &m_caller;
     TeachRun m_run;
     QVector<QString> m_texts;
     QVector<std::optional<double>> m_stored;
@@ -97,4 +100,4 @@ private:
     int m_speedPercent = 0;
 };
 
-} // namespace vantoro::controls
+} // namespace vantoro::controlscore

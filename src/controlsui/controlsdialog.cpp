@@ -14,7 +14,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace vantoro::controls {
+using namespace vantoro::controls;
+using namespace vantoro::controlscore;
+using namespace vantoro::winsvc;
+
+namespace vantoro::controlsui {
 
 namespace {
 const QString Waiting = QStringLiteral("press the key or move the switch now");
@@ -308,4 +312,4 @@ void ControlsDialog::takeSwitch(const SwitchInput &input)
     change(b);
 }
 
-} // namespace vantoro::controls
+} // namespace vantoro::controlsui

@@ -11,8 +11,10 @@ class QPushButton;
 class QTimer;
 
 namespace vantoro::controls {
-
 class ControlsHub;
+}
+
+namespace vantoro::controlsui {
 
 /// "Controls": the key and the transmitter switch of each command, each
 /// with "Set", "Clear" and a light that is on while its input is active.
@@ -21,7 +23,7 @@ class ControlsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ControlsDialog(ControlsHub &hub, QWidget *parent = nullptr);
+    explicit ControlsDialog(controls::ControlsHub &hub, QWidget *parent = nullptr);
     ~ControlsDialog() override;
 
     /// How long "Set" waits for a key before it says that a key another
@@ -31,7 +33,7 @@ public:
     /// The row waiting for a key or a switch, or -1.
     int waitingRow() const { return m_waiting; }
     /// Starts waiting for the input of `command` (the "Set" button).
-    void startSetting(Command command);
+    void startSetting(controlscore::Command command);
     QComboBox *deviceChoice() const { return m_deviceChoice; }
 
 protected:
@@ -50,12 +52,12 @@ private:
     void showDevices();
     void showLights();
     void showKeyStatus();
-    void change(const Bindings &bindings);
+    void change(const controlscore::Bindings &bindings);
     void stopWaiting();
     void takeKey(int key, Qt::KeyboardModifiers modifiers);
-    void takeSwitch(const SwitchInput &input);
+    void takeSwitch(const controlscore::SwitchInput &input);
 
-    ControlsHub &m_hub;
+    controls::ControlsHub &m_hub;
     QVector<Row> m_rows;
     QComboBox *m_deviceChoice = nullptr;
     QLabel *m_keyStatus = nullptr;
@@ -65,4 +67,4 @@ private:
     int m_waiting = -1;
 };
 
-} // namespace vantoro::controls
+} // namespace vantoro::controlsui

@@ -12,7 +12,10 @@
 
 #include <cmath>
 
-namespace vantoro::controls {
+using namespace vantoro::controlscore;
+using namespace vantoro::winsvc;
+
+namespace vantoro::controlsui {
 
 namespace {
 QTableWidgetItem *readOnly(const QString &text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
@@ -158,4 +161,4 @@ QVector<bool> TeachResultDialog::chosen() const
     return out;
 }
 
-} // namespace vantoro::controls
+} // namespace vantoro::controlsui

@@ -8,7 +8,7 @@
 
 class QTableWidget;
 
-namespace vantoro::controls {
+namespace vantoro::controlsui {
 
 /// The end of a teach run: each figure's stored and measured duration with
 /// a check box; "Save" keeps the measured time of the checked figures.
@@ -20,9 +20,9 @@ public:
     using Saver = std::function<bool(const QVector<bool> &chosen, QString *error)>;
 
     /// The result of `run`, which is what Save writes.
-    explicit TeachResultDialog(const TeachResult &run, QWidget *parent = nullptr);
+    explicit TeachResultDialog(const controlscore::TeachResult &run, QWidget *parent = nullptr);
     /// A run flown with the speed slider at 0.
-    TeachResultDialog(const QString &pattern, const QVector<TaughtFigure> &figures,
+    TeachResultDialog(const QString &pattern, const QVector<controlscore::TaughtFigure> &figures,
                       QWidget *parent = nullptr);
 
     /// What "Save" runs. When it fails the dialog says why and stays open
@@ -34,7 +34,7 @@ public:
     /// open and `error` says why.
     bool saveChecked(QString *error = nullptr);
     /// The run the dialog shows.
-    const TeachResult &run() const { return m_run; }
+    const controlscore::TeachResult &run() const { return m_run; }
     /// Shows the dialog beside the simulator, not modal: the keyboard stays
     /// where it is (a modal dialog would be given it).
     void showAside();
@@ -50,9 +50,9 @@ private:
     /// The Save button: as saveChecked(), with a box when that failed.
     void save();
 
-    TeachResult m_run;
+    controlscore::TeachResult m_run;
     QTableWidget *m_table = nullptr;
     Saver m_save;
 };
 
-} // namespace vantoro::controls
+} // namespace vantoro::controlsui

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace vantoro {
+namespace vantoro::core {
 
 /// The process-wide state that all windows share. One instance lives for the
 /// whole run, owned by the application and handed to each window that uses it.
@@ -30,4 +30,4 @@ struct AppState {
     qint16 sponsorPageCount = 0; ///< number of sponsor pages
 };
 
-} // namespace vantoro
+} // namespace vantoro::core

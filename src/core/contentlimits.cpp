@@ -1,6 +1,6 @@
 #include "core/contentlimits.h"
 
-namespace vantoro::limits {
+namespace vantoro::core::limits {
 
 namespace {
 QString tooLong(qsizetype size, int most, const char *what)
@@ -96,4 +96,4 @@ QString scriptProblem(const QString &script)
     return {};
 }
 
-} // namespace vantoro::limits
+} // namespace vantoro::core::limits

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace vantoro {
+namespace vantoro::core {
 
 /// How much of a pattern the program takes from outside (an imported file):
 /// every reader checks these while it reads, so a hostile file is refused
@@ -55,4 +55,4 @@ ScriptExcess scriptExcess(const QString &script);
 QString scriptProblem(const QString &script);
 
 } // namespace limits
-} // namespace vantoro
+} // namespace vantoro::core

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-namespace vantoro::inisection {
+namespace vantoro::core::inisection {
 
 Entries read(const QByteArray &text, const QByteArray &section)
 {
@@ -59,4 +59,4 @@ std::optional<bool> truth(const QByteArray &value)
     return std::nullopt;
 }
 
-} // namespace vantoro::inisection
+} // namespace vantoro::core::inisection

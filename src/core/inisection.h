@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-namespace vantoro::inisection {
+namespace vantoro::core::inisection {
 
 /// One section of a small INI file: its keys and values in file order.
 using Entries = QList<std::pair<QByteArray, QByteArray>>;
@@ -33,4 +33,4 @@ inline QByteArray flag(bool b)
     return b ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
 }
 
-} // namespace vantoro::inisection
+} // namespace vantoro::core::inisection

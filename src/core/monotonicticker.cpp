@@ -1,6 +1,6 @@
 #include "core/monotonicticker.h"
 
-namespace vantoro {
+namespace vantoro::core {
 
 MonotonicTicker::MonotonicTicker(int periodMs, QObject *parent) : QObject(parent), m_period(periodMs)
 {
@@ -46,4 +46,4 @@ void MonotonicTicker::onTimeout()
     scheduleNext();
 }
 
-} // namespace vantoro
+} // namespace vantoro::core

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QTimer>
 
-namespace vantoro {
+namespace vantoro::core {
 
 /// A one-second tick anchored to the monotonic clock: tick n falls due at
 /// start + n seconds, so late timer events never add up to drift. A tick that
@@ -39,4 +39,4 @@ private:
     bool m_inTick = false;
 };
 
-} // namespace vantoro
+} // namespace vantoro::core

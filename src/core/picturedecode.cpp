@@ -5,7 +5,7 @@
 #include <QImageReader>
 #include <QThreadPool>
 
-namespace vantoro::picturedecode {
+namespace vantoro::core::picturedecode {
 
 qint64 pixelsOf(QSize size)
 {
@@ -52,4 +52,4 @@ QThreadPool *pool()
     return threads;
 }
 
-} // namespace vantoro::picturedecode
+} // namespace vantoro::core::picturedecode

@@ -6,7 +6,7 @@
 
 class QThreadPool;
 
-namespace vantoro::picturedecode {
+namespace vantoro::core::picturedecode {
 
 /// Pictures above this many pixels are not decoded at all: a picture file
 /// of a few kilobytes can claim gigabytes.
@@ -38,4 +38,4 @@ Decoded decode(const QByteArray &bytes, QSize limit = QSize());
 /// memory at once.
 QThreadPool *pool();
 
-} // namespace vantoro::picturedecode
+} // namespace vantoro::core::picturedecode

@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-namespace vantoro {
+namespace vantoro::core {
 
 namespace {
 QString g_resolved;
@@ -129,4 +129,4 @@ void ProgramFolder::reset()
     g_resolved.clear();
 }
 
-} // namespace vantoro
+} // namespace vantoro::core

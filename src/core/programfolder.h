@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vantoro {
+namespace vantoro::core {
 
 /// The folder that holds the program's files: its settings files, its
 /// database and its manual.
@@ -39,4 +39,4 @@ public:
                            const QString &userFolder);
 };
 
-} // namespace vantoro
+} // namespace vantoro::core

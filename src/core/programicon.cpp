@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace vantoro {
+namespace vantoro::core {
 
 QIcon programIcon()
 {
@@ -18,4 +18,4 @@ QIcon programIcon()
     return icon;
 }
 
-} // namespace vantoro
+} // namespace vantoro::core

@@ -11,7 +11,7 @@
 #include <io.h>
 #endif
 
-namespace vantoro::settingsfile {
+namespace vantoro::core::settingsfile {
 
 namespace {
 
@@ -117,4 +117,4 @@ bool writeLine(const QString &path, const QString &line)
     return writeFile(path, line.toLatin1() + "\r\n");
 }
 
-} // namespace vantoro::settingsfile
+} // namespace vantoro::core::settingsfile

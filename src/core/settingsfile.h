@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace vantoro {
+namespace vantoro::core {
 
 /// Reads and writes the one-line settings files.
 namespace settingsfile {
@@ -35,4 +35,4 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error = nu
 bool writeLine(const QString &path, const QString &line);
 
 } // namespace settingsfile
-} // namespace vantoro
+} // namespace vantoro::core

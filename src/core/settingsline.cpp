@@ -2,7 +2,7 @@
 
 #include "core/valueforms.h"
 
-namespace vantoro::settingsline {
+namespace vantoro::core::settingsline {
 
 using namespace valueforms;
 
@@ -67,4 +67,4 @@ std::optional<Fault> readField(form::Truth, const QString &text, bool &value)
     return store(truthValue(text), Fault::NotTruthValue, value);
 }
 
-} // namespace vantoro::settingsline
+} // namespace vantoro::core::settingsline

@@ -14,7 +14,7 @@
 /// table, which names the field's read form and where its value goes. Fields
 /// past the table are ignored. Both settings files read their line here and
 /// decide themselves what to make of a field that gave no value.
-namespace vantoro::settingsline {
+namespace vantoro::core::settingsline {
 
 /// Why a field gave no value.
 enum class Fault {
@@ -108,4 +108,4 @@ QVector<Problem> read(const QString &line, const std::tuple<Columns...> &table, 
     return problems;
 }
 
-} // namespace vantoro::settingsline
+} // namespace vantoro::core::settingsline

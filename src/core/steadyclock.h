@@ -2,7 +2,7 @@
 
 #include <QElapsedTimer>
 
-namespace vantoro {
+namespace vantoro::core {
 
 /// Milliseconds on the monotonic clock since its first use in this process:
 /// for measuring intervals that must not jump with the time of day.
@@ -16,4 +16,4 @@ inline qint64 steadyMilliseconds()
     return clock.elapsed();
 }
 
-} // namespace vantoro
+} // namespace vantoro::core

@@ -2,7 +2,7 @@
 
 #include <QRect>
 
-namespace vantoro {
+namespace vantoro::core {
 
 /// Twips per device-independent pixel. Every stored place and size, and the
 /// layouts of the windows, are in twips.
@@ -32,4 +32,4 @@ constexpr QRect toPixels(int left, int top, int width, int height)
 }
 
 } // namespace twips
-} // namespace vantoro
+} // namespace vantoro::core

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace vantoro::valueforms {
+namespace vantoro::core::valueforms {
 
 QString displayNumber(float value)
 {
@@ -208,4 +208,4 @@ std::optional<float> strictSingle(const QString &text)
     return n ? toSingle(*n) : std::nullopt;
 }
 
-} // namespace vantoro::valueforms
+} // namespace vantoro::core::valueforms

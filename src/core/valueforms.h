@@ -7,7 +7,7 @@
 
 /// The value forms of the program's one-line settings files, shared by the
 /// timer window's "Vantoro Settings.txt" and the caller's "RC Pattern Settings.txt".
-namespace vantoro::valueforms {
+namespace vantoro::core::valueforms {
 
 // ---- written forms ----
 
@@ -45,4 +45,4 @@ std::optional<qint32> strictInt32(const QString &text);
 std::optional<qint16> strictInt16(const QString &text);
 std::optional<float> strictSingle(const QString &text);
 
-} // namespace vantoro::valueforms
+} // namespace vantoro::core::valueforms

@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-namespace vantoro {
+namespace vantoro::core {
 
 /// The pale blue of every window of the program: window backgrounds, panels,
 /// picture boxes and grids.
@@ -11,4 +11,4 @@ inline QColor windowColour()
     return QColor(192, 192, 255);
 }
 
-} // namespace vantoro
+} // namespace vantoro::core

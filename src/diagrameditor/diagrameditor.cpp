@@ -27,7 +27,11 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace vantoro {
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
+using namespace vantoro::winsvc;
+
+namespace vantoro::diagrameditor {
 
 namespace {
 
@@ -510,4 +514,4 @@ void DiagramEditor::scriptFromNotation()
     m_script->setFocus();
 }
 
-} // namespace vantoro
+} // namespace vantoro::diagrameditor

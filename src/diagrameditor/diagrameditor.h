@@ -12,9 +12,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace vantoro {
-
+namespace vantoro::patterncore {
 class PatternCaller;
+}
+
+namespace vantoro::diagrameditor {
 
 /// "Draw Diagram": a picture's name and figure script, a palette of the
 /// elements a pilot thinks in, an error line naming the token in trouble,
@@ -39,7 +41,7 @@ public:
                                std::function<void(int)> saved);
     /// After a save: the caller's picture list and diagrams read the file
     /// again, the list's current row on picture `pictureId`.
-    static void reloadPictures(PatternCaller &caller, int pictureId);
+    static void reloadPictures(patterncore::PatternCaller &caller, int pictureId);
 
     /// The picture being edited (0 for a new one not saved yet).
     int pictureId() const { return m_pictureId; }
@@ -77,9 +79,9 @@ private:
     bool confirmDiscard();
     void showPreview(const QImage &image);
 
-    FigureScriptStore m_store;
-    QVector<FigureScriptStore::Picture> m_pictures; ///< as the picture choice lists them
-    FigureScriptStore::Failure m_readFailure;       ///< why they could not be read
+    patterncore::FigureScriptStore m_store;
+    QVector<patterncore::FigureScriptStore::Picture> m_pictures; ///< as the picture choice lists them
+    patterncore::FigureScriptStore::Failure m_readFailure;       ///< why they could not be read
     int m_pictureId = 0;
     bool m_modified = false;
     bool m_loading = false;
@@ -97,4 +99,4 @@ private:
     QPushButton *m_saveButton = nullptr;
 };
 
-} // namespace vantoro
+} // namespace vantoro::diagrameditor

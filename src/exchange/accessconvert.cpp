@@ -18,6 +18,9 @@
 #include <cstring>
 #include <unistd.h>
 
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
+
 namespace vantoro::exchange::access {
 
 namespace {

@@ -12,6 +12,9 @@
 #include <QStringDecoder>
 #include <cmath>
 
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
+
 namespace vantoro::exchange::file {
 
 namespace {

@@ -49,9 +49,9 @@ struct ExchangeSet {
 };
 
 /// At most this many steps in one pattern.
-constexpr int MaxSteps = limits::MaxStepsPerPattern;
+constexpr int MaxSteps = core::limits::MaxStepsPerPattern;
 /// At most this many bytes in one picture.
-constexpr qsizetype MaxPictureBytes = limits::MaxPictureBytes;
+constexpr qsizetype MaxPictureBytes = core::limits::MaxPictureBytes;
 
 /// Asked now and then by long work on a worker thread: true when the user
 /// cancelled, and the work should end at once and change nothing.

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <cmath>
 
+using namespace vantoro::patterncore;
+
 namespace vantoro::exchange::store {
 
 namespace {

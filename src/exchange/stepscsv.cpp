@@ -8,6 +8,9 @@
 #include <QStringDecoder>
 #include <cmath>
 
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
+
 namespace vantoro::exchange::csv {
 
 namespace {

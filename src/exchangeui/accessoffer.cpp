@@ -10,7 +10,9 @@
 #include <QProgressDialog>
 #include <QTimer>
 
-namespace vantoro {
+using namespace vantoro::winsvc;
+
+namespace vantoro::exchangeui {
 
 using namespace exchange;
 
@@ -204,4 +206,4 @@ bool offerAccessConversion(QWidget *parent, const QString &path)
     return true;
 }
 
-} // namespace vantoro
+} // namespace vantoro::exchangeui

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace vantoro {
+namespace vantoro::exchangeui {
 
 /// When the pattern database `path` is an Access database, offers to convert
 /// it and, on Yes, converts it and reports what was done. Nothing is read
@@ -12,4 +12,4 @@ namespace vantoro {
 /// was converted.
 bool offerAccessConversion(QWidget *parent, const QString &path);
 
-} // namespace vantoro
+} // namespace vantoro::exchangeui

@@ -4,7 +4,7 @@
 #include <QProgressDialog>
 #include <QThread>
 
-namespace vantoro {
+namespace vantoro::exchangeui {
 
 BusyWork::BusyWork(QWidget *window, const QString &title, const QString &text, Work work, QObject *parent)
     : QObject(parent), m_window(window), m_work(std::move(work))
@@ -78,4 +78,4 @@ void BusyWork::ended()
     emit finished(cancelled);
 }
 
-} // namespace vantoro
+} // namespace vantoro::exchangeui

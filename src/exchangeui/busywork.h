@@ -11,7 +11,7 @@ class QProgressDialog;
 class QThread;
 class QWidget;
 
-namespace vantoro {
+namespace vantoro::exchangeui {
 
 /// One piece of work on a worker thread behind a busy box with Cancel. The
 /// window keeps painting and every other window (the timer's included) keeps
@@ -55,4 +55,4 @@ private:
     Work m_work;
 };
 
-} // namespace vantoro
+} // namespace vantoro::exchangeui

@@ -18,7 +18,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace vantoro {
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
+using namespace vantoro::winsvc;
+
+namespace vantoro::exchangeui {
 
 using namespace exchange;
 
@@ -488,4 +492,4 @@ void ExchangeCommands::importSequenceText(const QString &title, const QString &l
     msgbox::show(m_parts.window, text, title, msgbox::Icon::Information);
 }
 
-} // namespace vantoro
+} // namespace vantoro::exchangeui

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace vantoro {
+namespace vantoro::exchangeui {
 
 class BusyWork;
 
@@ -86,4 +86,4 @@ private:
 /// quotes, and "and 980 more" for the rest.
 QString listedNames(const QStringList &names, int listed = ExchangeCommands::ListedNames);
 
-} // namespace vantoro
+} // namespace vantoro::exchangeui

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace vantoro::exchangedialogs {
+namespace vantoro::exchangeui::exchangedialogs {
 
 namespace {
 Handler &handlerSlot()
@@ -67,4 +67,4 @@ QString choose(QWidget *parent, const Request &request)
                : QFileDialog::getOpenFileName(parent, request.title, request.fileName, request.filter);
 }
 
-} // namespace vantoro::exchangedialogs
+} // namespace vantoro::exchangeui::exchangedialogs

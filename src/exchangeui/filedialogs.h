@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace vantoro {
+namespace vantoro::exchangeui {
 
 /// The open and save dialogs of the pattern exchange, behind a seam that tests answer.
 namespace exchangedialogs {
@@ -41,4 +41,4 @@ using TextHandler = std::function<std::optional<QString>(const TextRequest &)>;
 void setTextHandler(TextHandler handler);
 
 } // namespace exchangedialogs
-} // namespace vantoro
+} // namespace vantoro::exchangeui

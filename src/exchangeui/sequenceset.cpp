@@ -1,6 +1,6 @@
 #include "exchangeui/sequenceset.h"
 
-namespace vantoro {
+namespace vantoro::exchangeui {
 
 using namespace exchange;
 
@@ -30,4 +30,4 @@ ExchangeSet sequenceSet(const sequence::PatternResult &built, const QString &nam
     return set;
 }
 
-} // namespace vantoro
+} // namespace vantoro::exchangeui

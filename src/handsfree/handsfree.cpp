@@ -18,13 +18,20 @@
 #include <QDebug>
 #include <QShortcut>
 
-namespace vantoro {
+using namespace vantoro::controlscore;
+using namespace vantoro::core;
+using namespace vantoro::pattern;
+using namespace vantoro::patterncore;
+using namespace vantoro::timer;
+using namespace vantoro::winsvc;
 
-using controls::Command;
+namespace vantoro::handsfree {
+
+using controlscore::Command;
 
 HandsFree::HandsFree(QObject *parent)
     : QObject(parent),
-      m_hub(std::make_unique<controls::ControlsHub>(ProgramFolder::file(controls::Bindings::fileName())))
+      m_hub(std::make_unique<controls::ControlsHub>(ProgramFolder::file(controlscore::Bindings::fileName())))
 {
     connect(m_hub.get(), &controls::ControlsHub::commandGiven, this, &HandsFree::run);
 }
@@ -42,24 +49,24 @@ void HandsFree::attachPattern(PatternWindow *pattern)
     m_pattern = pattern;
     PatternCaller &caller = pattern->caller();
     // It lives as long as the window and its caller do.
-    m_teach = new controls::TeachSession(
-        caller, m_clock ? m_clock : controls::TeachRun::Clock(&steadyMilliseconds), &caller);
+    m_teach = new controlscore::TeachSession(
+        caller, m_clock ? m_clock : controlscore::TeachRun::Clock(&steadyMilliseconds), &caller);
     connect(pattern, &PatternWindow::controlsRequested, this, [this, pattern] { openControls(pattern); });
     connect(pattern->teachTimingsButton(), &QAbstractButton::clicked, this, [this] { startTeaching(false); });
-    connect(m_teach, &controls::TeachSession::finished, this, &HandsFree::teachingFinished);
-    connect(m_teach, &controls::TeachSession::abandoned, this, [this] { delete m_escape; });
+    connect(m_teach, &controlscore::TeachSession::finished, this, &HandsFree::teachingFinished);
+    connect(m_teach, &controlscore::TeachSession::abandoned, this, [this] { delete m_escape; });
 }
 
 void HandsFree::openControls(QWidget *parent)
 {
-    controls::ControlsDialog dialog(*m_hub, parent);
+    controlsui::ControlsDialog dialog(*m_hub, parent);
     dialog.exec();
 }
 
 void HandsFree::run(Command command)
 {
-    if (controls::commandWindow(command) == controls::CommandWindow::Pattern && !m_pattern) {
-        qInfo().noquote() << "Ignored" << controls::commandName(command)
+    if (controlscore::commandWindow(command) == controlscore::CommandWindow::Pattern && !m_pattern) {
+        qInfo().noquote() << "Ignored" << controlscore::commandName(command)
                           << "- the pattern window is not open.";
         return;
     }
@@ -128,7 +135,7 @@ void HandsFree::run(Command command)
             }
         };
     // A command from a key or a switch tells the pilot what a box would say.
-    if (m_pattern && controls::commandWindow(command) == controls::CommandWindow::Pattern)
+    if (m_pattern && controlscore::commandWindow(command) == controlscore::CommandWindow::Pattern)
         m_pattern->runFromControls(give);
     else
         give();
@@ -176,11 +183,11 @@ void HandsFree::teachingFinished()
     if (!m_pattern || !m_teach)
         return;
     // Each dialog keeps the run it shows: a newer run does not change what it saves.
-    const controls::TeachResult run = m_teach->result();
-    auto *dialog = new controls::TeachResultDialog(run, m_pattern);
+    const controlscore::TeachResult run = m_teach->result();
+    auto *dialog = new controlsui::TeachResultDialog(run, m_pattern);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_result = dialog;
-    QPointer<controls::TeachSession> teach = m_teach;
+    QPointer<controlscore::TeachSession> teach = m_teach;
     dialog->setSaver([teach, run](const QVector<bool> &chosen, QString *error) {
         if (teach)
             return teach->save(run, chosen, error);
@@ -191,4 +198,4 @@ void HandsFree::teachingFinished()
     dialog->showAside();
 }
 
-} // namespace vantoro
+} // namespace vantoro::handsfree

@@ -9,16 +9,24 @@
 
 class QShortcut;
 
-namespace vantoro {
-
+namespace vantoro::pattern {
 class PatternWindow;
+}
+namespace vantoro::timer {
 class TimerWindow;
+}
 
-namespace controls {
+namespace vantoro::controls {
 class ControlsHub;
-class TeachResultDialog;
+}
+namespace vantoro::controlscore {
 class TeachSession;
-} // namespace controls
+}
+namespace vantoro::controlsui {
+class TeachResultDialog;
+}
+
+namespace vantoro::handsfree {
 
 /// The hands-free controls wired to the windows: commands from keys and
 /// switches go to the timer and to the pattern window (when it is open),
@@ -30,15 +38,15 @@ public:
     explicit HandsFree(QObject *parent = nullptr);
     ~HandsFree() override;
 
-    void attachTimer(TimerWindow *timer);
-    void attachPattern(PatternWindow *pattern);
+    void attachTimer(timer::TimerWindow *timer);
+    void attachPattern(pattern::PatternWindow *pattern);
 
     /// Gives `command` as a key or a switch would.
-    void run(controls::Command command);
+    void run(controlscore::Command command);
     void openControls(QWidget *parent);
     /// The clock teach runs measure with (tests); a steady clock by default.
     /// Takes effect for pattern windows attached afterwards.
-    void setClock(controls::TeachRun::Clock clock) { m_clock = std::move(clock); }
+    void setClock(controlscore::TeachRun::Clock clock) { m_clock = std::move(clock); }
 
 private:
     /// `fromControls`: a key or a switch asked, so nothing may take the focus.
@@ -49,13 +57,13 @@ private:
     void stopTeaching();
 
     std::unique_ptr<controls::ControlsHub> m_hub;
-    QPointer<TimerWindow> m_timer;
-    QPointer<PatternWindow> m_pattern;
-    QPointer<controls::TeachSession> m_teach;
+    QPointer<timer::TimerWindow> m_timer;
+    QPointer<pattern::PatternWindow> m_pattern;
+    QPointer<controlscore::TeachSession> m_teach;
     QPointer<QShortcut> m_escape;
     /// The result of the run finished last while its dialog is open.
-    QPointer<controls::TeachResultDialog> m_result;
-    controls::TeachRun::Clock m_clock;
+    QPointer<controlsui::TeachResultDialog> m_result;
+    controlscore::TeachRun::Clock m_clock;
 };
 
-} // namespace vantoro
+} // namespace vantoro::handsfree

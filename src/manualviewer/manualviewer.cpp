@@ -18,7 +18,7 @@
 
 #include <array>
 
-namespace vantoro {
+namespace vantoro::manualviewer {
 
 namespace {
 
@@ -404,4 +404,4 @@ ManualViewer *ManualViewer::openViewer()
     return g_openViewer;
 }
 
-} // namespace vantoro
+} // namespace vantoro::manualviewer

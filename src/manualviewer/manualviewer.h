@@ -12,7 +12,7 @@ class QPdfView;
 class QSpinBox;
 class QToolButton;
 
-namespace vantoro {
+namespace vantoro::manualviewer {
 
 /// A small window that shows the user manual when the desktop has no viewer
 /// for it: pages to scroll through, page navigation, zoom and search.
@@ -86,4 +86,4 @@ private:
     int m_currentMatch = -1;
 };
 
-} // namespace vantoro
+} // namespace vantoro::manualviewer

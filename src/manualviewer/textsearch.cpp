@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace vantoro {
+namespace vantoro::manualviewer {
 
 QList<TextMatch> findInPages(const QStringList &pageTexts, const QString &needle)
 {
@@ -26,4 +26,4 @@ QList<TextMatch> findInPages(const QStringList &pageTexts, const QString &needle
     return matches;
 }
 
-} // namespace vantoro
+} // namespace vantoro::manualviewer

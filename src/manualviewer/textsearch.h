@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vantoro {
+namespace vantoro::manualviewer {
 
 /// One place where the searched text was found.
 struct TextMatch {
@@ -23,4 +23,4 @@ struct TextMatch {
 /// Matches do not overlap. An empty or blank needle finds nothing.
 QList<TextMatch> findInPages(const QStringList &pageTexts, const QString &needle);
 
-} // namespace vantoro
+} // namespace vantoro::manualviewer

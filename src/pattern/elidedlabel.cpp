@@ -6,7 +6,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 
-namespace vantoro {
+namespace vantoro::pattern {
 
 ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent)
 {
@@ -67,4 +67,4 @@ bool ElidedLabel::event(QEvent *event)
     return QLabel::event(event);
 }
 
-} // namespace vantoro
+} // namespace vantoro::pattern

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-namespace vantoro {
+namespace vantoro::pattern {
 
 /// A one-line label that shows as much of its text as fits and ends a cut
 /// text with "…". The whole text is then its tool tip, unless the label has
@@ -37,4 +37,4 @@ private:
     QString measuredText() const;
 };
 
-} // namespace vantoro
+} // namespace vantoro::pattern

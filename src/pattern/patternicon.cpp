@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace vantoro {
+namespace vantoro::pattern {
 
 namespace {
 
@@ -49,4 +49,4 @@ QIcon teachTimingsIcon()
     });
 }
 
-} // namespace vantoro
+} // namespace vantoro::pattern

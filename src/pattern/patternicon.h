@@ -2,7 +2,7 @@
 
 #include <QIcon>
 
-namespace vantoro {
+namespace vantoro::pattern {
 
 /// The caller window's icon: a loop with an arrow head, the figure the
 /// program calls most.
@@ -11,4 +11,4 @@ QIcon patternWindowIcon();
 /// "Teach Timings": a stopwatch.
 QIcon teachTimingsIcon();
 
-} // namespace vantoro
+} // namespace vantoro::pattern

@@ -4,15 +4,15 @@
 
 /// The caller window's layout, in twips: where each control sits and how it
 /// follows the window's size. The window and its tests read it.
-namespace vantoro::patternlayout {
+namespace vantoro::pattern::patternlayout {
 
 /// The tabs, in the order the tab control holds them.
 enum Page { SelectPatternPage, ManeuversPage, DiagramsPage, SettingsPage, PageCount };
 
-using layout::AnyPage;
-using layout::Basis;
-using layout::Control;
-using layout::Follow;
+using winsvc::layout::AnyPage;
+using winsvc::layout::Basis;
+using winsvc::layout::Control;
+using winsvc::layout::Follow;
 
 constexpr Follow clientHeight(int offset, bool within16Bits = false)
 {
@@ -63,7 +63,7 @@ inline constexpr Control Controls[] = {
     {"chkFollowedBy", 240, 2520, 4335, 255},
     {"lblWindowEffects", 240, 2820, 7695, 255},
 };
-inline constexpr layout::Table Table{Controls};
+inline constexpr winsvc::layout::Table Table{Controls};
 
 /// The window's first size: outer width, and height below the menu bar.
 constexpr int WindowWidth = 8895;
@@ -79,4 +79,4 @@ constexpr int PanelTop = 330;
 inline constexpr int StepColumnWidths[] = {1950, 675, 1050, 2550, 975};
 constexpr int PictureNumberColumnWidth = 900;
 
-} // namespace vantoro::patternlayout
+} // namespace vantoro::pattern::patternlayout

@@ -42,7 +42,11 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace vantoro {
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
+using namespace vantoro::winsvc;
+
+namespace vantoro::pattern {
 
 using patternerror::Failure;
 
@@ -447,7 +451,7 @@ void PatternWindow::translucentClicked(bool checked)
 
 void PatternWindow::opacitySliderChanged(int value)
 {
-    vantoro::opacitySliderChanged(this, value, m_state.patternTranslucent, m_state.patternAlpha);
+    vantoro::winsvc::opacitySliderChanged(this, value, m_state.patternTranslucent, m_state.patternAlpha);
 }
 
 void PatternWindow::onTopClicked(bool checked)
@@ -559,4 +563,4 @@ void PatternWindow::restoreWindowState()
     setAttribute(Qt::WA_ShowWithoutActivating, noActivate);
 }
 
-} // namespace vantoro
+} // namespace vantoro::pattern

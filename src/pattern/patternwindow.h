@@ -18,19 +18,23 @@ class QLabel;
 class QScrollBar;
 class QToolButton;
 
-namespace vantoro {
-
-class ElidedLabel;
+namespace vantoro::patterncore {
 struct CallingState;
 class PatternCaller;
-class PictureBox;
-class ProgramWindows;
-class RecordGrid;
-class TabControl;
-
-namespace patternsettings {
+} // namespace vantoro::patterncore
+namespace vantoro::patterncore::patternsettings {
 struct Fields;
 }
+namespace vantoro::winsvc {
+class ProgramWindows;
+}
+
+namespace vantoro::pattern {
+
+class ElidedLabel;
+class PictureBox;
+class RecordGrid;
+class TabControl;
 
 /// The pattern caller window "Pattern Call": the pattern choice and step
 /// grid, the diagrams of the manoeuvres being called, the picture library and
@@ -44,7 +48,7 @@ class PatternWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    PatternWindow(AppState &state, ProgramWindows &windows, VoiceFactory voiceFactory,
+    PatternWindow(core::AppState &state, winsvc::ProgramWindows &windows, VoiceFactory voiceFactory,
                   QWidget *parent = nullptr);
     ~PatternWindow() override;
 
@@ -60,10 +64,10 @@ public:
     void reloadDatabase();
 
     /// What the window shows and calls.
-    PatternCaller &caller() const { return *m_caller; }
+    patterncore::PatternCaller &caller() const { return *m_caller; }
     /// What the caller remembers beyond its settings line ("Vantoro Caller.ini"):
     /// read when the window loads, written when it closes.
-    callerpreferences::Preferences &preferences() { return m_preferences; }
+    patterncore::callerpreferences::Preferences &preferences() { return m_preferences; }
     /// "Mirror Diagrams" on the "Aresti Diagrams" tab: every diagram of the
     /// window drawn mirrored left to right, kept in the preferences.
     void setMirrorDiagrams(bool on);
@@ -132,7 +136,7 @@ protected:
 
 private:
     /// The field of the picture tables that the picture boxes show.
-    static inline const QString &PictureFieldName = schema::pictures::Picture;
+    static inline const QString &PictureFieldName = patterncore::schema::pictures::Picture;
 
     void buildMenus();
     void drawDiagramClicked();
@@ -141,9 +145,9 @@ private:
     void buildDiagramsTab();
     void buildSettingsTab();
 
-    void report(const patternerror::Failure &failure);
+    void report(const patterncore::patternerror::Failure &failure);
     void applySettingsLine(const QString &line);
-    void restorePlace(const patternsettings::Fields &fields);
+    void restorePlace(const patterncore::patternsettings::Fields &fields);
     bool assignSlider(QScrollBar *slider, int value);
     void fillPatternList(const QStringList &names);
     /// Chooses the pattern chosen when the window last closed, if it is still listed.
@@ -165,12 +169,12 @@ private:
     void speedDragged(int value);
     bool patternChosen();
     void restoreWindowState();
-    void followCallingState(const CallingState &state);
+    void followCallingState(const patterncore::CallingState &state);
 
-    AppState &m_state;
-    ProgramWindows &m_windows;
+    core::AppState &m_state;
+    winsvc::ProgramWindows &m_windows;
     VoiceFactory m_voiceFactory;
-    PatternCaller *m_caller;
+    patterncore::PatternCaller *m_caller;
 
     TabControl *m_tabs = nullptr;
     QFrame *m_tabPanels[4] = {};
@@ -198,7 +202,7 @@ private:
     ElidedLabel *m_statusText = nullptr;
     ElidedLabel *m_scheduleNotice = nullptr;
 
-    callerpreferences::Preferences m_preferences;
+    patterncore::callerpreferences::Preferences m_preferences;
     bool m_unloaded = false;
     bool m_fromControls = false;
     int m_statusSerial = 0;   ///< of the status text shown
@@ -206,4 +210,4 @@ private:
     bool m_finished = false;  ///< the calling state followed last had run to its end
 };
 
-} // namespace vantoro
+} // namespace vantoro::pattern

@@ -28,7 +28,11 @@
 #include <QToolButton>
 #include <iterator>
 
-namespace vantoro {
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
+using namespace vantoro::winsvc;
+
+namespace vantoro::pattern {
 
 namespace {
 
@@ -339,4 +343,4 @@ void PatternWindow::buildSettingsTab()
     m_effectsNote->hide();
 }
 
-} // namespace vantoro
+} // namespace vantoro::pattern

@@ -12,7 +12,10 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace vantoro {
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
+
+namespace vantoro::pattern {
 
 using picturedecode::claimedSize;
 using picturedecode::decode;
@@ -174,4 +177,4 @@ void PictureBox::paintEvent(QPaintEvent *)
     p.drawImage(QRect(QPoint(0, 0), fit), shown);
 }
 
-} // namespace vantoro
+} // namespace vantoro::pattern

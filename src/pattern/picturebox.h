@@ -12,7 +12,7 @@
 
 class QThreadPool;
 
-namespace vantoro {
+namespace vantoro::pattern {
 
 /// A borderless picture box bound to a field of a data source: it shows the
 /// image whose file bytes the current row holds (BMP, JPEG, GIF, PNG). No
@@ -32,7 +32,7 @@ public:
     explicit PictureBox(QWidget *parent = nullptr);
 
     /// Binds the box to `source`; it follows the current row from now on.
-    void setDataSource(DataSource *source);
+    void setDataSource(patterncore::DataSource *source);
     /// The bound field's name; setting it shows that field of the current row again.
     void setDataField(const QString &field);
     /// With auto-size the box takes the picture's size; otherwise it keeps its
@@ -54,7 +54,7 @@ public:
     static constexpr qsizetype LargeBytes = 2 * 1024 * 1024;
     static constexpr qint64 LargePixels = 1'000'000;
     /// Pictures above this many pixels are not shown.
-    static constexpr qint64 MaxPixels = picturedecode::MaxPixels;
+    static constexpr qint64 MaxPixels = core::picturedecode::MaxPixels;
     /// The threads that decode large pictures. They are not the application's
     /// global pool, which Qt's own image scaling on the window thread uses: a
     /// long decode must not hold up the window's drawing.
@@ -68,7 +68,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPointer<DataSource> m_source;
+    QPointer<patterncore::DataSource> m_source;
     QString m_field;
     bool m_autoSize = false;
     bool m_mirrored = false;
@@ -76,9 +76,9 @@ private:
     QImage m_mirroredImage; ///< m_image mirrored, made when it is first painted so
     void showImage(const QImage &image);
 
-    QByteArray m_bytes;                             ///< what m_image was (or is being) decoded from
-    std::optional<DataSource::LargeValue> m_inFile; ///< or where those bytes lie
-    quint64 m_decoding = 0;                         ///< the number of the decode under way, 0 for none
+    QByteArray m_bytes; ///< what m_image was (or is being) decoded from
+    std::optional<patterncore::DataSource::LargeValue> m_inFile; ///< or where those bytes lie
+    quint64 m_decoding = 0; ///< the number of the decode under way, 0 for none
     quint64 m_lastDecode = 0;
     /// The decode the box waits for, read by the decoding thread: a decode
     /// that is no longer wanted when its turn comes is skipped.
@@ -87,4 +87,4 @@ private:
     void refuse(QSize size);
 };
 
-} // namespace vantoro
+} // namespace vantoro::pattern

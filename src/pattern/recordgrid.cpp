@@ -10,7 +10,11 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-namespace vantoro {
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
+using namespace vantoro::winsvc;
+
+namespace vantoro::pattern {
 
 namespace {
 /// Draws a cell with at most CellChars characters of its text, so that a
@@ -146,4 +150,4 @@ void RecordGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
-} // namespace vantoro
+} // namespace vantoro::pattern

@@ -2,9 +2,11 @@
 
 #include <QTableView>
 
-namespace vantoro {
-
+namespace vantoro::patterncore {
 class RecordSetModel;
+}
+
+namespace vantoro::pattern {
 
 /// A grid bound to a data source through a RecordSetModel: a click into a row
 /// makes it the data source's current row, and the grid follows when the
@@ -21,7 +23,7 @@ public:
     };
 
     /// Takes `model` over when it has no parent.
-    RecordGrid(RecordSetModel *model, Options options, QWidget *parent = nullptr);
+    RecordGrid(patterncore::RecordSetModel *model, Options options, QWidget *parent = nullptr);
 
     /// Writes a cell edit still open in the grid to the database.
     void commitPendingEdit();
@@ -36,9 +38,9 @@ protected:
 private:
     void followSource(int row);
 
-    RecordSetModel *m_model;
+    patterncore::RecordSetModel *m_model;
     Options m_options;
     bool m_following = false;
 };
 
-} // namespace vantoro
+} // namespace vantoro::pattern

@@ -5,7 +5,7 @@
 #include <QStyleOption>
 #include <QTabBar>
 
-namespace vantoro {
+namespace vantoro::pattern {
 
 TabControl::TabControl(QWidget *parent) : QWidget(parent), m_bar(new QTabBar(this))
 {
@@ -85,4 +85,4 @@ void TabControl::paintEvent(QPaintEvent *)
     style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &p, this);
 }
 
-} // namespace vantoro
+} // namespace vantoro::pattern

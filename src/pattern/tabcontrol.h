@@ -5,7 +5,7 @@
 
 class QTabBar;
 
-namespace vantoro {
+namespace vantoro::pattern {
 
 /// A tab control whose panels are placed in the control's own coordinates
 /// (tabs row included), as the window's layout gives them. Only the current
@@ -42,4 +42,4 @@ private:
     QVector<QWidget *> m_panels;
 };
 
-} // namespace vantoro
+} // namespace vantoro::pattern

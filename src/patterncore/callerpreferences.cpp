@@ -3,7 +3,9 @@
 #include "core/inisection.h"
 #include "core/settingsfile.h"
 
-namespace vantoro::callerpreferences {
+using namespace vantoro::core;
+
+namespace vantoro::patterncore::callerpreferences {
 
 namespace {
 const QByteArray Section = "[Caller]";
@@ -67,4 +69,4 @@ bool write(const QString &path, const Preferences &preferences, QString *error)
     return settingsfile::writeFile(path, format(preferences), error);
 }
 
-} // namespace vantoro::callerpreferences
+} // namespace vantoro::patterncore::callerpreferences

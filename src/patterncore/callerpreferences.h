@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace vantoro::callerpreferences {
+namespace vantoro::patterncore::callerpreferences {
 
 /// What the pattern caller remembers beyond the ten fields of its settings
 /// line, in a file of its own beside the others, so that line keeps its form.
@@ -47,4 +47,4 @@ Preferences read(const QString &path);
 /// could not be written, in which case the file is left as it was.
 bool write(const QString &path, const Preferences &preferences, QString *error = nullptr);
 
-} // namespace vantoro::callerpreferences
+} // namespace vantoro::patterncore::callerpreferences

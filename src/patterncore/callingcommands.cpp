@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vantoro {
+namespace vantoro::patterncore {
 
 namespace {
 /// Longest practice interval, so a wild duration cannot stall the timer.
@@ -463,4 +463,4 @@ void CallingCommands::showNote(const QString &note)
     publish();
 }
 
-} // namespace vantoro
+} // namespace vantoro::patterncore

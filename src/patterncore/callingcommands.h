@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <optional>
 
-namespace vantoro {
+namespace vantoro::patterncore {
 
 class PatternCaller;
 
@@ -85,7 +85,7 @@ public:
     void tellPilot(const QString &note);
 
 signals:
-    void stateChanged(const vantoro::CallingState &state);
+    void stateChanged(const vantoro::patterncore::CallingState &state);
     /// A command needing a pattern came without one; the window says so.
     void patternChoiceMissing();
 
@@ -132,4 +132,4 @@ private:
     int m_finishCounted = 0;
 };
 
-} // namespace vantoro
+} // namespace vantoro::patterncore

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <limits>
 
-namespace vantoro {
+using namespace vantoro::core;
+
+namespace vantoro::patterncore {
 
 namespace {
 /// Speech markup for the pause before "Followed by".
@@ -170,4 +172,4 @@ void CallingEngine::reset()
     m_rows.moveFirst();
 }
 
-} // namespace vantoro
+} // namespace vantoro::patterncore

@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QString>
 
-namespace vantoro {
+namespace vantoro::patterncore {
 
 class DataSource;
 
@@ -36,7 +36,7 @@ public:
     /// with one log line.
     static QString spokenPart(const QString &text);
 
-    CallingEngine(AppState &state, DataSource &stepRows, QObject *parent = nullptr);
+    CallingEngine(core::AppState &state, DataSource &stepRows, QObject *parent = nullptr);
 
     /// The steps of the chosen pattern, as the rows hold them now.
     const QVector<Step> &steps() const { return m_steps.steps(); }
@@ -88,7 +88,7 @@ private:
     /// The step of `row`, nullptr when there is none.
     const Step *stepAt(int row) const;
 
-    AppState &m_state;
+    core::AppState &m_state;
     DataSource &m_rows;
     steprows::Cache m_steps;
     VoiceEngine *m_voice = nullptr;
@@ -101,4 +101,4 @@ private:
     int m_followingRow = -1;
 };
 
-} // namespace vantoro
+} // namespace vantoro::patterncore

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace vantoro::schedule {
+namespace vantoro::patterncore::schedule {
 
 namespace {
 /// A number as a 32-bit float; nothing when it does not fit.
@@ -101,4 +101,4 @@ QVector<float> dueSeconds(const QVector<Step> &steps, int speedPercent)
     return out;
 }
 
-} // namespace vantoro::schedule
+} // namespace vantoro::patterncore::schedule

@@ -8,7 +8,7 @@
 #include <QVector>
 #include <optional>
 
-namespace vantoro {
+namespace vantoro::patterncore {
 
 /// The calling schedule: the seconds at which each step of the selected
 /// pattern is due, at normal speed (the start second) and at the chosen
@@ -60,4 +60,4 @@ QVector<Timing> timings(const QVector<Step> &steps, int speedPercent);
 QVector<float> dueSeconds(const QVector<Step> &steps, int speedPercent);
 
 } // namespace schedule
-} // namespace vantoro
+} // namespace vantoro::patterncore

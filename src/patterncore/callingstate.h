@@ -3,7 +3,7 @@
 #include <QMetaType>
 #include <QString>
 
-namespace vantoro {
+namespace vantoro::patterncore {
 
 /// Where calling stands: what was said last, what comes next and when, and
 /// how the figures are being called. Everything that shows a call (the
@@ -72,6 +72,6 @@ struct CallingState {
     bool isActive() const { return mode != Mode::Idle; }
 };
 
-} // namespace vantoro
+} // namespace vantoro::patterncore
 
-Q_DECLARE_METATYPE(vantoro::CallingState)
+Q_DECLARE_METATYPE(vantoro::patterncore::CallingState)

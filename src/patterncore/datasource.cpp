@@ -13,7 +13,7 @@
 #include <QSqlRecord>
 #include <QUrl>
 
-namespace vantoro {
+namespace vantoro::patterncore {
 
 using namespace patternerror;
 using namespace datasourcequery;
@@ -306,4 +306,4 @@ void DataSource::close()
     }
 }
 
-} // namespace vantoro
+} // namespace vantoro::patterncore

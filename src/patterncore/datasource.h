@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <utility>
 
-namespace vantoro {
+namespace vantoro::patterncore {
 
 /// A data source of the pattern caller: a database file name, a record source
 /// (an SQL text) and, after a refresh, one record set with a current row.
@@ -238,4 +238,4 @@ private:
     mutable Failure m_error;
 };
 
-} // namespace vantoro
+} // namespace vantoro::patterncore

@@ -1,7 +1,7 @@
 // The data source's cursor: the current row, moving it, and reading fields.
 #include "patterncore/datasource.h"
 
-namespace vantoro {
+namespace vantoro::patterncore {
 
 using namespace patternerror;
 
@@ -122,4 +122,4 @@ bool DataSource::isNull(int row, int column) const
     return !r.deferred.contains(column) && r.values.at(column).isNull();
 }
 
-} // namespace vantoro
+} // namespace vantoro::patterncore

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace vantoro {
+namespace vantoro::patterncore {
 
 using namespace patternerror;
 using namespace datasourcequery;
@@ -340,4 +340,4 @@ bool DataSource::commitBatch()
     return true;
 }
 
-} // namespace vantoro
+} // namespace vantoro::patterncore

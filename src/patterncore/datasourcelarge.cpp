@@ -12,7 +12,7 @@
 
 #include <atomic>
 
-namespace vantoro {
+namespace vantoro::patterncore {
 
 using namespace datasourcequery;
 
@@ -71,4 +71,4 @@ QByteArray DataSource::readLargeValue(const LargeValue &where, QString *error)
     return bytes;
 }
 
-} // namespace vantoro
+} // namespace vantoro::patterncore

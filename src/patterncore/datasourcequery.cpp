@@ -5,7 +5,7 @@
 #include <QMetaType>
 #include <QRegularExpression>
 
-namespace vantoro::datasourcequery {
+namespace vantoro::patterncore::datasourcequery {
 
 namespace {
 
@@ -85,4 +85,4 @@ QVariant normalized(const QVariant &v)
     }
 }
 
-} // namespace vantoro::datasourcequery
+} // namespace vantoro::patterncore::datasourcequery

@@ -10,7 +10,7 @@
 /// The SQL side of the data sources: which record sources are updatable, the
 /// select that leaves large values in the file, quoting, values as they are
 /// bound. Used by DataSource alone; SQLite's errors are sqlitefile's.
-namespace vantoro::datasourcequery {
+namespace vantoro::patterncore::datasourcequery {
 
 /// A single-table "SELECT * FROM [table] ...", split where "*" stands.
 struct UpdatableSelect {
@@ -41,4 +41,4 @@ QString quotedIdentifier(const QString &name);
 /// short from the program is passed as the number it is, not as text.
 QVariant normalized(const QVariant &value);
 
-} // namespace vantoro::datasourcequery
+} // namespace vantoro::patterncore::datasourcequery

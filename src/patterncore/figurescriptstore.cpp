@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace vantoro {
+namespace vantoro::patterncore {
 
 using namespace patternerror;
 using namespace schema;
@@ -215,4 +215,4 @@ bool FigureScriptStore::save(int *id, const QString &description, const QByteArr
     return ok;
 }
 
-} // namespace vantoro
+} // namespace vantoro::patterncore

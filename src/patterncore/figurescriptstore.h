@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-namespace vantoro {
+namespace vantoro::patterncore {
 
 /// The figure scripts kept beside the pictures of a pattern database: the
 /// scripts table (schema::ScriptsTable: Picture_ID integer primary key, Script text), one
@@ -72,4 +72,4 @@ private:
     sqlitefile::Access m_access;
 };
 
-} // namespace vantoro
+} // namespace vantoro::patterncore

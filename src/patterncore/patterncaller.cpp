@@ -8,7 +8,9 @@
 #include "patterncore/patternselection.h"
 #include "patterncore/steprows.h"
 
-namespace vantoro {
+using namespace vantoro::core;
+
+namespace vantoro::patterncore {
 
 PatternCaller::PatternCaller(AppState &state, QObject *parent)
     : QObject(parent), m_state(state),
@@ -162,4 +164,4 @@ void PatternCaller::setSpeed(int speedPercent)
         emit scheduleSaved();
 }
 
-} // namespace vantoro
+} // namespace vantoro::patterncore

@@ -10,12 +10,15 @@
 #include <functional>
 #include <memory>
 
-namespace vantoro {
+namespace vantoro::core {
+class MonotonicTicker;
+}
+
+namespace vantoro::patterncore {
 
 class CallingCommands;
 class CallingEngine;
 class DataSource;
-class MonotonicTicker;
 
 /// The pattern caller without its window: the steps of the chosen pattern,
 /// the picture library, the two diagrams shown while calling, the calling
@@ -29,7 +32,7 @@ public:
     /// Receives each failure of a step that goes on regardless.
     using Report = std::function<void(const patternerror::Failure &)>;
 
-    explicit PatternCaller(AppState &state, QObject *parent = nullptr);
+    explicit PatternCaller(core::AppState &state, QObject *parent = nullptr);
     ~PatternCaller() override;
 
     /// The steps of the chosen pattern (every step before a choice).
@@ -42,10 +45,10 @@ public:
     CallingEngine &engine() const { return *m_engine; }
     /// Every way of calling goes through these; they report the calling state.
     CallingCommands &commands() const { return *m_commands; }
-    const AppState &appState() const { return m_state; }
+    const core::AppState &appState() const { return m_state; }
     /// The one-second calling tick, anchored to the monotonic clock so that
     /// calls do not drift over a schedule.
-    MonotonicTicker *tickTimer() const { return m_tickTimer; }
+    core::MonotonicTicker *tickTimer() const { return m_tickTimer; }
     /// The voice, nullptr when there is no speech engine.
     VoiceEngine *voice() const { return m_voice.get(); }
 
@@ -93,17 +96,17 @@ signals:
 private:
     void setLockWait(int ms);
 
-    AppState &m_state;
+    core::AppState &m_state;
     DataSource *m_steps;
     DataSource *m_pictureList;
     DataSource *m_currentDiagram;
     DataSource *m_nextDiagram;
     CallingEngine *m_engine;
     CallingCommands *m_commands;
-    MonotonicTicker *m_tickTimer;
+    core::MonotonicTicker *m_tickTimer;
     std::unique_ptr<VoiceEngine> m_voice;
     QStringList m_patternNames; ///< as open() listed them
     QString m_loadedChoice;
 };
 
-} // namespace vantoro
+} // namespace vantoro::patterncore

@@ -1,6 +1,6 @@
 #include "patterncore/patternerrors.h"
 
-namespace vantoro::patternerror {
+namespace vantoro::patterncore::patternerror {
 
 namespace {
 
@@ -87,4 +87,4 @@ Failure make(Code code, const QString &detail, const QString &detail2)
     return {int(code), text};
 }
 
-} // namespace vantoro::patternerror
+} // namespace vantoro::patterncore::patternerror

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace vantoro {
+namespace vantoro::patterncore {
 
 /// Every failure the pattern caller can report, with its stable number. The
 /// load sequence shows them as "number - description"; the data sources keep
@@ -57,4 +57,4 @@ struct Failure {
 Failure make(Code code, const QString &detail = QString(), const QString &detail2 = QString());
 
 } // namespace patternerror
-} // namespace vantoro
+} // namespace vantoro::patterncore

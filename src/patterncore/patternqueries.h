@@ -6,7 +6,7 @@
 
 /// The record sources of the pattern caller's data sources. The bracketed
 /// names are those of databases made for other engines; SQLite reads them.
-namespace vantoro::queries {
+namespace vantoro::patterncore::queries {
 
 inline const QString DistinctNames = QStringLiteral("SELECT DISTINCT [%1] FROM [%2] ORDER BY [%1]")
                                          .arg(schema::steps::Pattern, schema::StepsTable);
@@ -30,4 +30,4 @@ inline QString onePicture(qint16 pictureNumber)
 /// The database file's name in the program's folder.
 inline const QString DatabaseFileName = QStringLiteral("Pattern List.MDB");
 
-} // namespace vantoro::queries
+} // namespace vantoro::patterncore::queries

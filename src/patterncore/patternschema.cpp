@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace vantoro::schema {
+namespace vantoro::patterncore::schema {
 
 StepCheck checkStep(StepNumber which, double value)
 {
@@ -28,4 +28,4 @@ StepCheck checkStep(StepNumber which, double value)
     return check;
 }
 
-} // namespace vantoro::schema
+} // namespace vantoro::patterncore::schema

@@ -5,7 +5,7 @@
 /// The pattern database as the program uses it: its tables, their fields,
 /// the statements that make them, and the limits of a step's numbers. Every
 /// query names the tables and fields through these.
-namespace vantoro::schema {
+namespace vantoro::patterncore::schema {
 
 /// One row per step of a pattern.
 inline const QString StepsTable = QStringLiteral("Pattern_List");
@@ -80,4 +80,4 @@ struct StepCheck {
 /// Whether `value` can be the step's number `which`.
 StepCheck checkStep(StepNumber which, double value);
 
-} // namespace vantoro::schema
+} // namespace vantoro::patterncore::schema

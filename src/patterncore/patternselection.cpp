@@ -3,7 +3,7 @@
 #include "patterncore/datasource.h"
 #include "patterncore/patternqueries.h"
 
-namespace vantoro::selection {
+namespace vantoro::patterncore::selection {
 
 bool selectPattern(DataSource &data1, const QString &choice)
 {
@@ -21,4 +21,4 @@ StartChoice startChoice(const QString &text, const QString &loaded, const QStrin
     return listed.contains(text) ? StartChoice::SelectFirst : StartChoice::NoPattern;
 }
 
-} // namespace vantoro::selection
+} // namespace vantoro::patterncore::selection

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace vantoro {
+namespace vantoro::patterncore {
 
 class DataSource;
 
@@ -36,4 +36,4 @@ enum class StartChoice {
 StartChoice startChoice(const QString &text, const QString &loaded, const QStringList &listed);
 
 } // namespace selection
-} // namespace vantoro
+} // namespace vantoro::patterncore

@@ -5,7 +5,9 @@
 
 #include <QStringList>
 
-namespace vantoro::patternsettings {
+using namespace vantoro::core;
+
+namespace vantoro::patterncore::patternsettings {
 
 using namespace patternerror;
 using namespace valueforms;
@@ -100,4 +102,4 @@ QString format(const Values &v)
     return fields.join(QLatin1Char(','));
 }
 
-} // namespace vantoro::patternsettings
+} // namespace vantoro::patterncore::patternsettings

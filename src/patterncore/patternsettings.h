@@ -9,7 +9,7 @@
 
 /// The pattern caller window's settings file: one line of ten comma-separated
 /// fields (place and size in twips, then the window's options).
-namespace vantoro::patternsettings {
+namespace vantoro::patterncore::patternsettings {
 
 inline const QString FileName = QStringLiteral("RC Pattern Settings.txt");
 
@@ -45,7 +45,7 @@ ReadLine parse(const QString &line);
 
 /// Sets the options of fields 5 to 10 that converted; an opacity below the
 /// slider's range is raised to its lowest value.
-void applyOptions(const Fields &fields, AppState &state);
+void applyOptions(const Fields &fields, core::AppState &state);
 
 /// What the window writes when it closes.
 struct Values {
@@ -63,9 +63,9 @@ struct Values {
 
 /// The values to write for a window at `top`, `left` with the outer size
 /// `width` x `height` (twips), with the options as `state` holds them.
-Values values(const AppState &state, float top, float left, float width, float height);
+Values values(const core::AppState &state, float top, float left, float width, float height);
 
 /// The settings line, for example " 855, 165, 9000, 5000,True,False,-20,True,False,180".
 QString format(const Values &values);
 
-} // namespace vantoro::patternsettings
+} // namespace vantoro::patterncore::patternsettings

@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <cmath>
 
-namespace vantoro {
+namespace vantoro::patterncore {
 
 namespace {
 enum class Affinity { Integer, Real, Numeric, Text, Any };
@@ -184,4 +184,4 @@ bool RecordSetModel::setData(const QModelIndex &index, const QVariant &value, in
     return ok;
 }
 
-} // namespace vantoro
+} // namespace vantoro::patterncore

@@ -5,7 +5,7 @@
 #include <QVector>
 #include <optional>
 
-namespace vantoro {
+namespace vantoro::patterncore {
 
 class DataSource;
 
@@ -54,4 +54,4 @@ private:
     int m_currentRow = -1;
 };
 
-} // namespace vantoro
+} // namespace vantoro::patterncore

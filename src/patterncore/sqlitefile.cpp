@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-namespace vantoro::sqlitefile {
+namespace vantoro::patterncore::sqlitefile {
 
 using namespace patternerror;
 
@@ -104,4 +104,4 @@ QSqlDatabase Connection::db() const
     return QSqlDatabase::database(m_name, false);
 }
 
-} // namespace vantoro::sqlitefile
+} // namespace vantoro::patterncore::sqlitefile

@@ -9,7 +9,7 @@
 /// SQLite files as the program opens them: never created by an open, with a
 /// wait for another program's lock, and SQLite's errors as the failures a
 /// user reads.
-namespace vantoro::sqlitefile {
+namespace vantoro::patterncore::sqlitefile {
 
 /// SQLite's primary result codes (the low byte of an extended code), as sqlite3.h numbers them.
 enum Result : int {
@@ -71,4 +71,4 @@ private:
     patternerror::Failure m_failure;
 };
 
-} // namespace vantoro::sqlitefile
+} // namespace vantoro::patterncore::sqlitefile

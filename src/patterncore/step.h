@@ -4,7 +4,7 @@
 #include <QtGlobal>
 #include <optional>
 
-namespace vantoro {
+namespace vantoro::patterncore {
 
 /// One step of a pattern as calling sees it: plain values read from a row of
 /// the steps, with no tie to the file they came from.
@@ -27,4 +27,4 @@ struct Step {
     bool dueSecondEmpty = false;
 };
 
-} // namespace vantoro
+} // namespace vantoro::patterncore

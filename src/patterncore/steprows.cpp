@@ -4,7 +4,9 @@
 #include "patterncore/datasource.h"
 #include "patterncore/patternschema.h"
 
-namespace vantoro::steprows {
+using namespace vantoro::core;
+
+namespace vantoro::patterncore::steprows {
 
 namespace {
 namespace fields = schema::steps;
@@ -132,4 +134,4 @@ const QVector<Step> &Cache::steps() const
     return m_steps;
 }
 
-} // namespace vantoro::steprows
+} // namespace vantoro::patterncore::steprows

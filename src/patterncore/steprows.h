@@ -9,7 +9,7 @@
 #include <QVector>
 #include <functional>
 
-namespace vantoro {
+namespace vantoro::patterncore {
 
 class DataSource;
 
@@ -49,4 +49,4 @@ private:
 };
 
 } // namespace steprows
-} // namespace vantoro
+} // namespace vantoro::patterncore

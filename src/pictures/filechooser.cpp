@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-namespace vantoro::filechooser {
+namespace vantoro::pictures::filechooser {
 
 namespace {
 Handler &slot()
@@ -35,4 +35,4 @@ QString open(QWidget *parent, const Request &request)
     return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
 }
 
-} // namespace vantoro::filechooser
+} // namespace vantoro::pictures::filechooser

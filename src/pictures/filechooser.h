@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace vantoro {
+namespace vantoro::pictures {
 
 /// The open-file dialog, behind a seam that tests answer.
 namespace filechooser {
@@ -26,4 +26,4 @@ using Handler = std::function<QString(const Request &)>;
 void setHandler(Handler handler);
 
 } // namespace filechooser
-} // namespace vantoro
+} // namespace vantoro::pictures

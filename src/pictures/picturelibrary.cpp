@@ -13,7 +13,11 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-namespace vantoro {
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
+using namespace vantoro::winsvc;
+
+namespace vantoro::pictures {
 
 namespace {
 
@@ -172,4 +176,4 @@ void PictureLibrary::savePicture(const QString &fileName)
         report(pictureList->lastError());
 }
 
-} // namespace vantoro
+} // namespace vantoro::pictures

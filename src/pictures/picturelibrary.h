@@ -6,9 +6,11 @@
 
 class QWidget;
 
-namespace vantoro {
-
+namespace vantoro::patterncore {
 class DataSource;
+}
+
+namespace vantoro::pictures {
 
 /// Stores diagram pictures from image files into the current row of the
 /// picture list ("Aresti Diagrams" tab), replaces them, or removes them.
@@ -17,9 +19,9 @@ class PictureLibrary : public QObject
     Q_OBJECT
 public:
     struct Parts {
-        QWidget *window = nullptr;            ///< parent of the dialogs
-        DataSource *pictureList = nullptr;    ///< the picture list's data source
-        std::function<void()> commitGridEdit; ///< finishes a pending edit in the picture grid
+        QWidget *window = nullptr;                      ///< parent of the dialogs
+        patterncore::DataSource *pictureList = nullptr; ///< the picture list's data source
+        std::function<void()> commitGridEdit;           ///< finishes a pending edit in the picture grid
         std::function<void(const QByteArray &)>
             showPicture; ///< shows bytes in the picture box (empty clears)
         /// Stops the window's calling (storing or deleting a picture does).
@@ -46,4 +48,4 @@ private:
     QString m_pictureFile;
 };
 
-} // namespace vantoro
+} // namespace vantoro::pictures

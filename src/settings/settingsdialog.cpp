@@ -18,7 +18,10 @@
 #include <QScrollBar>
 #include <limits>
 
-namespace vantoro {
+using namespace vantoro::core;
+using namespace vantoro::winsvc;
+
+namespace vantoro::settings {
 
 namespace {
 
@@ -220,4 +223,4 @@ bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-} // namespace vantoro
+} // namespace vantoro::settings

@@ -10,7 +10,7 @@ class QLineEdit;
 class QRadioButton;
 class QScrollBar;
 
-namespace vantoro {
+namespace vantoro::settings {
 
 /// "Vantoro Settings": every control writes the shared state the moment it
 /// changes and re-applies stay-on-top and translucency to the timer window at
@@ -19,7 +19,7 @@ class SettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    SettingsDialog(AppState &state, QWidget *timerWindow, QWidget *parent = nullptr);
+    SettingsDialog(core::AppState &state, QWidget *timerWindow, QWidget *parent = nullptr);
 
     QRadioButton *countUpOption = nullptr;
     QRadioButton *countDownOption = nullptr;
@@ -51,11 +51,11 @@ private:
     void onSliderChanged(int value);
     void updateTimerSecs();
 
-    AppState &m_state;
+    core::AppState &m_state;
     QWidget *m_timerWindow;
     /// The user has typed into the box since it was last committed.
     bool m_minutesEdited = false;
     bool m_secondsEdited = false;
 };
 
-} // namespace vantoro
+} // namespace vantoro::settings

@@ -4,9 +4,9 @@
 
 /// The settings dialog's layout, in twips: where each control sits in its
 /// panel. The dialog has a fixed size, so nothing follows it.
-namespace vantoro::settingslayout {
+namespace vantoro::settings::settingslayout {
 
-inline constexpr layout::Control Controls[] = {
+inline constexpr winsvc::layout::Control Controls[] = {
     {"SSPanel1", 0, 0, 4935, 2895},
     // Timer mode, on the first inner panel
     {"SSPanel2", 240, 120, 2055, 975},
@@ -28,7 +28,7 @@ inline constexpr layout::Control Controls[] = {
     // Why an option is greyed, where the desktop cannot carry it out
     {"lblWindowEffects", 240, 2310, 4455, 390},
 };
-inline constexpr layout::Table Table{Controls};
+inline constexpr winsvc::layout::Table Table{Controls};
 
 /// The dialog's fixed size.
 constexpr int DialogWidth = 4920;
@@ -36,4 +36,4 @@ constexpr int DialogHeight = 2430;
 /// The dialog grows by this much while it says why an option is greyed.
 constexpr int NoteHeight = 390;
 
-} // namespace vantoro::settingslayout
+} // namespace vantoro::settings::settingslayout

@@ -5,7 +5,9 @@
 
 #include <QStringList>
 
-namespace vantoro {
+using namespace vantoro::winsvc;
+
+namespace vantoro::shell {
 
 QString aboutTitle()
 {
@@ -35,4 +37,4 @@ void showAboutBox(QWidget *parent, ProgramWindows &windows)
     msgbox::show(parent, aboutText(), aboutTitle(), msgbox::Icon::Information);
 }
 
-} // namespace vantoro
+} // namespace vantoro::shell

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace vantoro {
+namespace vantoro::shell {
 
 namespace {
 DesktopLauncher g_desktop;
@@ -144,4 +144,4 @@ bool DesktopLauncher::startProgram(const QString &program, const QStringList &ar
     return true;
 }
 
-} // namespace vantoro
+} // namespace vantoro::shell

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-namespace vantoro {
+namespace vantoro::shell {
 
 /// Opens documents with the desktop's default application
 /// (QDesktopServices, or xdg-open on Linux) and starts programs with QProcess
@@ -39,4 +39,4 @@ private:
     std::chrono::milliseconds m_settleTime;
 };
 
-} // namespace vantoro
+} // namespace vantoro::shell

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace vantoro {
+namespace vantoro::shell {
 
 /// Hands a document or a program over to the system. The program opens its
 /// manual through this seam, so tests can watch what would be opened without
@@ -45,4 +45,4 @@ public:
     static void setCurrent(DocumentLauncher *launcher);
 };
 
-} // namespace vantoro
+} // namespace vantoro::shell

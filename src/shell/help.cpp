@@ -11,7 +11,11 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace vantoro {
+using namespace vantoro::core;
+using namespace vantoro::manualviewer;
+using namespace vantoro::winsvc;
+
+namespace vantoro::shell {
 
 QString manualFileName()
 {
@@ -55,4 +59,4 @@ void showHelp(QWidget *parent)
                       });
 }
 
-} // namespace vantoro
+} // namespace vantoro::shell

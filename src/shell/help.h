@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace vantoro {
+namespace vantoro::shell {
 
 /// The file name of the user manual in the program's folder.
 QString manualFileName();
@@ -17,4 +17,4 @@ QString manualFileName();
 /// `parent` owns the box, if it still exists then.
 void showHelp(QWidget *parent);
 
-} // namespace vantoro
+} // namespace vantoro::shell

@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <limits>
 
-namespace vantoro {
+namespace vantoro::shell {
 
 namespace {
 // Positions in a command text are 16-bit numbers.
@@ -146,4 +146,4 @@ OpenDocumentResult OpenDocument(const QString &commandText, const std::optional<
     return OpenDocument(commandText, DocumentLauncher::current(), workingDirectory);
 }
 
-} // namespace vantoro
+} // namespace vantoro::shell

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-namespace vantoro {
+namespace vantoro::shell {
 
 class DocumentLauncher;
 
@@ -77,4 +77,4 @@ void OpenDocumentLater(const QString &commandText, DocumentLauncher &launcher,
                        const std::function<void(const OpenDocumentResult &)> &done,
                        const std::optional<QString> &workingDirectory = std::nullopt);
 
-} // namespace vantoro
+} // namespace vantoro::shell

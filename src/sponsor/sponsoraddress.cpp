@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-namespace vantoro {
+using namespace vantoro::core;
+
+namespace vantoro::sponsor {
 
 namespace {
 const QString AdvertFolder = QStringLiteral("vantoro_advert");
@@ -96,4 +98,4 @@ QUrl SponsorAddress::page(const QUrl &site, qint16 number)
     return url;
 }
 
-} // namespace vantoro
+} // namespace vantoro::sponsor

@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <optional>
 
-namespace vantoro {
+namespace vantoro::sponsor {
 
 /// Where the sponsor window finds its pages: "<site>/vantoro_advert/vantoroN.htm".
 ///
@@ -43,4 +43,4 @@ public:
     static QUrl page(const QUrl &site, qint16 number);
 };
 
-} // namespace vantoro
+} // namespace vantoro::sponsor

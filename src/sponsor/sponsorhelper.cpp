@@ -3,7 +3,7 @@
 #include "sponsor/sponsorprotocol.h"
 #include "sponsor/sponsorwindow.h"
 
-namespace vantoro {
+namespace vantoro::sponsor {
 
 namespace proto = sponsorprotocol;
 
@@ -100,4 +100,4 @@ void SponsorHelper::end()
     emit finished(m_exitCode);
 }
 
-} // namespace vantoro
+} // namespace vantoro::sponsor

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <functional>
 
-namespace vantoro {
+namespace vantoro::sponsor {
 
 class SponsorWindow;
 
@@ -52,4 +52,4 @@ private:
     int m_exitCode = 0;
 };
 
-} // namespace vantoro
+} // namespace vantoro::sponsor

@@ -52,23 +52,23 @@ void writeLine(const QByteArray &line)
 int main(int argc, char *argv[])
 {
     keepOutputForTheProgram();
-    vantoro::prepareWebEngine();
+    vantoro::sponsor::prepareWebEngine();
     // The same window system as the program's: on XWayland the window never
     // takes the keyboard from the simulator.
-    vantoro::session::StartArguments start(argc, argv);
+    vantoro::winsvc::session::StartArguments start(argc, argv);
     QApplication app(start.argc(), start.argv());
     QApplication::setApplicationName(QStringLiteral("Vantoro"));
     QApplication::setOrganizationName(QStringLiteral("Vantoro"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vantoro"));
-    QApplication::setWindowIcon(vantoro::programIcon());
+    QApplication::setWindowIcon(vantoro::core::programIcon());
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Never deleted: lines the reader hands over after the conversation has
     // ended find it still there, and the helper gone.
     auto *relay = new QObject;
-    auto *helper = new vantoro::SponsorHelper(writeLine);
-    QPointer<vantoro::SponsorHelper> alive = helper;
-    QObject::connect(helper, &vantoro::SponsorHelper::finished, &app,
+    auto *helper = new vantoro::sponsor::SponsorHelper(writeLine);
+    QPointer<vantoro::sponsor::SponsorHelper> alive = helper;
+    QObject::connect(helper, &vantoro::sponsor::SponsorHelper::finished, &app,
                      [](int code) { QCoreApplication::exit(code); });
 
     // Standard input is read by a thread of its own: a blocking read works

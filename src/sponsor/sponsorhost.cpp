@@ -13,7 +13,10 @@
 #include <functional>
 #include <limits>
 
-namespace vantoro {
+using namespace vantoro::core;
+using namespace vantoro::winsvc;
+
+namespace vantoro::sponsor {
 
 namespace proto = sponsorprotocol;
 
@@ -300,4 +303,4 @@ QString SponsorHost::helperProgram()
     return beside;
 }
 
-} // namespace vantoro
+} // namespace vantoro::sponsor

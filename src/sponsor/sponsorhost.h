@@ -10,9 +10,12 @@
 
 class QObject;
 
-namespace vantoro {
-
+namespace vantoro::winsvc {
 class ProgramWindows;
+}
+
+namespace vantoro::sponsor {
+
 class SponsorProcess;
 
 /// How long the sponsor window stays and how long its process may keep
@@ -42,8 +45,9 @@ public:
 
     /// `state` and `windows` must outlive the host. `program` (with
     /// `arguments`) is the sponsor process to start.
-    SponsorHost(AppState &state, ProgramWindows &windows, const QString &program = helperProgram(),
-                const QStringList &arguments = {}, Timings timings = Timings());
+    SponsorHost(core::AppState &state, winsvc::ProgramWindows &windows,
+                const QString &program = helperProgram(), const QStringList &arguments = {},
+                Timings timings = Timings());
     ~SponsorHost();
     SponsorHost(const SponsorHost &) = delete;
     SponsorHost &operator=(const SponsorHost &) = delete;
@@ -81,8 +85,8 @@ public:
 private:
     void unload();
 
-    AppState &m_state;
-    ProgramWindows &m_windows;
+    core::AppState &m_state;
+    winsvc::ProgramWindows &m_windows;
     QString m_program;
     QStringList m_arguments;
     Timings m_timings;
@@ -93,4 +97,4 @@ private:
     int m_started = 0;
 };
 
-} // namespace vantoro
+} // namespace vantoro::sponsor

@@ -4,7 +4,7 @@
 
 #include <QList>
 
-namespace vantoro::sponsorprotocol {
+namespace vantoro::sponsor::sponsorprotocol {
 
 namespace {
 const QByteArray Word = QByteArrayLiteral("vantoro-sponsor");
@@ -93,4 +93,4 @@ Message parse(const QByteArray &text)
     return m;
 }
 
-} // namespace vantoro::sponsorprotocol
+} // namespace vantoro::sponsor::sponsorprotocol

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QUrl>
 
-namespace vantoro::sponsorprotocol {
+namespace vantoro::sponsor::sponsorprotocol {
 
 /// The program and its sponsor window process (`vantoro-sponsor`) talk in
 /// lines of ASCII words ended by "\n", over the helper's standard input and
@@ -46,4 +46,4 @@ Message parse(const QByteArray &line);
 /// The longest line either side accepts; a longer one is treated as garbage.
 constexpr int MaxLineLength = 8192;
 
-} // namespace vantoro::sponsorprotocol
+} // namespace vantoro::sponsor::sponsorprotocol

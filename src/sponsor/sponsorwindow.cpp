@@ -15,7 +15,10 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-namespace vantoro {
+using namespace vantoro::core;
+using namespace vantoro::winsvc;
+
+namespace vantoro::sponsor {
 
 namespace {
 using twips::toPixels;
@@ -179,4 +182,4 @@ void SponsorWindow::setClicked()
     emit clicked();
 }
 
-} // namespace vantoro
+} // namespace vantoro::sponsor

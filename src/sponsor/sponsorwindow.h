@@ -11,7 +11,7 @@ class QTimer;
 class QWebEngineProfile;
 class QWebEngineView;
 
-namespace vantoro {
+namespace vantoro::sponsor {
 
 /// The sponsor window frmVantoroSplash, as the sponsor process shows it: one
 /// advertisement page in a web view, above all other windows. It closes by
@@ -83,4 +83,4 @@ private:
     bool m_placed = false;
 };
 
-} // namespace vantoro
+} // namespace vantoro::sponsor

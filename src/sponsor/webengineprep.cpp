@@ -6,7 +6,7 @@
 #include <unistd.h>
 #endif
 
-namespace vantoro {
+namespace vantoro::sponsor {
 
 void prepareWebEngine()
 {
@@ -17,4 +17,4 @@ void prepareWebEngine()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
-} // namespace vantoro
+} // namespace vantoro::sponsor

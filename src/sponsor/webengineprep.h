@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vantoro {
+namespace vantoro::sponsor {
 
 /// Gets the process ready for the sponsor window's web view. Call it at the
 /// start of main, before the QApplication is created.
@@ -10,4 +10,4 @@ namespace vantoro {
 /// the web view requires.
 void prepareWebEngine();
 
-} // namespace vantoro
+} // namespace vantoro::sponsor

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <cmath>
 
-namespace vantoro {
+namespace vantoro::timer {
 
 DisplayBand displayBand(int h, qint32 startMins)
 {
@@ -45,4 +45,4 @@ int displayLabelWidth(const QString &text, int pointSize)
     return int(std::lround(fm.horizontalAdvance(text) / 10.0));
 }
 
-} // namespace vantoro
+} // namespace vantoro::timer

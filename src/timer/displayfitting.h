@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace vantoro {
+namespace vantoro::timer {
 
 /// The lowest outer height of the timer window, in twips: the menu bar and
 /// the smallest display band.
@@ -25,4 +25,4 @@ DisplayBand displayBand(int outerHeightTwips, qint32 startMins);
 /// (not bold), divided by 10.
 int displayLabelWidth(const QString &text, int pointSize);
 
-} // namespace vantoro
+} // namespace vantoro::timer

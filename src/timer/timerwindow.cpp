@@ -19,7 +19,12 @@
 #include <QLabel>
 #include <QMenuBar>
 
-namespace vantoro {
+using namespace vantoro::core;
+using namespace vantoro::settings;
+using namespace vantoro::timercore;
+using namespace vantoro::winsvc;
+
+namespace vantoro::timer {
 
 TimerWindow::TimerWindow(AppState &state, ProgramWindows &windows, TimerEngine::BeepFn beep, QWidget *parent)
     : QMainWindow(parent), m_state(state), m_windows(windows), m_engine(state, std::move(beep), &WaitSeconds),
@@ -256,4 +261,4 @@ void TimerWindow::changeEvent(QEvent *event)
         placement::setOuterHeight(this, MinimumActiveWindowHeight);
 }
 
-} // namespace vantoro
+} // namespace vantoro::timer

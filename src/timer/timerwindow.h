@@ -9,9 +9,11 @@
 class QLabel;
 class QAction;
 
-namespace vantoro {
-
+namespace vantoro::winsvc {
 class ProgramWindows;
+}
+
+namespace vantoro::timer {
 
 /// The timer window: the program's main window, opened first and closed last.
 class TimerWindow : public QMainWindow
@@ -19,7 +21,7 @@ class TimerWindow : public QMainWindow
     Q_OBJECT
 public:
     /// `beep` sounds one short tone (the minute and end beeps).
-    TimerWindow(AppState &state, ProgramWindows &windows, TimerEngine::BeepFn beep,
+    TimerWindow(core::AppState &state, winsvc::ProgramWindows &windows, timercore::TimerEngine::BeepFn beep,
                 QWidget *parent = nullptr);
     ~TimerWindow() override;
 
@@ -31,7 +33,7 @@ public:
     /// The display fitting run on every resize: font size and label size follow the height.
     void fit();
 
-    TimerEngine &engine() { return m_engine; }
+    timercore::TimerEngine &engine() { return m_engine; }
     QLabel *display() const { return m_display; }
     /// Runs one tick at once (tests; the window ticks by itself every second).
     void tickNow() { onTick(); }
@@ -66,10 +68,10 @@ private:
     void exitCommand();
     void unload();
 
-    AppState &m_state;
-    ProgramWindows &m_windows;
-    TimerEngine m_engine;
-    MonotonicTicker m_ticker; ///< the one-second tick
+    core::AppState &m_state;
+    winsvc::ProgramWindows &m_windows;
+    timercore::TimerEngine m_engine;
+    core::MonotonicTicker m_ticker; ///< the one-second tick
     QLabel *m_display = nullptr;
     QAction *m_settingsAction = nullptr;
     QAction *m_patternCallingAction = nullptr;
@@ -86,4 +88,4 @@ private:
     int m_fittedTextLength = 0; ///< length of the text the label width was measured from
 };
 
-} // namespace vantoro
+} // namespace vantoro::timer

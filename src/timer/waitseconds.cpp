@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <cmath>
 
-namespace vantoro {
+namespace vantoro::timer {
 
 void WaitSeconds(float seconds)
 {
@@ -20,4 +20,4 @@ void WaitSeconds(float seconds)
     loop.exec();
 }
 
-} // namespace vantoro
+} // namespace vantoro::timer

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <limits>
 
-namespace vantoro {
+using namespace vantoro::core;
+
+namespace vantoro::timercore {
 
 namespace {
 /// startMinutes * 60 + startSeconds, or nothing when that does not fit in 32 bits.
@@ -81,4 +83,4 @@ QString TimerEngine::timerText(qint32 secs)
     return sign + QString::number(std::llabs(qint64(minutes))) + QLatin1Char(':') + twoDigits;
 }
 
-} // namespace vantoro
+} // namespace vantoro::timercore

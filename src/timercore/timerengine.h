@@ -6,7 +6,7 @@
 #include <QTime>
 #include <functional>
 
-namespace vantoro {
+namespace vantoro::timercore {
 
 /// What the timer window shows after a tick.
 struct TimerDisplay {
@@ -25,7 +25,7 @@ public:
     using WaitFn = std::function<void(float)>;
     using ClockFn = std::function<QTime()>;
 
-    TimerEngine(AppState &state, BeepFn beep, WaitFn wait, ClockFn clock = &QTime::currentTime);
+    TimerEngine(core::AppState &state, BeepFn beep, WaitFn wait, ClockFn clock = &QTime::currentTime);
 
     /// True while the timer runs.
     bool isRunning() const { return m_isRunning; }
@@ -44,11 +44,11 @@ public:
     static QString timerText(qint32 secs);
 
 private:
-    AppState &m_state;
+    core::AppState &m_state;
     BeepFn m_beep;
     WaitFn m_wait;
     ClockFn m_clock;
     bool m_isRunning = false;
 };
 
-} // namespace vantoro
+} // namespace vantoro::timercore

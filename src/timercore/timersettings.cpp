@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <limits>
 
-namespace vantoro::timersettings {
+using namespace vantoro::core;
+
+namespace vantoro::timercore::timersettings {
 
 using namespace valueforms;
 
@@ -84,4 +86,4 @@ QString format(const AppState &s, float top, float left, float width, float heig
     return fields.join(QLatin1Char(','));
 }
 
-} // namespace vantoro::timersettings
+} // namespace vantoro::timercore::timersettings

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-namespace vantoro {
+namespace vantoro::timercore {
 
 /// The fields of "Vantoro Settings.txt" as read from its one line. A field
 /// that is missing or does not convert is empty and leaves its item as it was.
@@ -30,9 +30,9 @@ QString fileName();
 TimerSettingsFields parse(const QString &line);
 /// Sets the options of fields 5 to 15 that converted, in field order; raises
 /// timerAlpha to 50 when below; sets timerSeconds from the count-down start.
-void applyOptions(const TimerSettingsFields &fields, AppState &state);
+void applyOptions(const TimerSettingsFields &fields, core::AppState &state);
 /// The line written at shut-down (without its line end).
-QString format(const AppState &state, float top, float left, float width, float height);
+QString format(const core::AppState &state, float top, float left, float width, float height);
 
 } // namespace timersettings
-} // namespace vantoro
+} // namespace vantoro::timercore

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <limits>
 
-namespace vantoro::layout {
+using namespace vantoro::core;
+
+namespace vantoro::winsvc::layout {
 
 QRect Control::pixels() const
 {
@@ -72,4 +74,4 @@ void fit(QWidget *window, const Table &table, int page, qint64 clientHeight, qin
     }
 }
 
-} // namespace vantoro::layout
+} // namespace vantoro::winsvc::layout

@@ -11,7 +11,7 @@ class QWidget;
 /// name, its place and size in twips within its parent, and how its size and
 /// left edge follow the window when the window is resized. The window places
 /// and fits its controls from the table, and its tests read the same table.
-namespace vantoro::layout {
+namespace vantoro::winsvc::layout {
 
 /// What a control's size or left edge follows.
 enum class Basis {
@@ -81,4 +81,4 @@ void place(QWidget *control, const Table &table);
 /// their controls are fitted first.
 void fit(QWidget *window, const Table &table, int page, qint64 clientHeight, qint64 outerWidth);
 
-} // namespace vantoro::layout
+} // namespace vantoro::winsvc::layout

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <algorithm>
 
-namespace vantoro::msgbox {
+namespace vantoro::winsvc::msgbox {
 
 namespace {
 Handler &handlerSlot()
@@ -97,4 +97,4 @@ Answer ask(QWidget *parent, const QString &text, const QString &title, Icon icon
                                    false, buttonTexts});
 }
 
-} // namespace vantoro::msgbox
+} // namespace vantoro::winsvc::msgbox

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace vantoro {
+namespace vantoro::winsvc {
 
 /// The program's modal message boxes, behind one seam that tests can answer.
 namespace msgbox {
@@ -43,4 +43,4 @@ using Handler = std::function<Answer(const Request &)>;
 void setHandler(Handler handler);
 
 } // namespace msgbox
-} // namespace vantoro
+} // namespace vantoro::winsvc

@@ -2,7 +2,7 @@
 
 class QWidget;
 
-namespace vantoro {
+namespace vantoro::winsvc {
 
 /// How the program's windows reach each other. The application implements it
 /// (src/app/application.cpp); each window gets it at construction, so no window
@@ -43,4 +43,4 @@ public:
     void closeSponsorWindow() override {}
 };
 
-} // namespace vantoro
+} // namespace vantoro::winsvc

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace vantoro::session {
+namespace vantoro::winsvc::session {
 
 Environment Environment::current()
 {
@@ -58,4 +58,4 @@ StartArguments::StartArguments(int argc, char **argv, const Environment &env)
     m_argv.push_back(nullptr);
 }
 
-} // namespace vantoro::session
+} // namespace vantoro::winsvc::session

@@ -4,7 +4,7 @@
 #include <vector>
 
 /// Which window system the program's windows go to.
-namespace vantoro::session {
+namespace vantoro::winsvc::session {
 
 /// What decides it: the session's environment.
 struct Environment {
@@ -51,4 +51,4 @@ private:
     int m_argc = 0;
 };
 
-} // namespace vantoro::session
+} // namespace vantoro::winsvc::session

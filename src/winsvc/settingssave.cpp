@@ -5,7 +5,9 @@
 
 #include <QDir>
 
-namespace vantoro {
+using namespace vantoro::core;
+
+namespace vantoro::winsvc {
 
 namespace {
 void reportUnsaved(QWidget *window, const QString &path)
@@ -35,4 +37,4 @@ bool saveSettingsFileOnClose(QWidget *window, const QString &path, const QByteAr
     return false;
 }
 
-} // namespace vantoro
+} // namespace vantoro::winsvc

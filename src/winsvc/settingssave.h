@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace vantoro {
+namespace vantoro::winsvc {
 
 /// Writes a window's settings line when the window closes. When the file
 /// cannot be written (a full disk, a read-only folder), one box names the
@@ -15,4 +15,4 @@ bool saveSettingsOnClose(QWidget *window, const QString &path, const QString &li
 /// The same for a settings file of several lines, written as `bytes`.
 bool saveSettingsFileOnClose(QWidget *window, const QString &path, const QByteArray &bytes);
 
-} // namespace vantoro
+} // namespace vantoro::winsvc

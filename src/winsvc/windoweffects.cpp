@@ -7,7 +7,7 @@
 #include <QWindow>
 #include <cmath>
 
-namespace vantoro {
+namespace vantoro::winsvc {
 
 bool setStaysOnTop(QWidget *window, bool onTop)
 {
@@ -77,4 +77,4 @@ int windowAlpha(const QWidget *window)
     return window ? int(std::lround(window->windowOpacity() * 255.0)) : 0;
 }
 
-} // namespace vantoro
+} // namespace vantoro::winsvc

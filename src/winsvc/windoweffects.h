@@ -5,7 +5,7 @@
 class QAbstractSlider;
 class QWidget;
 
-namespace vantoro {
+namespace vantoro::winsvc {
 
 /// Keeps `window` above all ordinary windows, or releases it. Returns true
 /// when the window was put on top. The window keeps its place and size, comes
@@ -29,4 +29,4 @@ void opacitySliderChanged(QWidget *window, int value, bool translucent, qint16 &
 /// The opacity last applied to `window` as an alpha 0..255.
 int windowAlpha(const QWidget *window);
 
-} // namespace vantoro
+} // namespace vantoro::winsvc

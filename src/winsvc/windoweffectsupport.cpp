@@ -6,7 +6,7 @@
 #include <QSignalBlocker>
 #include <QWidget>
 
-namespace vantoro {
+namespace vantoro::winsvc {
 
 namespace {
 std::optional<WindowEffectSupport> s_fixed;
@@ -75,4 +75,4 @@ void showWindowEffectSupport(const WindowEffectSupport &support, QAbstractButton
     }
 }
 
-} // namespace vantoro
+} // namespace vantoro::winsvc

@@ -7,7 +7,7 @@ class QAbstractButton;
 class QLabel;
 class QWidget;
 
-namespace vantoro {
+namespace vantoro::winsvc {
 
 /// Which of the two window effects the desktop carries out. A program can
 /// always ask for them; only the window manager (keep above) and a
@@ -46,4 +46,4 @@ struct X11Answer {
 std::optional<X11Answer> askX11();
 } // namespace windoweffectsupport
 
-} // namespace vantoro
+} // namespace vantoro::winsvc

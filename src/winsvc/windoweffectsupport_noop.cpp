@@ -1,6 +1,6 @@
 #include "winsvc/windoweffectsupport.h"
 
-namespace vantoro::windoweffectsupport {
+namespace vantoro::winsvc::windoweffectsupport {
 
 // Built without X11: nothing to ask.
 std::optional<X11Answer> askX11()
@@ -8,4 +8,4 @@ std::optional<X11Answer> askX11()
     return std::nullopt;
 }
 
-} // namespace vantoro::windoweffectsupport
+} // namespace vantoro::winsvc::windoweffectsupport

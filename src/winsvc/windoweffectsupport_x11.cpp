@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace vantoro::windoweffectsupport {
+namespace vantoro::winsvc::windoweffectsupport {
 
 namespace {
 
@@ -127,4 +127,4 @@ std::optional<X11Answer> askX11()
     return answer;
 }
 
-} // namespace vantoro::windoweffectsupport
+} // namespace vantoro::winsvc::windoweffectsupport

@@ -5,7 +5,9 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace vantoro::placement {
+using namespace vantoro::core;
+
+namespace vantoro::winsvc::placement {
 
 namespace {
 
@@ -173,4 +175,4 @@ void restore(QWidget *w, const StoredPlace &stored)
     place(w, stored.top, stored.left, stored.width, stored.height);
 }
 
-} // namespace vantoro::placement
+} // namespace vantoro::winsvc::placement

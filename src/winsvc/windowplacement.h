@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace vantoro {
+namespace vantoro::winsvc {
 
 /// A top-level window's outer place and size (frame, caption and menu bar
 /// included) in twips, as the settings files store them.
@@ -53,4 +53,4 @@ struct StoredPlace {
 void restore(QWidget *w, const StoredPlace &stored);
 
 } // namespace placement
-} // namespace vantoro
+} // namespace vantoro::winsvc

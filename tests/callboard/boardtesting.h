@@ -20,7 +20,7 @@ inline void addScript(PatternDb &db, int id, const QString &script)
 
 /// The figure `number` once the picture thread has made it at `size`; null
 /// when it is never ready.
-inline QImage readyImage(BoardFigures &figures, qint16 number, QSize size)
+inline QImage readyImage(callboard::BoardFigures &figures, qint16 number, QSize size)
 {
     figures.image(number, size);
     if (!QTest::qWaitFor([&] { return !figures.isPending(number); }, 20000))

@@ -14,6 +14,9 @@
 #include <cstdio>
 
 using namespace vantoro;
+using namespace vantoro::callboard;
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
 
 int main(int argc, char **argv)
 {

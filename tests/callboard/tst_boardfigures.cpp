@@ -16,6 +16,7 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::callboard;
 using namespace vantoro::test;
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::callboard;
 
 Q_DECLARE_METATYPE(QSize)
 

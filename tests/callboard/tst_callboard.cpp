@@ -29,6 +29,10 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::callboard;
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
+using namespace vantoro::winsvc;
 using namespace vantoro::test;
 
 namespace {

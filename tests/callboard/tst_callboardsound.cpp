@@ -12,6 +12,9 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::callboard;
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
 using namespace vantoro::test;
 
 // Step forward with the real voice and the board open: what is heard after

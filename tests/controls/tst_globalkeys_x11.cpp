@@ -14,6 +14,7 @@
 #include <xcb/xtest.h>
 
 using namespace vantoro::controls;
+using namespace vantoro::controlscore;
 
 /// Global keys on a real X server: another program's window has the focus,
 /// keys are sent with XTest; the bound command runs and the focus stays.

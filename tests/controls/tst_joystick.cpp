@@ -5,6 +5,7 @@
 #include <QtTest>
 
 using namespace vantoro::controls;
+using namespace vantoro::controlscore;
 using vantoro::test::VirtualRadio;
 
 /// The reader over SDL's virtual joystick: a transmitter with switches

@@ -12,7 +12,9 @@
 #include <QtTest>
 
 using namespace vantoro;
-using namespace vantoro::controls;
+using namespace vantoro::controlscore;
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
 using namespace vantoro::test;
 
 namespace {

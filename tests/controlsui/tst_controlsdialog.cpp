@@ -18,6 +18,8 @@
 
 using namespace vantoro::controls;
 using namespace vantoro::test;
+using namespace vantoro::controlscore;
+using namespace vantoro::controlsui;
 
 /// The Controls dialog over a hub whose file lies in a temporary folder,
 /// without an X server (no global keys) and with SDL's virtual joystick.

@@ -6,7 +6,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
-using namespace vantoro::controls;
+using namespace vantoro::controlscore;
+using namespace vantoro::controlsui;
 
 // The teach-in result comes up while the simulator has the keyboard.
 class TestTeachFocus : public QObject

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::core;
 
 namespace {
 void writeFile(const QString &path, const QByteArray &bytes)

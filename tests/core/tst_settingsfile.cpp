@@ -10,6 +10,7 @@
 #endif
 
 using namespace vantoro;
+using namespace vantoro::core;
 
 #ifdef Q_OS_UNIX
 namespace {

@@ -3,7 +3,8 @@
 #include <QtTest>
 
 using namespace vantoro;
-using namespace vantoro::settingsline;
+using namespace vantoro::core;
+using namespace vantoro::core::settingsline;
 
 namespace {
 

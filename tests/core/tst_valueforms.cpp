@@ -3,7 +3,8 @@
 #include <QtTest>
 
 using namespace vantoro;
-using namespace vantoro::valueforms;
+using namespace vantoro::core;
+using namespace vantoro::core::valueforms;
 
 Q_DECLARE_METATYPE(std::optional<double>)
 

@@ -29,6 +29,9 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::diagrameditor;
+using namespace vantoro::patterncore;
+using namespace vantoro::winsvc;
 
 namespace {
 

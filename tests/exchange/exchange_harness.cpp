@@ -27,6 +27,10 @@
 #include <QTimer>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::exchangeui;
+using namespace vantoro::pattern;
+using namespace vantoro::patterncore;
 using namespace vantoro::test;
 
 int main(int argc, char **argv)

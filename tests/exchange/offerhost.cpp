@@ -15,10 +15,11 @@ int main(int argc, char *argv[])
     if (arguments.size() != 3)
         return 64;
     vantoro::exchange::ConversionProcess::setProgram(arguments.at(1));
-    vantoro::msgbox::setHandler([](const vantoro::msgbox::Request &request) {
-        return request.buttons == vantoro::msgbox::Buttons::YesNo ? vantoro::msgbox::Answer::Yes
-                                                                  : vantoro::msgbox::Answer::Ok;
+    vantoro::winsvc::msgbox::setHandler([](const vantoro::winsvc::msgbox::Request &request) {
+        return request.buttons == vantoro::winsvc::msgbox::Buttons::YesNo
+                   ? vantoro::winsvc::msgbox::Answer::Yes
+                   : vantoro::winsvc::msgbox::Answer::Ok;
     });
     QWidget window;
-    return vantoro::offerAccessConversion(&window, arguments.at(2)) ? 0 : 1;
+    return vantoro::exchangeui::offerAccessConversion(&window, arguments.at(2)) ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::core;
 using namespace vantoro::exchange;
 using vantoro::test::AccessFixture;
 using vantoro::test::TempProgramFolder;

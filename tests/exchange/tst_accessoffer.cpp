@@ -23,6 +23,8 @@
 #include <sys/types.h>
 
 using namespace vantoro;
+using namespace vantoro::exchangeui;
+using namespace vantoro::winsvc;
 using namespace vantoro::exchange;
 using namespace vantoro::test;
 

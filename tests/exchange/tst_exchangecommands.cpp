@@ -30,6 +30,11 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::exchangeui;
+using namespace vantoro::pattern;
+using namespace vantoro::patterncore;
+using namespace vantoro::winsvc;
 using namespace vantoro::test;
 
 namespace {
@@ -381,9 +386,9 @@ void TestExchangeCommands::listedNames()
     QStringList all;
     for (int i = 0; i < names; ++i)
         all << QStringLiteral("n%1").arg(i);
-    QCOMPARE(vantoro::listedNames(all, 2), listed);
+    QCOMPARE(vantoro::exchangeui::listedNames(all, 2), listed);
     // A long name is cut, so that the box fits on the screen.
-    const QString shown = vantoro::listedNames({QString(300, QLatin1Char('x'))});
+    const QString shown = vantoro::exchangeui::listedNames({QString(300, QLatin1Char('x'))});
     QVERIFY(shown.size() < 100);
     QVERIFY(shown.endsWith(QStringLiteral("...\"")));
 }

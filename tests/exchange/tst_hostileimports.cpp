@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 using namespace vantoro;
+using namespace vantoro::core;
 using namespace vantoro::exchange;
 using namespace vantoro::test;
 

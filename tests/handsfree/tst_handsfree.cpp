@@ -27,7 +27,12 @@
 #include <QtTest>
 
 using namespace vantoro;
-using namespace vantoro::controls;
+using namespace vantoro::controlscore;
+using namespace vantoro::controlsui;
+using namespace vantoro::handsfree;
+using namespace vantoro::pattern;
+using namespace vantoro::patterncore;
+using namespace vantoro::timer;
 using namespace vantoro::test;
 
 namespace {

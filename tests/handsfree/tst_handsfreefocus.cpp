@@ -11,7 +11,10 @@
 #include <QtTest>
 
 using namespace vantoro;
-using namespace vantoro::controls;
+using namespace vantoro::callboard;
+using namespace vantoro::controlscore;
+using namespace vantoro::handsfree;
+using namespace vantoro::pattern;
 using namespace vantoro::test;
 
 /// Commands from keys and switches on a real display while the simulator

@@ -13,8 +13,9 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::manualviewer;
 
-Q_DECLARE_METATYPE(QList<vantoro::TextMatch>)
+Q_DECLARE_METATYPE(QList<vantoro::manualviewer::TextMatch>)
 
 namespace {
 const QStringList SamplePages = {
@@ -58,7 +59,7 @@ private slots:
         QFETCH(QStringList, pages);
         QFETCH(QString, needle);
         QFETCH(QList<TextMatch>, matches);
-        QCOMPARE(vantoro::findInPages(pages, needle), matches);
+        QCOMPARE(vantoro::manualviewer::findInPages(pages, needle), matches);
     }
 
     void load_refusesWhatIsNoPdf_data()

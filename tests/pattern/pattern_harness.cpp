@@ -24,6 +24,10 @@
 #include <cstdio>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::pattern;
+using namespace vantoro::patterncore;
+using namespace vantoro::winsvc;
 using namespace vantoro::test;
 
 namespace {

@@ -42,6 +42,10 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::pattern;
+using namespace vantoro::patterncore;
+using namespace vantoro::winsvc;
 using namespace vantoro::test;
 
 namespace {

@@ -11,6 +11,8 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::pattern;
+using namespace vantoro::patterncore;
 using namespace vantoro::test;
 
 namespace {

@@ -10,6 +10,8 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
 using namespace vantoro::test;
 
 // Calls a pattern with the real voice and the caller's own tick, and records

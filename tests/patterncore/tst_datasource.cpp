@@ -16,6 +16,7 @@
 #include <thread>
 
 using namespace vantoro;
+using namespace vantoro::patterncore;
 using namespace vantoro::test;
 
 class TestDataSource : public QObject

@@ -10,6 +10,8 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
 using namespace vantoro::test;
 
 namespace {

@@ -11,6 +11,8 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
 using namespace vantoro::test;
 
 // "Followed by" is heard apart from the call before it.

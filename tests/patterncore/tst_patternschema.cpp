@@ -3,10 +3,10 @@
 #include <QtTest>
 #include <limits>
 
-using namespace vantoro::schema;
+using namespace vantoro::patterncore::schema;
 
-Q_DECLARE_METATYPE(vantoro::schema::StepNumber)
-Q_DECLARE_METATYPE(vantoro::schema::StepCheck::Problem)
+Q_DECLARE_METATYPE(vantoro::patterncore::schema::StepNumber)
+Q_DECLARE_METATYPE(vantoro::patterncore::schema::StepCheck::Problem)
 
 class TestPatternSchema : public QObject
 {
@@ -49,7 +49,7 @@ private slots:
         QFETCH(double, value);
         QFETCH(StepCheck::Problem, problem);
         QFETCH(QString, text);
-        const StepCheck check = vantoro::schema::checkStep(which, value);
+        const StepCheck check = vantoro::patterncore::schema::checkStep(which, value);
         QCOMPARE(check.problem, problem);
         QCOMPARE(check.text, text);
         QCOMPARE(check.fits(), problem == StepCheck::Fits);

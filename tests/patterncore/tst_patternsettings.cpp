@@ -6,7 +6,9 @@
 #include <QtTest>
 
 using namespace vantoro;
-using namespace vantoro::patternerror;
+using namespace vantoro::core;
+using namespace vantoro::patterncore;
+using namespace vantoro::patterncore::patternerror;
 
 class TestPatternSettings : public QObject
 {

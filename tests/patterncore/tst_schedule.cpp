@@ -3,6 +3,7 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::patterncore;
 
 namespace {
 /// Steps with these durations (a null or text entry has none).

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::patterncore;
 using namespace vantoro::test;
 
 class TestSqliteFile : public QObject

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::patterncore;
 using namespace vantoro::test;
 
 namespace {

@@ -14,6 +14,10 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::pattern;
+using namespace vantoro::patterncore;
+using namespace vantoro::pictures;
+using namespace vantoro::winsvc;
 using namespace vantoro::test;
 
 /// The picture library in the caller window, wired as the program wires it:

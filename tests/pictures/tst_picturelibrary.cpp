@@ -12,6 +12,9 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::patterncore;
+using namespace vantoro::pictures;
+using namespace vantoro::winsvc;
 
 namespace {
 

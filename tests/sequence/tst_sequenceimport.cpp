@@ -18,6 +18,11 @@
 #include <sys/stat.h>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::exchangeui;
+using namespace vantoro::pattern;
+using namespace vantoro::patterncore;
+using namespace vantoro::winsvc;
 using namespace vantoro::test;
 
 namespace {

@@ -13,6 +13,9 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::settings;
+using namespace vantoro::winsvc;
 
 class TestSettingsDialog : public QObject
 {

@@ -7,7 +7,7 @@
 namespace vantoro::test {
 
 /// Records what would be opened or started and answers as told.
-class FakeLauncher : public DocumentLauncher
+class FakeLauncher : public shell::DocumentLauncher
 {
 public:
     struct Call {
@@ -44,8 +44,11 @@ public:
 class LauncherScope
 {
 public:
-    explicit LauncherScope(DocumentLauncher *launcher) { DocumentLauncher::setCurrent(launcher); }
-    ~LauncherScope() { DocumentLauncher::setCurrent(nullptr); }
+    explicit LauncherScope(shell::DocumentLauncher *launcher)
+    {
+        shell::DocumentLauncher::setCurrent(launcher);
+    }
+    ~LauncherScope() { shell::DocumentLauncher::setCurrent(nullptr); }
 };
 
 } // namespace vantoro::test

@@ -13,6 +13,10 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::manualviewer;
+using namespace vantoro::shell;
+using namespace vantoro::winsvc;
 
 namespace {
 /// Records how many boxes had been shown when the sponsor window was asked for.

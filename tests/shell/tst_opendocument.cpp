@@ -8,8 +8,9 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::shell;
 
-Q_DECLARE_METATYPE(vantoro::PathStyle)
+Q_DECLARE_METATYPE(vantoro::shell::PathStyle)
 
 class TestOpenDocument : public QObject
 {

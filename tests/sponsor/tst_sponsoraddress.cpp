@@ -4,6 +4,7 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::sponsor;
 
 class TestSponsorAddress : public QObject
 {

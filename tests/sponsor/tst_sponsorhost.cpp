@@ -14,6 +14,8 @@
 #endif
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::sponsor;
 
 namespace {
 const QString Site = QStringLiteral("https://sponsor.example.com/ads");

@@ -3,7 +3,7 @@
 #include <QtTest>
 
 using namespace vantoro;
-namespace proto = sponsorprotocol;
+namespace proto = sponsor::sponsorprotocol;
 
 class TestSponsorProtocol : public QObject
 {

@@ -20,6 +20,8 @@
 #endif
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::sponsor;
 namespace proto = sponsorprotocol;
 
 namespace {

@@ -20,12 +20,12 @@ class CallerRig : public CallerFolder
 {
 public:
     MessageBoxRecorder boxes;
-    AppState state;
+    core::AppState state;
     FakeWindows windows;
     /// The window is made without a voice factory.
     bool noVoiceFactory = false;
     /// The window open() made last; it deletes itself when it closes.
-    QPointer<PatternWindow> w;
+    QPointer<pattern::PatternWindow> w;
 
     CallerRig() = default;
     ~CallerRig();
@@ -35,7 +35,7 @@ public:
     /// Makes the window over the folder and loads it (not shown); `beforeLoad`
     /// runs in between, for what the program attaches to a new window. Its
     /// calling timer is stopped: the tests tick by hand.
-    PatternWindow *open(const std::function<void(PatternWindow &)> &beforeLoad = {});
+    pattern::PatternWindow *open(const std::function<void(pattern::PatternWindow &)> &beforeLoad = {});
     /// Shows the window and waits until it is on the screen.
     void show() const;
 

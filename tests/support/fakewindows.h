@@ -10,7 +10,7 @@ namespace vantoro::test {
 
 /// The other windows as a window under test sees them: plain pointers that
 /// the test sets, and a record of what was asked of them.
-class FakeWindows : public ProgramWindows
+class FakeWindows : public winsvc::ProgramWindows
 {
 public:
     QWidget *timer = nullptr;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+using namespace vantoro::core;
+
 namespace vantoro::test {
 
 TempProgramFolder::TempProgramFolder()

@@ -1,5 +1,7 @@
 #include "testsupport.h"
 
+using namespace vantoro::winsvc;
+
 namespace vantoro::test {
 
 MessageBoxRecorder::MessageBoxRecorder()

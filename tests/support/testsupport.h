@@ -16,8 +16,8 @@ class MessageBoxRecorder
 public:
     MessageBoxRecorder();
     ~MessageBoxRecorder();
-    QList<msgbox::Request> boxes;
-    QList<msgbox::Answer> answers;
+    QList<winsvc::msgbox::Request> boxes;
+    QList<winsvc::msgbox::Answer> answers;
     QStringList texts() const;
 };
 

@@ -10,6 +10,9 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::timer;
+using namespace vantoro::winsvc;
 
 class TestTimerWindow : public QObject
 {

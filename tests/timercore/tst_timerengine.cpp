@@ -3,6 +3,8 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::timercore;
 
 /// Drives the engine with a fake beep and wait, recording what happens on each tick.
 struct Rig {

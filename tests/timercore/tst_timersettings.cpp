@@ -3,6 +3,8 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::timercore;
 
 class TestTimerSettings : public QObject
 {

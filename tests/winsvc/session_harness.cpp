@@ -23,6 +23,10 @@
 #include <cstdio>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::settings;
+using namespace vantoro::timer;
+using namespace vantoro::winsvc;
 
 namespace {
 void say(const QString &name, const QString &value)
@@ -57,8 +61,8 @@ int main(int argc, char *argv[])
     timer.show();
     SettingsDialog dialog(state, &timer);
     dialog.setModal(false);
-    controls::ControlsHub hub(ProgramFolder::file(controls::Bindings::fileName()));
-    controls::ControlsDialog controlsDialog(hub);
+    controls::ControlsHub hub(ProgramFolder::file(controlscore::Bindings::fileName()));
+    controlsui::ControlsDialog controlsDialog(hub);
 
     // The window manager frames the windows a little after they are shown;
     // what is reported is what the window has once its size stopped changing.

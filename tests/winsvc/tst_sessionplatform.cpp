@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-using namespace vantoro::session;
+using namespace vantoro::winsvc::session;
 
 /// Which window system the program asks for, from the session's environment
 /// and its command line.
@@ -64,7 +64,7 @@ private slots:
             argv.push_back(a.data());
         argv.push_back(nullptr);
         const int argc = int(storage.size());
-        QCOMPARE(vantoro::session::chosenPlatform(env, argc, argv.data()), platform);
+        QCOMPARE(vantoro::winsvc::session::chosenPlatform(env, argc, argv.data()), platform);
 
         // The command line the application gets: the program's own, with the
         // choice right after the program's name, ended by a null.

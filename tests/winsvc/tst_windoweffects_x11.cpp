@@ -13,6 +13,9 @@
 #include <xcb/xcb.h>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::timer;
+using namespace vantoro::winsvc;
 
 /// What the X server holds for the window, read with xprop.
 static QString xprop(QWidget *w, const char *property)

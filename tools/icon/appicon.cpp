@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QtMath>
 
+using namespace vantoro::core;
+
 namespace vantoro::tools {
 
 namespace {

@@ -27,6 +27,12 @@
 #include <cstdio>
 
 using namespace vantoro;
+using namespace vantoro::core;
+using namespace vantoro::diagrameditor;
+using namespace vantoro::pattern;
+using namespace vantoro::settings;
+using namespace vantoro::timer;
+using namespace vantoro::winsvc;
 
 namespace {
 

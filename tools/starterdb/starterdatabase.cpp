@@ -17,6 +17,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+using namespace vantoro::patterncore;
+
 namespace vantoro::tools {
 
 namespace {
