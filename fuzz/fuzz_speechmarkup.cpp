@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 using namespace vantoro;
+using namespace vantoro::speech;
 
 namespace {
 

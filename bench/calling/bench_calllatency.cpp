@@ -26,6 +26,8 @@
 #include <vector>
 
 using namespace vantoro;
+using namespace vantoro::audio;
+using namespace vantoro::speech;
 using namespace vantoro::core;
 using namespace vantoro::pattern;
 using namespace vantoro::patterncore;

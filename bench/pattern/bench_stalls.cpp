@@ -50,6 +50,7 @@
 #endif
 
 using namespace vantoro;
+using namespace vantoro::speech;
 using namespace vantoro::core;
 using namespace vantoro::exchangeui;
 using namespace vantoro::pattern;

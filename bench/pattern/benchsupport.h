@@ -36,7 +36,7 @@ void prepareWindowBench();
 void refuseMessageBoxes();
 
 /// A voice that takes every request and does nothing with it.
-class SilentVoice : public VoiceEngine
+class SilentVoice : public speech::VoiceEngine
 {
 public:
     bool isAvailable() const override { return true; }
@@ -47,7 +47,7 @@ public:
     void speak(const QString &, unsigned) override {}
 
 private:
-    int m_format = speechformats::Mono22kHz;
+    int m_format = speech::speechformats::Mono22kHz;
 };
 
 } // namespace vantoro::bench

@@ -18,6 +18,8 @@
 #include <vector>
 
 using namespace vantoro;
+using namespace vantoro::audio;
+using namespace vantoro::speech;
 
 namespace {
 

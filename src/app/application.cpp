@@ -25,6 +25,9 @@
 #include <QApplication>
 #include <QTimer>
 
+using namespace vantoro::audio;
+using namespace vantoro::speech;
+
 using namespace vantoro::callboard;
 using namespace vantoro::core;
 using namespace vantoro::diagrameditor;

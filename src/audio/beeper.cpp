@@ -4,7 +4,7 @@
 
 #include <QtMath>
 
-namespace vantoro {
+namespace vantoro::audio {
 
 namespace {
 constexpr double ToneHz = 880.0;
@@ -61,4 +61,4 @@ QByteArray Beeper::tone(const QAudioFormat &format)
     return pcm;
 }
 
-} // namespace vantoro
+} // namespace vantoro::audio

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace vantoro {
+namespace vantoro::audio {
 
 class PcmOutput;
 
@@ -36,4 +36,4 @@ private:
     QByteArray m_tone;
 };
 
-} // namespace vantoro
+} // namespace vantoro::audio

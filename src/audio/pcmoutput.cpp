@@ -9,7 +9,7 @@
 
 #include <thread>
 
-namespace vantoro {
+namespace vantoro::audio {
 
 PcmOutput::PcmOutput(const QAudioFormat &format) : m_queue(std::make_shared<PcmQueue>(format))
 {
@@ -123,4 +123,4 @@ qint64 PcmOutput::steadyNowNs()
     return PcmQueue::nowNs();
 }
 
-} // namespace vantoro
+} // namespace vantoro::audio

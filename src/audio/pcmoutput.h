@@ -7,7 +7,7 @@
 
 class QThread;
 
-namespace vantoro {
+namespace vantoro::audio {
 
 class PcmQueue;
 class SinkDriver;
@@ -70,4 +70,4 @@ private:
     SinkDriver *m_driver = nullptr;
 };
 
-} // namespace vantoro
+} // namespace vantoro::audio

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstring>
 
-namespace vantoro {
+namespace vantoro::audio {
 
 namespace {
 // How often a missing device is looked for again while sound keeps coming.
@@ -214,4 +214,4 @@ qint64 PcmQueue::nowNs()
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-} // namespace vantoro
+} // namespace vantoro::audio

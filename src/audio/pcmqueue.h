@@ -9,7 +9,7 @@
 #include <functional>
 #include <mutex>
 
-namespace vantoro {
+namespace vantoro::audio {
 
 /// The PCM bytes on their way from the threads that make sound to the audio
 /// thread that hands them to the sink, with the little state both sides share.
@@ -90,4 +90,4 @@ private:
     qint64 m_lastBurstStart = 0;
 };
 
-} // namespace vantoro
+} // namespace vantoro::audio

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace vantoro {
+namespace vantoro::audio {
 
 namespace {
 // While sound is queued the sink is topped up this often; its buffer holds
@@ -233,4 +233,4 @@ void SinkDriver::shutdown()
     m_idleTimer->stop();
 }
 
-} // namespace vantoro
+} // namespace vantoro::audio

@@ -13,7 +13,7 @@ class QAudioSink;
 class QIODevice;
 class QTimer;
 
-namespace vantoro {
+namespace vantoro::audio {
 
 /// Lives in the audio thread of a PcmOutput and owns its QAudioSink: opens it
 /// in exactly the queue's format when there is sound to play, hands it the
@@ -65,4 +65,4 @@ private:
     bool m_shutDown = false;
 };
 
-} // namespace vantoro
+} // namespace vantoro::audio

@@ -42,6 +42,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace vantoro::speech;
+
 using namespace vantoro::core;
 using namespace vantoro::patterncore;
 using namespace vantoro::winsvc;

@@ -48,7 +48,7 @@ class PatternWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    PatternWindow(core::AppState &state, winsvc::ProgramWindows &windows, VoiceFactory voiceFactory,
+    PatternWindow(core::AppState &state, winsvc::ProgramWindows &windows, speech::VoiceFactory voiceFactory,
                   QWidget *parent = nullptr);
     ~PatternWindow() override;
 
@@ -173,7 +173,7 @@ private:
 
     core::AppState &m_state;
     winsvc::ProgramWindows &m_windows;
-    VoiceFactory m_voiceFactory;
+    speech::VoiceFactory m_voiceFactory;
     patterncore::PatternCaller *m_caller;
 
     TabControl *m_tabs = nullptr;

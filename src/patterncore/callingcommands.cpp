@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace vantoro::speech;
+
 namespace vantoro::patterncore {
 
 namespace {

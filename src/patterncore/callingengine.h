@@ -27,7 +27,7 @@ public:
     /// The speak flags every request carries: asynchronous, cutting off
     /// earlier speech, text with markup.
     static constexpr unsigned SpeakFlags =
-        VoiceEngine::Async | VoiceEngine::PurgeBeforeSpeak | VoiceEngine::IsXml;
+        speech::VoiceEngine::Async | speech::VoiceEngine::PurgeBeforeSpeak | speech::VoiceEngine::IsXml;
     /// The longest text a call speaks, about ten minutes of speech; the status
     /// bar still shows all of it.
     static constexpr qsizetype MaxSpokenChars = 10000;
@@ -42,7 +42,7 @@ public:
     const QVector<Step> &steps() const { return m_steps.steps(); }
 
     /// The voice to speak with (not owned); nullptr: calling goes on silently.
-    void setVoice(VoiceEngine *voice) { m_voice = voice; }
+    void setVoice(speech::VoiceEngine *voice) { m_voice = voice; }
 
     /// True while calling runs.
     bool isCalling() const { return m_isCalling; }
@@ -91,7 +91,7 @@ private:
     core::AppState &m_state;
     DataSource &m_rows;
     steprows::Cache m_steps;
-    VoiceEngine *m_voice = nullptr;
+    speech::VoiceEngine *m_voice = nullptr;
     bool m_isCalling = false;
     qint16 m_elapsedSeconds = 0;
     QString m_lastSpoken;

@@ -8,6 +8,8 @@
 #include "patterncore/patternselection.h"
 #include "patterncore/steprows.h"
 
+using namespace vantoro::speech;
+
 using namespace vantoro::core;
 
 namespace vantoro::patterncore {

@@ -50,7 +50,7 @@ public:
     /// calls do not drift over a schedule.
     core::MonotonicTicker *tickTimer() const { return m_tickTimer; }
     /// The voice, nullptr when there is no speech engine.
-    VoiceEngine *voice() const { return m_voice.get(); }
+    speech::VoiceEngine *voice() const { return m_voice.get(); }
 
     /// How long a diagram read waits at most for another program's lock.
     static constexpr int DiagramLockWaitMs = 100;
@@ -68,7 +68,7 @@ public:
 
     /// Creates a new voice with `factory` (replacing the one before) and
     /// returns the voices to offer; empty without a speech engine.
-    QStringList startVoice(const VoiceFactory &factory);
+    QStringList startVoice(const speech::VoiceFactory &factory);
     /// Of the offered voices, the one to start with.
     static int startingVoice(const QStringList &offered);
     void selectVoice(int index);
@@ -104,7 +104,7 @@ private:
     CallingEngine *m_engine;
     CallingCommands *m_commands;
     core::MonotonicTicker *m_tickTimer;
-    std::unique_ptr<VoiceEngine> m_voice;
+    std::unique_ptr<speech::VoiceEngine> m_voice;
     QStringList m_patternNames; ///< as open() listed them
     QString m_loadedChoice;
 };

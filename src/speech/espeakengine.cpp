@@ -12,7 +12,7 @@
 
 #include <cstring>
 
-namespace vantoro {
+namespace vantoro::speech {
 
 namespace {
 
@@ -182,4 +182,4 @@ bool EspeakEngine::synthesize(const QString &ssml, const QString &voiceIdentifie
     return result == EE_OK && !job.stopped;
 }
 
-} // namespace vantoro
+} // namespace vantoro::speech

@@ -9,7 +9,7 @@
 #include <functional>
 #include <mutex>
 
-namespace vantoro {
+namespace vantoro::speech {
 
 /// What the engine reported while it spoke.
 struct SynthesisEvents {
@@ -57,4 +57,4 @@ private:
     QString m_currentVoice;
 };
 
-} // namespace vantoro
+} // namespace vantoro::speech

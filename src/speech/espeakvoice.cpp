@@ -6,7 +6,9 @@
 #include "speech/speechformats.h"
 #include "speech/speechmarkup.h"
 
-namespace vantoro {
+using namespace vantoro::audio;
+
+namespace vantoro::speech {
 
 namespace {
 // How much synthesized sound may wait ahead of the sink. Long texts are made
@@ -209,4 +211,4 @@ VoiceFactory espeakVoiceFactory()
     return [] { return std::make_unique<EspeakVoice>(); };
 }
 
-} // namespace vantoro
+} // namespace vantoro::speech

@@ -16,10 +16,13 @@
 #include <mutex>
 #include <thread>
 
-namespace vantoro {
+namespace vantoro::audio {
+class PcmOutput;
+}
+
+namespace vantoro::speech {
 
 class EspeakEngine;
-class PcmOutput;
 
 /// The speaking voice on libespeak-ng. Speech is synthesized on a thread of
 /// the voice's own and played through a PcmOutput in the chosen format; no
@@ -31,7 +34,7 @@ public:
     /// A voice with an audio output of its own, in 22 kHz mono.
     EspeakVoice();
     /// A voice that plays through `output` (the voice switches its format).
-    explicit EspeakVoice(std::shared_ptr<PcmOutput> output);
+    explicit EspeakVoice(std::shared_ptr<audio::PcmOutput> output);
     ~EspeakVoice() override;
 
     bool isAvailable() const override;
@@ -53,7 +56,7 @@ public:
     /// into memory instead of the audio output.
     SpeechAudio synthesize(const QString &text, unsigned flags) const;
     /// Where this voice's sound goes.
-    PcmOutput &audioOutput() const { return *m_output; }
+    audio::PcmOutput &audioOutput() const { return *m_output; }
 
 private:
     struct Request {
@@ -70,7 +73,7 @@ private:
     void play(const Request &request);
 
     EspeakEngine &m_engine;
-    std::shared_ptr<PcmOutput> m_output;
+    std::shared_ptr<audio::PcmOutput> m_output;
     QList<VoiceRecord> m_voices;
 
     mutable std::mutex m_mutex;
@@ -88,4 +91,4 @@ private:
 /// Makes EspeakVoice objects; hand it to the pattern caller window.
 VoiceFactory espeakVoiceFactory();
 
-} // namespace vantoro
+} // namespace vantoro::speech

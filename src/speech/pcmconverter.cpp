@@ -4,7 +4,7 @@
 
 #include <soxr.h>
 
-namespace vantoro {
+namespace vantoro::speech {
 
 PcmConverter::PcmConverter(int inputRate, const QAudioFormat &output)
     : m_channels(qMax(1, output.channelCount()))
@@ -81,4 +81,4 @@ QByteArray PcmConverter::toOutput(const qint16 *mono, size_t frames) const
     return out;
 }
 
-} // namespace vantoro
+} // namespace vantoro::speech

@@ -7,7 +7,7 @@
 
 struct soxr;
 
-namespace vantoro {
+namespace vantoro::speech {
 
 /// Turns the engine's 16-bit mono stream into a 16-bit output format: another
 /// sample rate through libsoxr, stereo by giving both channels each sample.
@@ -36,4 +36,4 @@ private:
     std::vector<qint16> m_resampled;
 };
 
-} // namespace vantoro
+} // namespace vantoro::speech

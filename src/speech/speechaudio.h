@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QStringList>
 
-namespace vantoro {
+namespace vantoro::speech {
 
 /// Speech synthesized into memory instead of being played.
 struct SpeechAudio {
@@ -17,4 +17,4 @@ struct SpeechAudio {
     double seconds() const { return format.isValid() ? format.durationForBytes(pcm.size()) / 1e6 : 0.0; }
 };
 
-} // namespace vantoro
+} // namespace vantoro::speech

@@ -1,6 +1,6 @@
 #include "speech/speechformats.h"
 
-namespace vantoro::speechformats {
+namespace vantoro::speech::speechformats {
 
 bool isKnown(int type)
 {
@@ -20,4 +20,4 @@ QAudioFormat audioFormat(int type)
     return format;
 }
 
-} // namespace vantoro::speechformats
+} // namespace vantoro::speech::speechformats

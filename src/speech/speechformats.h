@@ -4,7 +4,7 @@
 
 #include <QAudioFormat>
 
-namespace vantoro::speechformats {
+namespace vantoro::speech::speechformats {
 
 /// True for the number of a format in OutputFormats.
 bool isKnown(int type);
@@ -12,4 +12,4 @@ bool isKnown(int type);
 /// format for unknown numbers.
 QAudioFormat audioFormat(int type);
 
-} // namespace vantoro::speechformats
+} // namespace vantoro::speech::speechformats

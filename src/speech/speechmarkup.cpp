@@ -3,7 +3,7 @@
 #include <QList>
 #include <QtMath>
 
-namespace vantoro::speechmarkup {
+namespace vantoro::speech::speechmarkup {
 
 namespace {
 
@@ -461,4 +461,4 @@ int ratePercent(int speed)
     return qRound(100.0 * qPow(3.0, qBound(-10, speed, 10) / 10.0));
 }
 
-} // namespace vantoro::speechmarkup
+} // namespace vantoro::speech::speechmarkup

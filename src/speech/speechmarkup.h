@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace vantoro::speechmarkup {
+namespace vantoro::speech::speechmarkup {
 
 /// Translates a manoeuvre text written in Windows speech XML into SSML for
 /// libespeak-ng, wrapped in <speak>:
@@ -28,4 +28,4 @@ QString plainTextToSsml(const QString &text);
 /// The speaking rate in percent for a relative speed from -10 to 10.
 int ratePercent(int speed);
 
-} // namespace vantoro::speechmarkup
+} // namespace vantoro::speech::speechmarkup

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vantoro {
+namespace vantoro::speech {
 
 namespace {
 
@@ -43,4 +43,4 @@ QList<VoiceRecord> orderVoices(QList<VoiceRecord> voices, const QString &localeN
     return voices;
 }
 
-} // namespace vantoro
+} // namespace vantoro::speech

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vantoro {
+namespace vantoro::speech {
 
 /// One installed voice of the speech engine.
 struct VoiceRecord {
@@ -24,4 +24,4 @@ struct VoiceRecord {
 /// or "de-DE" ("C" for none). A voice's language is the first of its languages.
 QList<VoiceRecord> orderVoices(QList<VoiceRecord> voices, const QString &localeName);
 
-} // namespace vantoro
+} // namespace vantoro::speech

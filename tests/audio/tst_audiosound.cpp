@@ -7,6 +7,7 @@
 #include <QTest>
 
 using namespace vantoro;
+using namespace vantoro::audio;
 
 namespace {
 // What reaches the sink reaches the recorder this much later.

@@ -8,6 +8,7 @@
 #include <QtMath>
 
 using namespace vantoro;
+using namespace vantoro::audio;
 
 // Runs without a sound server, as on a machine without an audio device.
 class TestBeeper : public QObject

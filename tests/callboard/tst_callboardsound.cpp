@@ -12,6 +12,7 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::speech;
 using namespace vantoro::callboard;
 using namespace vantoro::core;
 using namespace vantoro::patterncore;

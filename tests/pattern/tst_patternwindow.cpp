@@ -42,6 +42,7 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::speech;
 using namespace vantoro::core;
 using namespace vantoro::pattern;
 using namespace vantoro::patterncore;

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 using namespace vantoro;
+using namespace vantoro::speech;
 using namespace vantoro::core;
 using namespace vantoro::patterncore;
 using namespace vantoro::test;

@@ -7,7 +7,8 @@
 namespace vantoro::test {
 
 /// The flags the pattern caller window speaks with.
-constexpr unsigned CallerFlags = VoiceEngine::Async | VoiceEngine::PurgeBeforeSpeak | VoiceEngine::IsXml;
+constexpr unsigned CallerFlags =
+    speech::VoiceEngine::Async | speech::VoiceEngine::PurgeBeforeSpeak | speech::VoiceEngine::IsXml;
 
 /// A text of `sentences` sentences, about three seconds of speech each.
 inline QString longText(int sentences)

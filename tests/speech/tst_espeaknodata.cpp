@@ -6,6 +6,7 @@
 #include <QTest>
 
 using namespace vantoro;
+using namespace vantoro::speech;
 
 // The engine starts once per process, so this case has a process of its own:
 // speech data that cannot be loaded leaves a voice that does nothing.

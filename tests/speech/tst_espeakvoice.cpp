@@ -12,6 +12,7 @@
 #include <QtMath>
 
 using namespace vantoro;
+using namespace vantoro::speech;
 using test::CallerFlags;
 using test::longText;
 

@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 
 using namespace vantoro;
+using namespace vantoro::speech;
 
 namespace {
 

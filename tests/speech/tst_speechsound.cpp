@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 using namespace vantoro;
+using namespace vantoro::speech;
 using test::CallerFlags;
 using test::longText;
 

@@ -11,6 +11,7 @@
 #include <QTest>
 
 using namespace vantoro;
+using namespace vantoro::speech;
 
 namespace {
 

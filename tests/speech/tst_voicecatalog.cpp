@@ -4,6 +4,7 @@
 #include <QTest>
 
 using namespace vantoro;
+using namespace vantoro::speech;
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include "patterncore/patternqueries.h"
 
+using namespace vantoro::speech;
+
 using namespace vantoro::patterncore;
 
 namespace vantoro::test {

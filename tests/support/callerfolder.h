@@ -29,7 +29,7 @@ public:
     /// seconds, pictures 11-14); add more through the returned file.
     PatternDb &makeDatabase();
     /// Makes recording voices (voiceLog is the log of the one made last).
-    VoiceFactory voiceFactory();
+    speech::VoiceFactory voiceFactory();
     /// The warm-up's durations in step order, as the file holds them now.
     QVariantList durations() const;
 };

@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QtTest>
 
+using namespace vantoro::speech;
+
 using namespace vantoro::pattern;
 
 namespace vantoro::test {

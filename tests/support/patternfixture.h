@@ -75,7 +75,7 @@ QByteArray imageBytes(const QByteArray &format, QSize size = QSize(40, 30), QCol
 QList<StepRow> warmUpSteps();
 
 /// A voice that records what it is asked to do.
-class FakeVoice : public VoiceEngine
+class FakeVoice : public speech::VoiceEngine
 {
 public:
     struct Log {
@@ -99,7 +99,7 @@ public:
 private:
     QStringList m_voices;
     bool m_available;
-    int m_format = speechformats::Mono22kHz;
+    int m_format = speech::speechformats::Mono22kHz;
 };
 
 /// A diagram-like picture (a figure drawn with a caption) as PNG bytes.

@@ -27,6 +27,7 @@
 #include <cstdio>
 
 using namespace vantoro;
+using namespace vantoro::speech;
 using namespace vantoro::core;
 using namespace vantoro::diagrameditor;
 using namespace vantoro::pattern;

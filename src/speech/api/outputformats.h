@@ -1,6 +1,6 @@
 #pragma once
 
-namespace vantoro::speechformats {
+namespace vantoro::speech::speechformats {
 
 /// The output formats a voice offers, as the window passes them to the voice.
 enum Type : int {
@@ -93,4 +93,4 @@ constexpr bool formatsWellFormed()
 static_assert(detail::formatsWellFormed(),
               "each output format has one row, 16-bit, whose label names its rate, bits and channels");
 
-} // namespace vantoro::speechformats
+} // namespace vantoro::speech::speechformats

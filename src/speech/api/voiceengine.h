@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-namespace vantoro {
+namespace vantoro::speech {
 
 /// The speaking voice that the pattern caller window owns. The real one sits
 /// in the speech library (espeak-ng); the window and the calling engine only
@@ -38,4 +38,4 @@ public:
 
 using VoiceFactory = std::function<std::unique_ptr<VoiceEngine>()>;
 
-} // namespace vantoro
+} // namespace vantoro::speech
