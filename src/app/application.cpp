@@ -9,6 +9,7 @@
 #include "handsfree/handsfree.h"
 #include "pattern/patternwindow.h"
 #include "pattern/picturebox.h"
+#include "patterncore/callerpreferences.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
@@ -33,8 +34,12 @@ struct Application::Components {
     std::unique_ptr<Beeper> beeper;
     Beeper &beep()
     {
-        if (!beeper)
+        if (!beeper) {
             beeper = std::make_unique<Beeper>();
+            // The beeps' loudness is set in the caller window and kept in its file.
+            beeper->setVolume(
+                callerpreferences::read(ProgramFolder::file(callerpreferences::FileName)).beepVolume);
+        }
         return *beeper;
     }
     SponsorHost sponsor;
@@ -91,6 +96,8 @@ void Application::showPatternWindow()
     m_components->pattern = w;
     QObject::connect(w, &PatternWindow::helpRequested, w, [w] { showHelp(w); });
     QObject::connect(w, &PatternWindow::aboutRequested, w, [this, w] { showAboutBox(w, *this); });
+    QObject::connect(w, &PatternWindow::beepVolumeChanged, w,
+                     [this](int percent) { m_components->beep().setVolume(percent); });
 
     PictureLibrary::Parts pictures;
     pictures.window = w;

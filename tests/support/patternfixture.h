@@ -83,6 +83,7 @@ public:
         QList<unsigned> flags;
         QList<int> selectedVoices;
         QList<int> formats;
+        QList<int> volumes;
     };
 
     explicit FakeVoice(QStringList voices = {QStringLiteral("Voice A"), QStringLiteral("Voice B")},
@@ -94,6 +95,7 @@ public:
     bool selectVoice(int index) override;
     bool setOutputFormat(int formatType) override;
     int outputFormat() const override { return m_format; }
+    void setVolume(int percent) override { log->volumes.append(percent); }
     void speak(const QString &text, unsigned flags) override;
 
 private:

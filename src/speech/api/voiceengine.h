@@ -32,6 +32,8 @@ public:
     /// Output format by its type, one of speechformats::OutputFormats.
     virtual bool setOutputFormat(int formatType) = 0;
     virtual int outputFormat() const = 0;
+    /// Loudness of the speech, in per cent of the voice's full level (0 to 100).
+    virtual void setVolume(int percent) = 0;
     /// Queues `text` for speaking; never waits for synthesis or playback.
     virtual void speak(const QString &text, unsigned flags) = 0;
 };
