@@ -11,7 +11,8 @@
 
 namespace vantoro {
 
-PcmOutput::PcmOutput(const QAudioFormat &format) : m_queue(std::make_shared<PcmQueue>(format))
+PcmOutput::PcmOutput(const QAudioFormat &format, int idlePauseMs)
+    : m_queue(std::make_shared<PcmQueue>(format))
 {
     // Let the multimedia backend come up in the creating (normally the main)
     // thread rather than in the audio thread, which may end before it.
@@ -19,7 +20,7 @@ PcmOutput::PcmOutput(const QAudioFormat &format) : m_queue(std::make_shared<PcmQ
 
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("vantoro audio"));
-    m_driver = new SinkDriver(m_queue);
+    m_driver = new SinkDriver(m_queue, idlePauseMs);
     m_driver->moveToThread(m_thread);
     SinkDriver *driver = m_driver;
     m_queue->setWakeUp([driver] {

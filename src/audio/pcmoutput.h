@@ -22,9 +22,19 @@ class SinkDriver;
 class PcmOutput
 {
 public:
+    /// An idle sink is paused (corked) after this long by default, so that the
+    /// sound server may suspend the device. It stays connected: a stream that
+    /// connects afresh may be heard only after what the server has already
+    /// mixed ahead for the others.
+    static constexpr int DefaultIdlePauseMs = 5000;
+    /// A paused stream no longer counts as playing for the desktop, which
+    /// then gives other programs their volume back: announcements pause soon.
+    static constexpr int AnnouncementIdlePauseMs = 400;
+
     /// An output for sound in `format`. Its sink connects at once, paused, so
-    /// that the first sound is as prompt as the later ones.
-    explicit PcmOutput(const QAudioFormat &format);
+    /// that the first sound is as prompt as the later ones, and pauses again
+    /// `idlePauseMs` after the last sound.
+    explicit PcmOutput(const QAudioFormat &format, int idlePauseMs = DefaultIdlePauseMs);
     /// Drops what is queued and closes the sink.
     ~PcmOutput();
     PcmOutput(const PcmOutput &) = delete;

@@ -15,20 +15,16 @@ namespace {
 constexpr int FeedIntervalMs = 10;
 // What the sink buffers: enough to ride out a busy moment of the audio thread.
 constexpr qint64 SinkBufferUs = 100000;
-// An idle sink is paused (corked) after this long, so the sound server may
-// suspend the device. It stays connected: a stream that connects afresh may be
-// heard only after what the server has already mixed ahead for the others.
-constexpr int IdlePauseMs = 5000;
 } // namespace
 
-SinkDriver::SinkDriver(std::shared_ptr<PcmQueue> queue)
+SinkDriver::SinkDriver(std::shared_ptr<PcmQueue> queue, int idlePauseMs)
     : m_queue(std::move(queue)), m_feedTimer(new QTimer(this)), m_idleTimer(new QTimer(this))
 {
     m_feedTimer->setTimerType(Qt::PreciseTimer);
     m_feedTimer->setInterval(FeedIntervalMs);
     connect(m_feedTimer, &QTimer::timeout, this, &SinkDriver::feed);
     m_idleTimer->setSingleShot(true);
-    m_idleTimer->setInterval(IdlePauseMs);
+    m_idleTimer->setInterval(idlePauseMs);
     connect(m_idleTimer, &QTimer::timeout, this, [this] {
         if (m_sink && !m_paused && m_queue->size() == 0 && m_padPending == 0) {
             m_sink->suspend();

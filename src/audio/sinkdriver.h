@@ -30,7 +30,8 @@ class SinkDriver : public QObject
 
 public:
     /// A driver for the sound of `queue`; it opens no sink before prepare() or sound.
-    explicit SinkDriver(std::shared_ptr<PcmQueue> queue);
+    /// An idle sink is paused after `idlePauseMs`.
+    SinkDriver(std::shared_ptr<PcmQueue> queue, int idlePauseMs);
     ~SinkDriver() override;
 
     /// Connects a paused sink ahead of the first sound, so that the first

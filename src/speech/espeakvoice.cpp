@@ -17,7 +17,8 @@ constexpr int StallMs = 3000;
 } // namespace
 
 EspeakVoice::EspeakVoice()
-    : EspeakVoice(std::make_shared<PcmOutput>(speechformats::audioFormat(speechformats::Mono22kHz)))
+    : EspeakVoice(std::make_shared<PcmOutput>(speechformats::audioFormat(speechformats::Mono22kHz),
+                                              PcmOutput::AnnouncementIdlePauseMs))
 {
 }
 

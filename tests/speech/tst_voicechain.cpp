@@ -84,6 +84,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(m_voice.isAvailable(), "espeak-ng and its data (espeak-ng-data) must be installed");
+        // The voice the caller starts with where it is installed.
+        const qsizetype us = m_voice.voiceDescriptions().indexOf(QStringLiteral("English (America)"));
+        if (us >= 0)
+            QVERIFY(m_voice.selectVoice(int(us)));
     }
 
     // The meter itself: a 1 kHz sine at -20 dBFS peak reads -23 LUFS (the
