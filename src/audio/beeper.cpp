@@ -14,7 +14,11 @@ constexpr double GapSeconds = 0.100;
 constexpr double Amplitude = 0.5; // of full scale: clearly audible, never harsh
 } // namespace
 
-Beeper::Beeper() : Beeper(std::make_shared<PcmOutput>(format(), PcmOutput::AnnouncementIdlePauseMs)) {}
+Beeper::Beeper()
+    : Beeper(std::make_shared<PcmOutput>(format(),
+                                         PcmOutput::Options{PcmOutput::AnnouncementIdlePauseMs, false}))
+{
+}
 
 Beeper::Beeper(std::shared_ptr<PcmOutput> output) : m_output(std::move(output))
 {

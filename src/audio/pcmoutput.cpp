@@ -11,7 +11,7 @@
 
 namespace vantoro {
 
-PcmOutput::PcmOutput(const QAudioFormat &format, int idlePauseMs)
+PcmOutput::PcmOutput(const QAudioFormat &format, const Options &options)
     : m_queue(std::make_shared<PcmQueue>(format))
 {
     // Let the multimedia backend come up in the creating (normally the main)
@@ -20,7 +20,8 @@ PcmOutput::PcmOutput(const QAudioFormat &format, int idlePauseMs)
 
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("vantoro audio"));
-    m_driver = new SinkDriver(m_queue, idlePauseMs);
+    m_queue->setFadeOnPurge(options.fadeOnCut ? FadeMs : 0);
+    m_driver = new SinkDriver(m_queue, options.idlePauseMs, options.fadeOnCut ? CutSinkBufferUs : 0);
     m_driver->moveToThread(m_thread);
     SinkDriver *driver = m_driver;
     m_queue->setWakeUp([driver] {

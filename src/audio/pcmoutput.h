@@ -31,10 +31,24 @@ public:
     /// then gives other programs their volume back: announcements pause soon.
     static constexpr int AnnouncementIdlePauseMs = 400;
 
+    /// How an output plays.
+    struct Options {
+        /// The sink pauses this long after the last sound.
+        int idlePauseMs = DefaultIdlePauseMs;
+        /// Fade-out on a cut: a purge lets what the sink holds play out and
+        /// ends it with a fade of FadeMs made from the sound that would have
+        /// come next, so a cut-off never clicks. The sink then holds only
+        /// a short stretch (CutSinkBufferUs), so the cut is heard at once.
+        /// Without it a purge drops what the sink holds (a new sink).
+        bool fadeOnCut = false;
+    };
+    static constexpr int FadeMs = 10;
+    static constexpr qint64 CutSinkBufferUs = 30000;
+
     /// An output for sound in `format`. Its sink connects at once, paused, so
-    /// that the first sound is as prompt as the later ones, and pauses again
-    /// `idlePauseMs` after the last sound.
-    explicit PcmOutput(const QAudioFormat &format, int idlePauseMs = DefaultIdlePauseMs);
+    /// that the first sound is as prompt as the later ones.
+    explicit PcmOutput(const QAudioFormat &format) : PcmOutput(format, Options()) {}
+    PcmOutput(const QAudioFormat &format, const Options &options);
     /// Drops what is queued and closes the sink.
     ~PcmOutput();
     PcmOutput(const PcmOutput &) = delete;
@@ -52,8 +66,8 @@ public:
     /// came in between; returns false when it was cut off.
     bool enqueue(const QByteArray &pcm, quint64 generation, bool endOfSound);
 
-    /// Drops everything queued and resets the sink at once, so that what it
-    /// still holds is not heard; returns the new generation.
+    /// Drops everything queued and cuts off what the sink still holds (with
+    /// the fade of Options::fadeOnCut, or at once); returns the new generation.
     quint64 purge();
     /// The current generation (it changes with every purge and format change).
     quint64 generation() const;

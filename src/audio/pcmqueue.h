@@ -30,7 +30,10 @@ public:
     QAudioFormat format() const;
     /// The current generation.
     quint64 generation() const;
-    /// Drops everything queued and starts a new generation; returns it.
+    /// A purge keeps the next `ms` of queued sound, faded out to silence,
+    /// as the first sound of the new generation (0: it keeps nothing).
+    void setFadeOnPurge(int ms);
+    /// Drops everything queued (but the fade) and starts a new generation; returns it.
     quint64 purge();
     /// Like purge(), and switches the format of all later data.
     quint64 setFormat(const QAudioFormat &format);
@@ -50,6 +53,8 @@ public:
     void beginFeed();
     /// Audio thread: moves up to `max` bytes into `dest`; returns how many.
     qint64 take(char *dest, qint64 max);
+    /// Bytes at the front that are the fade of a cut-off sound, not new sound.
+    qint64 fadeBytesLeft() const;
     /// Audio thread: true once after the last bytes of a finished sound were taken.
     bool takeEndOfSound();
     /// True while the end of a sound is marked and not yet taken.
@@ -73,6 +78,8 @@ public:
     static qint64 nowNs();
 
 private:
+    QByteArray fadeFromFront() const; // call with m_mutex held
+
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     std::function<void()> m_wakeUp;
@@ -84,6 +91,8 @@ private:
     bool m_endPending = false;
     bool m_wakePending = false;
     bool m_closed = false;
+    int m_fadeMs = 0;
+    qint64 m_fadeLeft = 0;
     bool m_deviceMissing = false;
     QElapsedTimer m_sinceDeviceCheck;
     qint64 m_busyUntil = 0;

@@ -30,8 +30,11 @@ class SinkDriver : public QObject
 
 public:
     /// A driver for the sound of `queue`; it opens no sink before prepare() or sound.
-    /// An idle sink is paused after `idlePauseMs`.
-    SinkDriver(std::shared_ptr<PcmQueue> queue, int idlePauseMs);
+    /// An idle sink is paused after `idlePauseMs`. A `fadeBufferUs` above 0
+    /// keeps the sink after a purge (the queue then starts with a fade of what
+    /// was cut off) and gives it that short a buffer; at 0 a purge replaces
+    /// the sink, whose buffer is longer.
+    SinkDriver(std::shared_ptr<PcmQueue> queue, int idlePauseMs, qint64 fadeBufferUs);
     ~SinkDriver() override;
 
     /// Connects a paused sink ahead of the first sound, so that the first
@@ -64,6 +67,8 @@ private:
     bool m_burstOpen = false;
     bool m_inFeed = false;
     bool m_shutDown = false;
+    qint64 m_bufferUs = 0;
+    bool m_keepOnPurge = false;
 };
 
 } // namespace vantoro

@@ -210,15 +210,24 @@ void CallingCommands::startStop(const QString &choice, int speedSliderValue)
         return;
     m_practice.stop();
     m_mode = CallingState::Mode::Idle;
+    if (m_caller.engine().isCalling())
+        cutOffCall();
     m_caller.engine().startStopCalling(speedSliderValue);
     m_lastCalled = -1;
     publish();
+}
+
+void CallingCommands::cutOffCall()
+{
+    if (VoiceEngine *voice = m_caller.voice())
+        voice->cutOff();
 }
 
 void CallingCommands::reset()
 {
     m_practice.stop();
     m_mode = CallingState::Mode::Idle;
+    cutOffCall();
     m_caller.engine().reset();
     m_lastCalled = -1;
     publish();
@@ -228,6 +237,7 @@ void CallingCommands::stop()
 {
     m_practice.stop();
     m_mode = CallingState::Mode::Idle;
+    cutOffCall();
     m_caller.engine().stopCalling();
 }
 

@@ -18,7 +18,7 @@ constexpr int StallMs = 3000;
 
 EspeakVoice::EspeakVoice()
     : EspeakVoice(std::make_shared<PcmOutput>(speechformats::audioFormat(speechformats::Mono22kHz),
-                                              PcmOutput::AnnouncementIdlePauseMs))
+                                              PcmOutput::Options{PcmOutput::AnnouncementIdlePauseMs, true}))
 {
 }
 
@@ -153,6 +153,13 @@ void EspeakVoice::speak(const QString &text, unsigned flags)
     lock.unlock();
     if (m_output->generation() == request.generation)
         m_output->waitForDrained(StallMs);
+}
+
+void EspeakVoice::cutOff()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requests.clear();
+    m_output->purge();
 }
 
 SpeechAudio EspeakVoice::synthesize(const QString &text, unsigned flags) const

@@ -49,6 +49,7 @@ public:
     /// queued or playing (otherwise the text waits its turn); IsXml reads the
     /// text as speech markup (otherwise it is spoken as written).
     void speak(const QString &text, unsigned flags) override;
+    void cutOff() override;
 
     /// Position of the speaking voice in voiceDescriptions().
     int selectedVoice() const;

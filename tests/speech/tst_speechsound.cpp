@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,6 +47,7 @@ private slots:
     void longTextStreams();
     void speechAfterSilenceIsOnTime_data();
     void speechAfterSilenceIsOnTime();
+    void cutOffIsSilentWithin50ms();
 
 private:
     // Speaks a text and compares the recording with the same text synthesized.
@@ -195,6 +197,32 @@ void TestSpeechSound::longTextStreams()
     }
     QVERIFY2(most > 0 && most < 2 * halfSecond, qPrintable(QString::number(most)));
     voice.speak(QString(), CallerFlags);
+    // All that is left is the short fade of the cut, and it plays at once.
+    QVERIFY(voice.audioOutput().queuedBytes() <=
+            voice.audioOutput().format().bytesForDuration(PcmOutput::FadeMs * 1000));
+    QTRY_COMPARE_WITH_TIMEOUT(voice.audioOutput().queuedBytes(), 0, 200);
+}
+
+// Stop during a long call: what is heard ends within 50 ms of the command
+// (the sink's short buffer and a 10 ms fade), measured against the call's
+// own start so that the server's latency drops out.
+void TestSpeechSound::cutOffIsSilentWithin50ms()
+{
+    EspeakVoice voice;
+    test::MonitorRecorder recorder;
+    QVERIFY(recorder.start());
+    QTest::qWait(200); // the recording holds the start of the sound
+    QElapsedTimer clock;
+    clock.start();
+    voice.speak(longText(20), CallerFlags);
+    QTest::qWait(1500);
+    const double cutAt = clock.nsecsElapsed() / 1e9;
+    voice.cutOff();
+    QTest::qWait(MonitorDelayMs + 300);
+    const test::SoundActivity heard =
+        test::analyseSound(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
+    const double late = heard.span() - cutAt;
+    QVERIFY2(late <= 0.050 && late > -0.3, qPrintable(QStringLiteral("heard %1 s after the cut").arg(late)));
     QCOMPARE(voice.audioOutput().queuedBytes(), 0);
 }
 

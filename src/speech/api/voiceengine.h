@@ -34,6 +34,8 @@ public:
     virtual int outputFormat() const = 0;
     /// Loudness of the speech, in per cent of the voice's full level (0 to 100).
     virtual void setVolume(int percent) = 0;
+    /// Cuts off whatever is queued or being said, with a short fade; never waits.
+    virtual void cutOff() = 0;
     /// Queues `text` for speaking; never waits for synthesis or playback.
     virtual void speak(const QString &text, unsigned flags) = 0;
 };
