@@ -1,3 +1,4 @@
+#include "audio/beeper.h"
 #include "audio/pcmoutput.h"
 #include "monitorrecorder.h"
 #include "speech/api/outputformats.h"
@@ -48,6 +49,7 @@ private slots:
     void speechAfterSilenceIsOnTime_data();
     void speechAfterSilenceIsOnTime();
     void cutOffIsSilentWithin50ms();
+    void callOnABeepIsOnTime();
 
 private:
     // Speaks a text and compares the recording with the same text synthesized.
@@ -224,6 +226,29 @@ void TestSpeechSound::cutOffIsSilentWithin50ms()
     const double late = heard.span() - cutAt;
     QVERIFY2(late <= 0.050 && late > -0.3, qPrintable(QStringLiteral("heard %1 s after the cut").arg(late)));
     QCOMPARE(voice.audioOutput().queuedBytes(), 0);
+}
+
+// A minute beep that falls on the same second as a call does not hold the
+// call back: each plays through a stream of its own, and the call's first
+// sound reaches the sink as promptly as it does alone.
+void TestSpeechSound::callOnABeepIsOnTime()
+{
+    EspeakVoice voice;
+    Beeper beeper;
+    test::MonitorRecorder recorder; // keeps the sink at a device's pace
+    QVERIFY(recorder.start());
+    QTest::qWait(500);
+    for (int round = 0; round < 5; ++round) {
+        const qint64 start = PcmOutput::steadyNowNs();
+        beeper.beep();
+        voice.speak(QStringLiteral("Loop"), CallerFlags);
+        QTRY_VERIFY_WITH_TIMEOUT(voice.audioOutput().lastBurstStartNs() > start, 1000);
+        const double ms = (voice.audioOutput().lastBurstStartNs() - start) / 1e6;
+        QVERIFY2(ms < 20.0,
+                 qPrintable(QStringLiteral("the call reached the sink %1 ms after its second").arg(ms)));
+        QTest::qWait(1200);
+    }
+    recorder.stop();
 }
 
 void TestSpeechSound::speechAfterSilenceIsOnTime_data()
