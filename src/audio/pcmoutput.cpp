@@ -66,9 +66,9 @@ bool PcmOutput::enqueue(const QByteArray &pcm, quint64 generation, bool endOfSou
     return m_queue->push(pcm, generation, endOfSound);
 }
 
-quint64 PcmOutput::purge()
+quint64 PcmOutput::purge(bool fade)
 {
-    return m_queue->purge();
+    return m_queue->purge(fade);
 }
 
 quint64 PcmOutput::generation() const

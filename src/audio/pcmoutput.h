@@ -35,11 +35,11 @@ public:
     struct Options {
         /// The sink pauses this long after the last sound.
         int idlePauseMs = DefaultIdlePauseMs;
-        /// Fade-out on a cut: a purge lets what the sink holds play out and
-        /// ends it with a fade of FadeMs made from the sound that would have
-        /// come next, so a cut-off never clicks. The sink then holds only
-        /// a short stretch (CutSinkBufferUs), so the cut is heard at once.
-        /// Without it a purge drops what the sink holds (a new sink).
+        /// Fade-outs on a cut: a purge with `fade` lets what the sink holds
+        /// play out and ends it with a fade of FadeMs made from the sound
+        /// that would have come next, so a cut-off never clicks. The sink
+        /// then holds only a short stretch (CutSinkBufferUs), so the cut is
+        /// heard at once. Without it every purge drops what the sink holds.
         bool fadeOnCut = false;
     };
     static constexpr int FadeMs = 10;
@@ -66,9 +66,11 @@ public:
     /// came in between; returns false when it was cut off.
     bool enqueue(const QByteArray &pcm, quint64 generation, bool endOfSound);
 
-    /// Drops everything queued and cuts off what the sink still holds (with
-    /// the fade of Options::fadeOnCut, or at once); returns the new generation.
-    quint64 purge();
+    /// Drops everything queued and cuts off what the sink still holds: at once
+    /// (a new sink, so the next sound is heard without delay), or with `fade`
+    /// on an output made with Options::fadeOnCut, after what the sink holds
+    /// and a short fade. Returns the new generation.
+    quint64 purge(bool fade = false);
     /// The current generation (it changes with every purge and format change).
     quint64 generation() const;
 

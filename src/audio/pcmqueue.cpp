@@ -68,13 +68,20 @@ QByteArray PcmQueue::fadeFromFront() const
     return tail;
 }
 
-quint64 PcmQueue::purge()
+bool PcmQueue::lastPurgeFades() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_purgeFades;
+}
+
+quint64 PcmQueue::purge(bool fadeOut)
 {
     std::function<void()> wake;
     quint64 generation;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const QByteArray fade = fadeFromFront();
+        m_purgeFades = fadeOut && m_fadeMs > 0;
+        const QByteArray fade = m_purgeFades ? fadeFromFront() : QByteArray();
         m_chunks.clear();
         m_frontOffset = 0;
         m_size = 0;
@@ -104,6 +111,7 @@ quint64 PcmQueue::setFormat(const QAudioFormat &format)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_format = format;
         // Sound of the old format is not faded into the new one.
+        m_purgeFades = false;
         m_chunks.clear();
         m_frontOffset = 0;
         m_size = 0;

@@ -30,11 +30,15 @@ public:
     QAudioFormat format() const;
     /// The current generation.
     quint64 generation() const;
-    /// A purge keeps the next `ms` of queued sound, faded out to silence,
-    /// as the first sound of the new generation (0: it keeps nothing).
+    /// A purge with a fade keeps the next `ms` of queued sound, faded out to
+    /// silence, as the first sound of the new generation (0: no fades).
     void setFadeOnPurge(int ms);
-    /// Drops everything queued (but the fade) and starts a new generation; returns it.
-    quint64 purge();
+    /// Drops everything queued (but a fade, when asked for and set up) and
+    /// starts a new generation; returns it.
+    quint64 purge(bool fade = false);
+    /// True when the latest purge asked for a fade on an output that makes
+    /// them: the sink is then to play out what it holds.
+    bool lastPurgeFades() const;
     /// Like purge(), and switches the format of all later data.
     quint64 setFormat(const QAudioFormat &format);
     /// Refuses all later data and wakes every waiter (the output is going away).
@@ -92,6 +96,7 @@ private:
     bool m_wakePending = false;
     bool m_closed = false;
     int m_fadeMs = 0;
+    bool m_purgeFades = false;
     qint64 m_fadeLeft = 0;
     bool m_deviceMissing = false;
     QElapsedTimer m_sinceDeviceCheck;

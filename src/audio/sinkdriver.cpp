@@ -19,7 +19,7 @@ constexpr qint64 SinkBufferUs = 100000;
 
 SinkDriver::SinkDriver(std::shared_ptr<PcmQueue> queue, int idlePauseMs, qint64 fadeBufferUs)
     : m_queue(std::move(queue)), m_feedTimer(new QTimer(this)), m_idleTimer(new QTimer(this)),
-      m_bufferUs(fadeBufferUs > 0 ? fadeBufferUs : SinkBufferUs), m_keepOnPurge(fadeBufferUs > 0)
+      m_bufferUs(fadeBufferUs > 0 ? fadeBufferUs : SinkBufferUs)
 {
     m_feedTimer->setTimerType(Qt::PreciseTimer);
     m_feedTimer->setInterval(FeedIntervalMs);
@@ -64,7 +64,7 @@ void SinkDriver::feed()
         m_padPending = 0;
         m_burstOpen = false;
         // With a fade the sink plays on: the fade continues what it holds.
-        if (m_sink && (m_sinkFormat != m_queue->format() || (holdsSound() && !m_keepOnPurge)))
+        if (m_sink && (m_sinkFormat != m_queue->format() || (holdsSound() && !m_queue->lastPurgeFades())))
             replaceSink();
     }
 

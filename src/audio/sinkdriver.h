@@ -31,9 +31,9 @@ class SinkDriver : public QObject
 public:
     /// A driver for the sound of `queue`; it opens no sink before prepare() or sound.
     /// An idle sink is paused after `idlePauseMs`. A `fadeBufferUs` above 0
-    /// keeps the sink after a purge (the queue then starts with a fade of what
-    /// was cut off) and gives it that short a buffer; at 0 a purge replaces
-    /// the sink, whose buffer is longer.
+    /// gives the sink that short a buffer, for outputs whose purges may fade
+    /// (the sink is then kept and the queue starts with the fade); at 0 the
+    /// buffer is longer. A purge without a fade replaces the sink.
     SinkDriver(std::shared_ptr<PcmQueue> queue, int idlePauseMs, qint64 fadeBufferUs);
     ~SinkDriver() override;
 
@@ -68,7 +68,6 @@ private:
     bool m_inFeed = false;
     bool m_shutDown = false;
     qint64 m_bufferUs = 0;
-    bool m_keepOnPurge = false;
 };
 
 } // namespace vantoro

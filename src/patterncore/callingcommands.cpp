@@ -165,8 +165,9 @@ void CallingCommands::speak(const QString &text)
 {
     if (text.isEmpty())
         return;
+    // A command's call cuts off what is being said with a fade: no click.
     if (VoiceEngine *voice = m_caller.voice())
-        voice->speak(text, CallingEngine::SpeakFlags);
+        voice->speak(text, CallingEngine::SpeakFlags | VoiceEngine::FadeOut);
     m_state.statusText = text;
     m_state.lastCallText = text;
     m_lastCallSpoken = text;
@@ -269,7 +270,7 @@ void CallingCommands::repeatLast()
 {
     if (!m_lastCallSpoken.isEmpty()) {
         if (VoiceEngine *voice = m_caller.voice())
-            voice->speak(m_lastCallSpoken, CallingEngine::SpeakFlags);
+            voice->speak(m_lastCallSpoken, CallingEngine::SpeakFlags | VoiceEngine::FadeOut);
         ++m_state.statusSerial;
         m_state.statusText = m_state.lastCallText;
     }

@@ -131,7 +131,7 @@ void EspeakVoice::speak(const QString &text, unsigned flags)
     std::unique_lock<std::mutex> lock(m_mutex);
     if (flags & PurgeBeforeSpeak) {
         m_requests.clear();
-        m_output->purge();
+        m_output->purge((flags & FadeOut) != 0);
     }
     if (text.isEmpty())
         return;
@@ -159,7 +159,7 @@ void EspeakVoice::cutOff()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requests.clear();
-    m_output->purge();
+    m_output->purge(true);
 }
 
 SpeechAudio EspeakVoice::synthesize(const QString &text, unsigned flags) const

@@ -46,8 +46,9 @@ public:
     void setVolume(int percent) override;
     /// Speaks `text`. Flags: Async returns at once (otherwise the call waits
     /// until the text has been heard); PurgeBeforeSpeak cuts off everything
-    /// queued or playing (otherwise the text waits its turn); IsXml reads the
-    /// text as speech markup (otherwise it is spoken as written).
+    /// queued or playing (otherwise the text waits its turn), with FadeOut
+    /// in a short fade; IsXml reads the text as speech markup (otherwise it
+    /// is spoken as written).
     void speak(const QString &text, unsigned flags) override;
     void cutOff() override;
 

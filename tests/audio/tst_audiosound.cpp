@@ -242,7 +242,7 @@ void TestAudioSound::cutOffFadesOut()
     output.enqueue(sine(5.0), true);
     QTest::qWait(1000);
     const double cutAt = clock.nsecsElapsed() / 1e9;
-    output.purge();
+    output.purge(true);
     if (newSound)
         output.enqueue(sine(0.5), true);
     waitUntilHeard(output);

@@ -204,6 +204,7 @@ private slots:
         QTest::newRow("step") << "start tick1 fwd" << 0 << true;
         QTest::newRow("practise") << "start tick6 practise" << 0 << true;
         QTest::newRow("end of the pattern") << "start tick20" << 0 << false;
+        QTest::newRow("a call of the schedule speaks over it at once") << "start tick6" << 0 << false;
     }
     void commandsCutTheCallOff()
     {
@@ -214,8 +215,11 @@ private slots:
         for (const QString &word : commands.split(' ', Qt::SkipEmptyParts))
             rig.run(word);
         QCOMPARE(rig.voice->cutOffs, cutOffs);
+        if (!spokeOverIt && !rig.voice->flags.isEmpty())
+            QVERIFY(!(rig.voice->flags.last() & VoiceEngine::FadeOut));
         if (spokeOverIt)
-            QVERIFY(rig.voice->flags.last() & VoiceEngine::PurgeBeforeSpeak);
+            QCOMPARE(rig.voice->flags.last() & (VoiceEngine::PurgeBeforeSpeak | VoiceEngine::FadeOut),
+                     unsigned(VoiceEngine::PurgeBeforeSpeak | VoiceEngine::FadeOut));
     }
 
     // While calling the state gives the second the next call is due, for the countdown.

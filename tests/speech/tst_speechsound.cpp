@@ -199,10 +199,7 @@ void TestSpeechSound::longTextStreams()
     }
     QVERIFY2(most > 0 && most < 2 * halfSecond, qPrintable(QString::number(most)));
     voice.speak(QString(), CallerFlags);
-    // All that is left is the short fade of the cut, and it plays at once.
-    QVERIFY(voice.audioOutput().queuedBytes() <=
-            voice.audioOutput().format().bytesForDuration(PcmOutput::FadeMs * 1000));
-    QTRY_COMPARE_WITH_TIMEOUT(voice.audioOutput().queuedBytes(), 0, 200);
+    QCOMPARE(voice.audioOutput().queuedBytes(), 0);
 }
 
 // Stop during a long call: what is heard ends within 50 ms of the command

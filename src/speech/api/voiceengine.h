@@ -19,6 +19,10 @@ public:
         Async = 1u << 0,            ///< return at once, speak in the background
         PurgeBeforeSpeak = 1u << 1, ///< cut off whatever is still queued or playing
         IsXml = 1u << 2,            ///< the text carries speech markup
+        /// With PurgeBeforeSpeak: what is cut off fades out in about 10 ms
+        /// (no click) and the new text follows it, a few tens of
+        /// milliseconds later than a plain purge would let it.
+        FadeOut = 1u << 3,
     };
 
     virtual ~VoiceEngine() = default;
