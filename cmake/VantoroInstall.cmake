@@ -2,6 +2,7 @@
 #
 #   <prefix>/bin/vantoro
 #   <prefix>/libexec/vantoro/vantoro-sponsor   the sponsor window's program
+#   <prefix>/libexec/vantoro/vantoro-convert   the Access conversion's program
 #   <prefix>/share/vantoro/      starter database, user manual, sponsor pages
 #   <prefix>/share/applications/vantoro.desktop
 #   <prefix>/share/icons/hicolor/<n>x<n>/apps/vantoro.png
@@ -25,6 +26,8 @@ if(WIN32)
 else()
   set(VANTORO_INSTALL_HELPERDIR "${CMAKE_INSTALL_LIBEXECDIR}/vantoro")
 endif()
+file(RELATIVE_PATH VANTORO_INSTALLED_HELPER_DIR_FROM_BIN "${CMAKE_INSTALL_FULL_BINDIR}"
+     "${CMAKE_INSTALL_PREFIX}/${VANTORO_INSTALL_HELPERDIR}")
 file(RELATIVE_PATH VANTORO_INSTALLED_HELPER_FROM_BIN "${CMAKE_INSTALL_FULL_BINDIR}"
      "${CMAKE_INSTALL_PREFIX}/${VANTORO_INSTALL_HELPERDIR}/vantoro-sponsor${CMAKE_EXECUTABLE_SUFFIX}")
 
@@ -38,6 +41,9 @@ function(vantoro_install_rules)
     BUNDLE DESTINATION .)
   if(TARGET vantoro-sponsor)
     install(TARGETS vantoro-sponsor RUNTIME DESTINATION ${VANTORO_INSTALL_HELPERDIR})
+  endif()
+  if(TARGET vantoro-convert)
+    install(TARGETS vantoro-convert RUNTIME DESTINATION ${VANTORO_INSTALL_HELPERDIR})
   endif()
 
   # Files the build writes beside the executable, from the targets that make them.

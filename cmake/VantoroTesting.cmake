@@ -4,7 +4,10 @@
 # (QT_QPA_PLATFORM=offscreen) and sees no sound server, so it behaves as on a
 # machine without an audio device. WINDOW tests need a real X display with a
 # window manager; SOUND tests need the user-mode PulseAudio that
-# scripts/run-tests.sh starts. Both are labelled so that ctest -L/-LE can pick them,
+# scripts/run-tests.sh starts (PULSE_SERVER points at it), whose default sink
+# is the null sink "vantoro_null": a test records what the program played from
+# its monitor source "vantoro_null.monitor" (tests/audio/monitorrecorder.h).
+# Both are labelled so that ctest -L/-LE can pick them,
 # and each kind runs one at a time under ctest -j: sound tests record the one
 # null sink, window tests share the screen and its focus. Every headless test
 # is a dependency of the target vantoro_headless_tests.

@@ -41,6 +41,18 @@
 --   F3A A-27 (2026-27): F3A A-27 (FAI F3A 2026-27, the step below P): order, families and the confirmed rolls from PyFlightCoach PyOlan tests/data/f3a/known_schedule_parity.json (2026); "?" marks rolls that source does not give.
 --     #1 exits inverted on its entry heading, #4 (its own figure, K2) starts inverted, #8 flies from the top with an inverted entry: each
 --     inferred from its neighbours, as each picture's script says. #2, #11 and #12 are not given, nor is how #11 leads into #12.
+--   IMAC 2025 Known Basic, Sportsman, Intermediate, Advanced and Unlimited: the sequence links of the IMAC 2025
+--     knowns in the public sequence designer OpenAero's data/library.js, library version 2026.005 (read at
+--     04b15c93e48ab2070e7cef2e9608f78cafd21714; the same sequences at e725a1d, 2026-02). The build reads each
+--     link as File > Import Sequence Link... does: every figure drawn from its notation, its call and its
+--     estimated time; the Intermediate, Advanced and Unlimited "Alt" knowns are not included.
+--   UK F3A Clubman: PyFlightCoach FlightAnalysis flightanalysis/builders/schedules/f3auk_clubman.py (read at
+--     51e4bce6c0240d57348d018e4334c26ac5d409e4, last changed 6554d580, 2024-10-20), element by element: every
+--     loop with its direction, every roll with its amount, entry height, direction and attitude. The year of
+--     the schedule is not stated there.
+--   UK F3A Intermediate: PyFlightCoach FlightAnalysis flightanalysis/builders/schedules/f3auk_intermediate.py
+--     (read at 3d0b2824052cc6e5590073deb849b972470b191a), element by element as for Clubman. Neither file gives
+--     flight times: the two classes are timed as about five minutes and a half of flying.
 --   Pilot's Warm-up: our own short practice pattern.
 
 CREATE TABLE Pattern_List (Pattern TEXT, Step INTEGER, Duration REAL, Text_Spoken TEXT, Picture_Num INTEGER, Start_Sec REAL, Var_Start_Sec REAL);
@@ -167,7 +179,20 @@ INSERT INTO Picture_List (ID, Description) VALUES
   (118, 'Stall Turn with Roll Up'),
   (119, 'Intermediate Double Immelmann'),
   (120, '45 Degree Up Line with Roll'),
-  (121, 'A-27 Roll Combination 2');
+  (121, 'A-27 Roll Combination 2'),
+  (122, 'Immelmann Combination'),
+  (123, 'Inverted Flight'),
+  (124, 'Outside Loop'),
+  (125, 'Humpty with Half Roll Down'),
+  (126, 'Cuban Eight'),
+  (127, 'Half Square Loop with Half Roll'),
+  (128, 'Square Loop from the Top'),
+  (129, 'Split S with Roll, Pushed'),
+  (130, 'Cuban Eight from Inverted, Pushed'),
+  (131, 'Humpty from Inverted, Pushed Up'),
+  (132, 'Figure 6 from the Top with Half Roll'),
+  (133, 'Knife Edge Flight'),
+  (134, 'Half Outside Loop from Inverted');
 
 INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, Picture_Num) VALUES
   ('AMA Sportsman (2024-25)', 1, 12, 'Takeoff', 1),
@@ -319,7 +344,47 @@ INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, Picture_Num) VAL
   ('Pilot''s Warm-up', 1, 5, 'Loop', 115),
   ('Pilot''s Warm-up', 2, 8, 'Roll', 8),
   ('Pilot''s Warm-up', 3, 6, 'Stall turn', 9),
-  ('Pilot''s Warm-up', 4, 10, 'Landing', 17);
+  ('Pilot''s Warm-up', 4, 10, 'Landing', 17),
+
+  ('UK F3A Clubman', 1, 22, 'Inside loop', 115),
+  ('UK F3A Clubman', 2, 20, 'Half reverse Cuban, half roll on the 45 up', 3),
+  ('UK F3A Clubman', 3, 20, 'Slow roll', 8),
+  ('UK F3A Clubman', 4, 20, 'Half Cuban, half roll on the 45 down', 15),
+  ('UK F3A Clubman', 5, 26, 'Immelmann combination, half roll on top, half roll, half loop down', 122),
+  ('UK F3A Clubman', 6, 22, 'Humpty, half roll up', 22),
+  ('UK F3A Clubman', 7, 22, 'Inverted flight, half roll in, half roll out', 123),
+  ('UK F3A Clubman', 8, 22, 'Stall turn', 9),
+  ('UK F3A Clubman', 9, 26, 'Outside loop, half roll in, half roll out', 124),
+  ('UK F3A Clubman', 10, 22, 'Humpty, half roll down', 125),
+  ('UK F3A Clubman', 11, 28, 'Cuban eight, half roll on each 45 down', 126),
+  ('UK F3A Clubman', 12, 20, 'Half square loop, half roll up, push out', 127),
+  ('UK F3A Clubman', 13, 26, 'Spin, three turns', 109),
+  ('UK F3A Clubman', 14, 15, 'Landing', 17),
+
+  ('UK F3A Intermediate', 1, 18, 'Turnaround, half reverse Cuban, half roll on the 45 up', 3),
+  ('UK F3A Intermediate', 2, 24, 'Triangle', 16),
+  ('UK F3A Intermediate', 3, 24, 'Stall turn, roll up', 118),
+  ('UK F3A Intermediate', 4, 22, 'Four point roll', 33),
+  ('UK F3A Intermediate', 5, 20, 'Immelmann, half roll on top', 5),
+  ('UK F3A Intermediate', 6, 28, 'Square loop from the top, half roll down, half roll up', 128),
+  ('UK F3A Intermediate', 7, 22, 'Split S, roll, push half loop down', 129),
+  ('UK F3A Intermediate', 8, 28, 'Cuban eight, inverted entry, pushed, half roll on each 45', 130),
+  ('UK F3A Intermediate', 9, 22, 'Humpty, inverted entry, push up', 131),
+  ('UK F3A Intermediate', 10, 24, 'Figure S, pull, then push', 41),
+  ('UK F3A Intermediate', 11, 24, 'Figure 6 from the top, push down, half roll, push round', 132),
+  ('UK F3A Intermediate', 12, 20, 'Knife edge, quarter roll, quarter roll to inverted', 133),
+  ('UK F3A Intermediate', 13, 18, 'Half outside loop, inverted entry', 134),
+  ('UK F3A Intermediate', 14, 26, 'Spin, three turns', 109);
+
+-- Sequences the build imports from their links (see the sources above); the
+-- list itself does not stay in the database.
+CREATE TABLE Starter_Sequence (Pattern TEXT, Link TEXT);
+INSERT INTO Starter_Sequence (Pattern, Link) VALUES
+  ('IMAC 2025 Known Basic', 'https://openaero.net/?s=hEJhc2ljhTIwMjUgS25vd26HcG93ZXJlZIhLbm93bolJTUFDjTJhIDEgMmgyLqcgNGo-IC00JSBgYy4yrq6uricrYCAoMywwKSB5Mi6nIGQgaXbgYDZzrq4nqyv-ICgxLDApIH4rMmKup6t-IDJyZGKPSU1BQ5AyMDI1LjEuMpFC'),
+  ('IMAC 2025 Known Sportsman', 'https://openaero.net/?s=hFNwb3J0c21hboUyMDI1IEtub3duh3Bvd2VyZWSIS25vd26JSU1BQ40vZCcxIDUlIDJhLGYgKC0zLDYpIDRoNF4-IHAoMimuLicgZHEgNCUgMmIupzEupyvgYCAoLTEzLDApIDMlIH4yZ34gKDIsMCkgMyUgaXbgYDZzrq4upyCyeeDgMa4gKC0zLDApIDglIGAyNCd6dGA4p49JTUFDkDIwMjUuMS4ykUI'),
+  ('IMAC 2025 Known Intermediate', 'https://openaero.net/?s=hEludGVybWVkaWF0ZYUyMDI1IEtub3duh3Bvd2VyZWSIS25vd26JSU1BQ41kJ2YgNSUgtGEsaWYtICgtMyw2KSAtNGgyLDQtXj4gLSxpZnmuLqeyICgtMSwwKSAtMiUgMWRxMSAxajE-IDMlIOAxLDI0cGKuLjM0rqsrIDMlIH5gMSw0OOBnfiAoNSwwKSAzJSDgYDlzrq4naWt6ra3-IC8tsml5Mo9JTUFDkDIwMjUuMS4ykUI'),
+  ('IMAC 2025 Known Advanced', 'https://openaero.net/?s=hEFkdmFuY2VkhTIwMjUgS25vd26HcG93ZXJlZIhLbm93bolJTUFDjS0zaWZoMzQuPiAxYywyNK6uJyyyLicgNDgsMnLwKCxmKTIgKDE1LDEyKSAzJSAzZmInNqct_iAoMSwwKSAtM2ozLSAoLTEyLDgpIC0saWZ54LSuLiArbzY0rS1-IC1pZm0sZiwyNC0gKC0xNCwxNCkgLWA1Zi4sOK5pYjEgKDksMCkg4GA2cydpcnA4LDM0LX6PSU1BQ5AyMDI1LjEuMpFC'),
+  ('IMAC 2025 Known Unlimited', 'https://openaero.net/?s=hFVubGltaXRlZIUyMDI1IEtub3duh3Bvd2VyZWSIS25vd26JSU1BQ42xJSDgLeA1aWbgLDTgYGFvKCwxKeAssuDgICgwLDApIDg7M2lmZGJgaWYnLSAoNSwzMSkgra0tM2YnLDfgcmO0YCv-ICgtMSwwKSA0JSDgK28zNDs1ZivgICgtOSwwKSAzJSA2Zm0yNOAtYCBbMCwyNl0gLy3gM2lmLDRpenkuLLLgYP4gWzAsMTddIH7g4OA3c6csMi6naeIorjM04GAsInwiM2lmri4nKac4JywyPiBbMCyxXSB-K6c0OC4nLDZpZqdoLicsMjQsMmlmri6nK34gWy0xLDBdIDRqaW8zPiBbLTEsMF0gMTIlIDMsNHp0Zi2PSU1BQ5AyMDI1LjEuMpFC');
 
 -- The calling schedule at normal speed: each step is due when the steps
 -- before it have had their time, the first at second 1. The caller works it

@@ -17,6 +17,10 @@ pkgs=(
 if [ "${1:-}" = "--test" ]; then
   # clang and its runtime for the fuzz targets (-fsanitize=fuzzer)
   pkgs+=(xvfb xauth openbox x11-utils pulseaudio pulseaudio-utils imagemagick sqlite3 xdotool libxcb-xtest0-dev clang libclang-rt-14-dev)
+  # the layout and static checks of scripts/check-code.sh
+  pkgs+=(clang-format clang-tidy)
+  # a Wayland compositor with its X server, and Qt's Wayland platform, for the session test
+  pkgs+=(weston xwayland qt6-wayland)
   # mdb-export and Node's npm for the readers that check the Jet 4 test writer
   pkgs+=(mdbtools)
   if ! command -v npm >/dev/null 2>&1; then pkgs+=(nodejs npm); fi

@@ -14,8 +14,16 @@ JOBS=${VANTORO_JOBS:-$(nproc)}
 
 bash scripts/install-deps.sh --test
 
+# The layout first: it takes a second and needs no build.
+bash scripts/check-code.sh format
+
 cmake -S . -B "$BUILD" -DVANTORO_WERROR=ON >/dev/null
 cmake --build "$BUILD" -j"$JOBS"
+# Static checks over src/ with the build's compile commands (VANTORO_TIDY=0 skips
+# them, for a quick run of one test).
+if [ "${VANTORO_TIDY:-1}" != 0 ]; then
+  bash scripts/check-code.sh tidy "$BUILD"
+fi
 
 RUNDIR=$(mktemp -d /tmp/vantoro-test-XXXXXX)
 pids=()

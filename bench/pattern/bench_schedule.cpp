@@ -7,6 +7,7 @@
 #include "patterncore/datasource.h"
 #include "patterncore/patternqueries.h"
 #include "patterncore/patternselection.h"
+#include "patterncore/steprows.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -38,6 +39,17 @@ int naiveStart(DataSource &steps, int slider, int limit)
     steps.moveFirst();
     return rows;
 }
+/// A start of calling: the steps read from the rows, the schedule over them, stored.
+void startCalling(DataSource &steps, int speed)
+{
+    steprows::storeTimings(steps, schedule::timings(steprows::load(steps), speed));
+}
+
+/// A speed change: the steps read from the rows, rescaled, stored.
+void changeSpeed(DataSource &steps, int speed)
+{
+    steprows::storeDueSeconds(steps, schedule::dueSeconds(steprows::load(steps), speed));
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -56,8 +68,8 @@ int main(int argc, char **argv)
         DataSource ds(QStringLiteral("Data1"));
         ds.setDatabaseName(dir.filePath(queries::DatabaseFileName));
         selection::selectPattern(ds, QStringLiteral("Pattern 0000"));
-        const auto start = bench::measure(20, [&] { schedule::computeSchedule(ds, 20); });
-        const auto rescale = bench::measure(20, [&] { schedule::rescaleSchedule(ds, 10); });
+        const auto start = bench::measure(20, [&] { startCalling(ds, 20); });
+        const auto rescale = bench::measure(20, [&] { changeSpeed(ds, 10); });
         std::printf("%d steps: start %.1f ms (cpu %.1f), slider %.1f ms (cpu %.1f)\n", steps, start.median,
                     start.cpuMedian, rescale.median, rescale.cpuMedian);
         return 0;
@@ -68,10 +80,9 @@ int main(int argc, char **argv)
         ds.setDatabaseName(dir.filePath(queries::DatabaseFileName));
         selection::selectPattern(ds, QStringLiteral("Pattern 0000"));
         const int runs = steps >= 100000 ? 3 : 7;
-        const auto start = bench::measure(runs, [&] { schedule::computeSchedule(ds, 20); });
+        const auto start = bench::measure(runs, [&] { startCalling(ds, 20); });
         int slider = 0;
-        const auto rescale =
-            bench::measure(runs, [&] { schedule::rescaleSchedule(ds, (slider++ % 2) ? 10 : -10); });
+        const auto rescale = bench::measure(runs, [&] { changeSpeed(ds, (slider++ % 2) ? 10 : -10); });
         // A naive walk of every row takes minutes at the larger sizes: it is
         // timed on at most 1,000 rows and scaled up.
         const int sample = std::min(steps, 1000);

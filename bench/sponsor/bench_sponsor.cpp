@@ -71,17 +71,17 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
     AppState state;
     NoProgramWindows windows;
-    SponsorHost host(state, windows, QStringLiteral(VANTORO_SPONSOR_PROGRAM));
 
     std::printf("memory before any sponsor window: %.0f MiB\n", treeMiB());
     for (int round = 1; round <= rounds; ++round) {
         QElapsedTimer clock;
         clock.start();
-        SponsorHost::setPageShownThisRun(false); // to see this round's page load
+        // A host of its own, to see this round's page load.
+        SponsorHost host(state, windows, QStringLiteral(VANTORO_SPONSOR_PROGRAM));
         host.show();
-        while (!SponsorHost::pageShownThisRun() && host.isOpen() && clock.elapsed() < 30000)
+        while (!host.pageShownThisRun() && host.isOpen() && clock.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        const bool ok = SponsorHost::pageShownThisRun();
+        const bool ok = host.pageShownThisRun();
         const qint64 shown = clock.elapsed();
         waitMs(500);
         const double open = treeMiB();

@@ -10,6 +10,7 @@
 #include "pattern/patternwindow.h"
 #include "pattern/picturebox.h"
 #include "patterncore/callerpreferences.h"
+#include "patterncore/callingcommands.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
@@ -44,21 +45,22 @@ struct Application::Components {
     }
     SponsorHost sponsor;
     HandsFree handsFree;
-    QPointer<TimerWindow> timer;
+    /// Deletes itself when it closes.
     QPointer<PatternWindow> pattern;
+    /// Declared last, so that it goes first: before the beep, the sponsor
+    /// host and hands-free control it uses.
+    std::unique_ptr<TimerWindow> timer;
 };
 
 Application::Application() : m_components(std::make_unique<Components>(*this)) {}
 
-Application::~Application()
-{
-    delete m_components->timer;
-}
+Application::~Application() = default;
 
 void Application::start()
 {
-    auto *timer = new TimerWindow(m_state, *this, [this] { m_components->beep().beep(); });
-    m_components->timer = timer;
+    m_components->timer =
+        std::make_unique<TimerWindow>(m_state, *this, [this] { m_components->beep().beep(); });
+    TimerWindow *timer = m_components->timer.get();
     QObject::connect(timer, &TimerWindow::unloaded, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     QObject::connect(timer, &TimerWindow::helpRequested, timer, [timer] { showHelp(timer); });
     QObject::connect(timer, &TimerWindow::aboutRequested, timer,
@@ -76,7 +78,7 @@ void Application::start()
 
 QWidget *Application::timerWindow() const
 {
-    return m_components->timer;
+    return m_components->timer.get();
 }
 QWidget *Application::patternWindow() const
 {
@@ -104,21 +106,25 @@ void Application::showPatternWindow()
     pictures.pictureList = &w->caller().pictureList();
     pictures.commitGridEdit = [w] { w->commitPictureGridEdit(); };
     pictures.showPicture = [w](const QByteArray &) { w->libraryPicture()->reload(); };
-    pictures.callingTimer = w->caller().tickTimer();
+    pictures.stopCalling = [w] { w->caller().commands().reset(); };
     auto *library = new PictureLibrary(pictures, w);
     QObject::connect(w->loadPictureButton(), &QAbstractButton::clicked, library,
                      &PictureLibrary::loadPictureClicked);
 
-    // The call board is a window of the caller's own, closed with it.
-    QObject::connect(w, &PatternWindow::callBoardRequested, w, [w] {
+    // The call board is a window of the caller's own, closed with it. The
+    // caller remembers whether it was open, and asks for it again at its load.
+    auto openBoard = [w] {
         CallBoard *board = w->findChild<CallBoard *>(QString(), Qt::FindDirectChildrenOnly);
         if (!board) {
             board = new CallBoard(w->caller(), w);
             board->load();
+            QObject::connect(board, &CallBoard::closed, w, [w] { w->preferences().boardOpen = false; });
         }
         board->show();
         board->raise();
-    });
+        w->preferences().boardOpen = true;
+    };
+    QObject::connect(w, &PatternWindow::callBoardRequested, w, openBoard);
 
     QObject::connect(w, &PatternWindow::drawDiagramRequested, w, [w](int pictureId) {
         DiagramEditor::open(w, w->caller().pictureList().databaseName(), pictureId,
@@ -131,6 +137,7 @@ void Application::showPatternWindow()
     exchange.chosenPattern = [w] { return w->caller().loadedChoice(); };
     exchange.isCalling = [w] { return w->caller().engine().isCalling(); };
     exchange.reload = [w] { w->reloadDatabase(); };
+    exchange.choosePattern = [w](const QString &name) { w->choosePatternNamed(name); };
     auto *commands = new ExchangeCommands(exchange, w);
     QObject::connect(w, &PatternWindow::databaseAboutToOpen, w,
                      [w](const QString &path) { offerAccessConversion(w, path); });
@@ -138,6 +145,9 @@ void Application::showPatternWindow()
     QObject::connect(w, &PatternWindow::importPatternRequested, commands, &ExchangeCommands::importPattern);
     QObject::connect(w, &PatternWindow::exportStepsRequested, commands, &ExchangeCommands::exportSteps);
     QObject::connect(w, &PatternWindow::importStepsRequested, commands, &ExchangeCommands::importSteps);
+    QObject::connect(w, &PatternWindow::importSequenceRequested, commands, &ExchangeCommands::importSequence);
+    QObject::connect(w, &PatternWindow::importSequenceLinkRequested, commands,
+                     &ExchangeCommands::importSequenceLink);
 
     m_components->handsFree.attachPattern(w);
     w->load();

@@ -1,12 +1,15 @@
 #include "app/application.h"
 #include "audio/soundserver.h"
 #include "core/programicon.h"
+#include "winsvc/sessionplatform.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    // In a Wayland session the windows go to its X display where there is one.
+    vantoro::session::StartArguments start(argc, argv);
+    QApplication app(start.argc(), start.argv());
     QApplication::setApplicationName(QStringLiteral("Vantoro"));
     QApplication::setOrganizationName(QStringLiteral("Vantoro"));
     QApplication::setApplicationVersion(QStringLiteral(VANTORO_VERSION));

@@ -667,6 +667,137 @@ const QVector<Figure> &FigureCatalog::figures()
          QStringLiteral("AMA Intermediate 2024 as PyFlightCoach FlightAnalysis "
                         "builders/schedules/AMA_Intermediate2024.py gives it:\na stall turn with a full roll "
                         "on the up-line.")},
+        {QStringLiteral("Immelmann Combination"),
+         QStringLiteral("L0.6 P180 R1/2 L0.4 R1/2 P180 L0.6"),
+         Exit::Same,
+         2,
+         0,
+         0,
+         {},
+         QStringLiteral("UK F3A Clubman as PyFlightCoach FlightAnalysis "
+                        "flightanalysis/builders/schedules/f3auk_clubman.py gives it:\nhalf loop up, half "
+                        "roll, a line, half roll, half loop down, back at the bottom.")},
+        {QStringLiteral("Inverted Flight"),
+         QStringLiteral("L0.6 R1/2 L2 R1/2 L0.6"),
+         Exit::Same,
+         2,
+         0,
+         0,
+         {},
+         QStringLiteral("UK F3A Clubman as PyFlightCoach FlightAnalysis "
+                        "flightanalysis/builders/schedules/f3auk_clubman.py gives it:\nhalf roll, a line "
+                        "inverted, half roll.")},
+        {QStringLiteral("Outside Loop"),
+         QStringLiteral("L0.6 R1/2 L0.6 N360 L0.6 R1/2 L0.6"),
+         Exit::Same,
+         2,
+         0,
+         0,
+         {},
+         QStringLiteral("UK F3A Clubman as PyFlightCoach FlightAnalysis "
+                        "flightanalysis/builders/schedules/f3auk_clubman.py gives it:\nhalf roll, a pushed "
+                        "loop from inverted, half roll.")},
+        {QStringLiteral("Humpty with Half Roll Down"),
+         QStringLiteral("L0.6 P90 L2 P180:0.5 L0.75 R1/2 L0.75 P90 L0.6"),
+         Exit::Reversed,
+         1,
+         0,
+         0,
+         {},
+         QStringLiteral("UK F3A Clubman as PyFlightCoach FlightAnalysis "
+                        "flightanalysis/builders/schedules/f3auk_clubman.py gives it:\npull up, pull over "
+                        "the top, half roll on the down-line, pull out.")},
+        {QStringLiteral("Cuban Eight"),
+         QStringLiteral("L0.4 P225:0.9 L0.6 R1/2 L0.6 P270:0.9 L0.6 R1/2 L0.6 P45 L0.4"),
+         Exit::Same,
+         2,
+         0,
+         0,
+         {},
+         QStringLiteral("UK F3A Clubman as PyFlightCoach FlightAnalysis "
+                        "flightanalysis/builders/schedules/f3auk_clubman.py gives it:\nupright entry, both "
+                        "loops pulled, a half roll centred on each 45 degree down-line.")},
+        {QStringLiteral("Half Square Loop with Half Roll"),
+         QStringLiteral("L0.6 P90 L0.75 R1/2 L0.75 N90 L0.6"),
+         Exit::Reversed,
+         1,
+         0,
+         0,
+         {},
+         QStringLiteral("UK F3A Clubman as PyFlightCoach FlightAnalysis "
+                        "flightanalysis/builders/schedules/f3auk_clubman.py gives it:\npull up, half roll "
+                        "centred on the up-line, push to level at the top.")},
+        {QStringLiteral("Square Loop from the Top"),
+         QStringLiteral("L0.6 N90 L0.7 R1/2 L0.7 P90 L1.4 P90 L0.7 R1/2 L0.7 N90 L0.6"),
+         Exit::Same,
+         2,
+         0,
+         0,
+         {},
+         QStringLiteral("UK F3A Intermediate as PyFlightCoach FlightAnalysis "
+                        "flightanalysis/builders/schedules/f3auk_intermediate.py gives it:\nfrom the top, "
+                        "push down, half roll on the down-line, pull along the bottom, pull up, half roll on "
+                        "the up-line, push to level.")},
+        {QStringLiteral("Split S with Roll, Pushed"),
+         QStringLiteral("L0.6 R L0.4 N180 L0.6"),
+         Exit::Reversed,
+         1,
+         0,
+         0,
+         {},
+         QStringLiteral("UK F3A Intermediate as PyFlightCoach FlightAnalysis "
+                        "flightanalysis/builders/schedules/f3auk_intermediate.py gives it:\nfrom the top, a "
+                        "full roll, then a pushed half loop down: exits inverted at the bottom.")},
+        {QStringLiteral("Cuban Eight from Inverted, Pushed"),
+         QStringLiteral("I L0.4 N225:0.9 L0.6 R1/2 L0.6 N270:0.9 L0.6 R1/2 L0.6 N45 L0.4"),
+         Exit::Same,
+         2,
+         0,
+         0,
+         {},
+         QStringLiteral("UK F3A Intermediate as PyFlightCoach FlightAnalysis "
+                        "flightanalysis/builders/schedules/f3auk_intermediate.py gives it:\ninverted entry "
+                        "at the bottom, every loop pushed, a half roll centred on each 45 degree line.")},
+        {QStringLiteral("Humpty from Inverted, Pushed Up"),
+         QStringLiteral("I L0.6 N90 L2 P180:0.5 L2 P90 L0.6"),
+         Exit::Reversed,
+         0,
+         0,
+         0,
+         {},
+         QStringLiteral("UK F3A Intermediate as PyFlightCoach FlightAnalysis "
+                        "flightanalysis/builders/schedules/f3auk_intermediate.py gives it:\ninverted entry, "
+                        "push up, pull over the top, pull out at the bottom; no rolls.")},
+        {QStringLiteral("Figure 6 from the Top with Half Roll"),
+         QStringLiteral("L0.6 N90 L0.7 R1/2 L0.7 N270:0.8 L0.6"),
+         Exit::Reversed,
+         1,
+         0,
+         0,
+         {},
+         QStringLiteral("UK F3A Intermediate as PyFlightCoach FlightAnalysis "
+                        "flightanalysis/builders/schedules/f3auk_intermediate.py gives it:\nfrom the top, "
+                        "push down, half roll on the down-line, a pushed three-quarter loop to mid height.")},
+        {QStringLiteral("Knife Edge Flight"),
+         QStringLiteral("L0.6 R1/4 L2 R1/4 L0.6"),
+         Exit::Same,
+         2,
+         0,
+         0,
+         {},
+         QStringLiteral("UK F3A Intermediate as PyFlightCoach FlightAnalysis "
+                        "flightanalysis/builders/schedules/f3auk_intermediate.py gives it:\nquarter roll, a "
+                        "line in knife-edge, quarter roll the same way: exits inverted.")},
+        {QStringLiteral("Half Outside Loop from Inverted"),
+         QStringLiteral("I L0.6 N180 L0.6"),
+         Exit::Reversed,
+         0,
+         0,
+         0,
+         {},
+         QStringLiteral("UK F3A Intermediate as PyFlightCoach FlightAnalysis "
+                        "flightanalysis/builders/schedules/f3auk_intermediate.py gives it:\ninverted entry "
+                        "at mid height, a pushed half loop up to the top.")},
         {QStringLiteral("Intermediate Double Immelmann"),
          QStringLiteral("L0.6 P180 R1/2 L0.6 N180 R1/2 L0.6"),
          Exit::Same,

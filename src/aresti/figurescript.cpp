@@ -96,7 +96,7 @@ QString rollLabel(int n, int d, bool points)
 bool circleRolls(const QString &text, QVector<Turtle::CircleRoll> *out, QString *why)
 {
     const QString tooMany = QStringLiteral("a rolling circle has 0 to %1 rolls").arg(MaxCircleRolls);
-    if (const auto count = whole(text)) {
+    if (const auto count = text.startsWith(QLatin1Char('-')) ? std::nullopt : whole(text)) {
         if (*count < 0 || *count > MaxCircleRolls) {
             *why = tooMany;
             return false;
@@ -186,6 +186,7 @@ bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
     static const QRegularExpression curveToken(QStringLiteral("^([PNKJ])(\\d+)(?::([0-9.eE+-]+))?$"));
     static const QRegularExpression rollToken(QStringLiteral("^(-?)R(?:(\\d+)([/x])(\\d+))?$"));
     static const QRegularExpression snapToken(QStringLiteral("^(-?)S(?:(\\d+)/(\\d+))?$"));
+    static const QRegularExpression turnToken(QStringLiteral("^C(\\d+)(?:/(.+))?$"));
 
     Turtle turtle(heading, inverted);
     for (int i = first; i < list.size(); ++i) {
@@ -236,14 +237,25 @@ bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
             const auto turns = number(t.mid(opposite ? 3 : 2));
             if (!turns || *turns <= 0 || *turns > MaxSpinTurns)
                 why = QStringLiteral("a spin turns more than 0 and at most %1 times").arg(MaxSpinTurns);
-            else if (std::abs(*turns * 2 - std::round(*turns * 2)) > 1e-9)
-                why = QStringLiteral("a spin is flown in whole or half turns");
+            else if (std::abs(*turns * 4 - std::round(*turns * 4)) > 1e-9)
+                why = QStringLiteral("a spin is flown in whole, half or quarter turns");
             else
-                ok = turtle.spin(int(std::round(*turns * 2)), opposite);
+                ok = turtle.spinQuarters(int(std::round(*turns * 4)), opposite);
         } else if (t == QLatin1String("H")) {
             ok = turtle.stallTurn();
         } else if (t == QLatin1String("T")) {
             ok = turtle.flatTurn();
+        } else if (t == QLatin1String("U") || t == QLatin1String("UI")) {
+            ok = turtle.tailslide(t == QLatin1String("UI"));
+        } else if (t == QLatin1String("Z")) {
+            ok = turtle.acrossBox();
+        } else if (QRegularExpressionMatch turn = turnToken.match(t); turn.hasMatch()) {
+            QVector<Turtle::CircleRoll> rolls;
+            const auto deg = whole(turn.captured(1));
+            if (!deg || *deg % 90 != 0 || *deg < 90 || *deg > 360)
+                why = QStringLiteral("a rolling turn turns through 90, 180, 270 or 360 degrees");
+            else if (!turn.hasCaptured(2) || circleRolls(turn.captured(2), &rolls, &why))
+                ok = turtle.rollingTurn(*deg, rolls);
         } else if (t == QLatin1String("X") || (t.startsWith(QLatin1Char('X')) && t.size() > 1)) {
             const auto len = t.size() > 1 ? number(t.mid(1)) : std::optional<double>(CrossBoxLine);
             if (!len || !(*len > 0) || *len > MaxLength)

@@ -25,13 +25,21 @@ namespace vantoro::aresti {
 ///                 A roll or snap (or Q) between two curves is integrated in
 ///                 the loop and marked on the arc; elsewhere it takes a short line.
 ///   S, S<n>/<d>   snap roll, whole or part (S3/4, S3/2); -S the other way
-///   Sp<turns>     spin from level flight, in whole or half turns (Sp2, Sp1.5)
+///   Sp<turns>     spin from level flight, in whole, half or quarter turns
+///                 (Sp2, Sp1.5, Sp1.75; an odd quarter leaves it in knife-edge)
 ///   -Sp<turns>    a spin the other way, straight after a spin (lines between)
 ///   X, X<len>     from a vertical line after a quarter roll, two pulls across
 ///                 the box with a line between (drawn slanted), back along the
 ///                 vertical the other way (top hat across the box)
 ///   H             stall turn at the top of a vertical climb
 ///   T             flat 180 degree turn
+///   U, UI         tailslide at the top of a vertical climb, wheels down (U)
+///                 or wheels up (UI)
+///   C<deg>[/<r>,...]  flat turn of 90, 180, 270 or 360 degrees with its rolls
+///                 written as for O; a quarter turn ends across the box
+///   Z             the flight turns across the box after an odd quarter roll
+///                 (or quarter turn) and back: a short slanting stroke, the
+///                 side view goes on as before that quarter
 ///   O<rolls>      flat full circle with that many rolls along it
 ///   O<r>,<r>...   the same with its rolls one by one, spread evenly round it:
 ///                 1 (a roll), 1/2, 3/4 (part of one) or 2x4 (points), each

@@ -307,7 +307,12 @@ bool Turtle::unconfirmed(Leaves leaves, RollPlace place)
 
 bool Turtle::spin(int halfTurns, bool opposite)
 {
-    if (halfTurns <= 0)
+    return spinQuarters(2 * halfTurns, opposite);
+}
+
+bool Turtle::spinQuarters(int quarters, bool opposite)
+{
+    if (quarters <= 0)
         return fail(QStringLiteral("a spin turns at least half a turn"));
     if (m_state.pendingQuarters != 0)
         return fail(QStringLiteral("a spin cannot start in knife-edge flight"));
@@ -317,9 +322,11 @@ bool Turtle::spin(int halfTurns, bool opposite)
         return fail(QStringLiteral("a spin the other way follows a spin"));
     if (!opposite && !requireLevel(QStringLiteral("a spin")))
         return false;
-    const QString turns = halfTurns % 2 == 0 ? QString::number(halfTurns / 2)
-                                             : (halfTurns > 1 ? QString::number(halfTurns / 2) : QString()) +
-                                                   QStringLiteral("\u00bd");
+    const QString whole = quarters >= 4 ? QString::number(quarters / 4) : QString();
+    const QString turns = quarters % 4 == 0   ? QString::number(quarters / 4)
+                          : quarters % 4 == 2 ? whole + QStringLiteral("\u00bd")
+                          : quarters % 4 == 1 ? whole + QStringLiteral("\u00bc")
+                                              : whole + QStringLiteral("\u00be");
     // The mark hangs on the down line and points the way the aircraft flew in.
     Mark m;
     m.kind = Mark::Kind::Spin;
@@ -333,8 +340,10 @@ bool Turtle::spin(int halfTurns, bool opposite)
     // The nose drops to the vertical; the canopy keeps its side of the path,
     // and each half turn of the spin moves it to the other side.
     m_state.heading = 270;
-    if (halfTurns % 2 == 1)
+    if (quarters % 4 >= 2)
         m_state.canopyLeft = !m_state.canopyLeft;
+    if (quarters % 2 == 1)
+        m_state.pendingQuarters = 1;
     updateAttitude();
     return true;
 }
@@ -363,6 +372,40 @@ bool Turtle::stallTurn()
     return true;
 }
 
+bool Turtle::tailslide(bool wheelsUp)
+{
+    if (m_state.heading != 90)
+        return fail(QStringLiteral("a tailslide needs a vertical climb"));
+    if (m_state.pendingQuarters != 0)
+        return fail(QStringLiteral("a tailslide cannot start in knife-edge flight"));
+    // The slide back is the short spike above the climb; the nose then
+    // falls through half a turn, towards the canopy or away from it.
+    const QPointF top = m_state.position + direction() * 0.3;
+    Stroke spike;
+    spike.style = lineStyle();
+    spike.path.moveTo(m_state.position);
+    spike.path.lineTo(top);
+    spike.path.lineTo(m_state.position + QPointF(wheelsUp == m_state.canopyLeft ? 0.08 : -0.08, 0.12));
+    m_drawing.strokes.append(spike);
+    // Wheels down, the nose falls over the belly; wheels up, over the canopy.
+    const bool towardsCanopy = wheelsUp;
+    return curve(180, HookRadius, towardsCanopy ? m_state.canopyLeft : !m_state.canopyLeft, lineStyle());
+}
+
+bool Turtle::acrossBox()
+{
+    if (m_state.pendingQuarters == 0)
+        return fail(QStringLiteral("a turn across the box follows a quarter roll or a quarter turn"));
+    Stroke slant;
+    slant.style = Stroke::Style::Solid;
+    slant.path.moveTo(m_state.position);
+    slant.path.lineTo(m_state.position + QPointF(0.18, 0.18));
+    m_drawing.strokes.append(slant);
+    m_state.pendingQuarters = 0;
+    updateAttitude();
+    return true;
+}
+
 bool Turtle::flatTurn()
 {
     if (!requireLevel(QStringLiteral("a flat turn")))
@@ -384,6 +427,13 @@ bool Turtle::flatTurn()
 
 bool Turtle::rollingCircle(const QVector<CircleRoll> &rolls)
 {
+    return rollingTurn(360, rolls);
+}
+
+bool Turtle::rollingTurn(int degrees, const QVector<CircleRoll> &rolls)
+{
+    if (degrees <= 0 || degrees > 360 || degrees % 90 != 0)
+        return fail(QStringLiteral("a rolling turn turns through 90, 180, 270 or 360 degrees"));
     if (!requireLevel(QStringLiteral("a rolling circle")))
         return false;
     if (m_state.pendingQuarters != 0)
@@ -398,9 +448,9 @@ bool Turtle::rollingCircle(const QVector<CircleRoll> &rolls)
     const double sign = direction().x();
     const QPointF start = m_state.position;
     const QPointF centre = start + QPointF(0, CircleDepth);
-    const auto at = [&](double share) { return -90 + sign * 360.0 * share; };
-    const auto pointAt = [&](double degrees) {
-        const double t = qDegreesToRadians(degrees);
+    const auto at = [&](double share) { return -90 + sign * double(degrees) * share; };
+    const auto pointAt = [&](double angle) {
+        const double t = qDegreesToRadians(angle);
         return centre + QPointF(CircleWidth * std::cos(t), CircleDepth * std::sin(t));
     };
     const int n = int(rolls.size());
@@ -409,8 +459,8 @@ bool Turtle::rollingCircle(const QVector<CircleRoll> &rolls)
         const double to = at(i < n ? (i + 0.5) / n : 1.0);
         QPainterPath &path = pathFromHere(lineStyle());
         addEllipseArc(path, centre, CircleWidth, CircleDepth, from, to - from);
-        // The last piece ends exactly where the circle began.
-        m_state.position = i < n ? pointAt(to) : start;
+        // The last piece of a full circle ends exactly where it began.
+        m_state.position = i < n || degrees != 360 ? pointAt(to) : start;
         path.setElementPositionAt(path.elementCount() - 1, m_state.position.x(), m_state.position.y());
         from = to;
         if (i == n)
@@ -427,6 +477,12 @@ bool Turtle::rollingCircle(const QVector<CircleRoll> &rolls)
         m.opposite = rolls.at(i).opposite;
         m_drawing.marks.append(m);
         turnQuarters(rolls.at(i).opposite ? -rolls.at(i).quarters : rolls.at(i).quarters);
+    }
+    if (degrees == 180) {
+        // Half way round: flying the other way, the canopy still up.
+        m_state.heading = normalized(m_state.heading + 180);
+        m_state.canopyLeft = !m_state.canopyLeft;
+        updateAttitude();
     }
     return true;
 }

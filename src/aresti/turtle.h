@@ -56,9 +56,21 @@ public:
     /// flight goes on straight down. An `opposite` spin turns the other way
     /// and follows a spin straight away, further down the line.
     bool spin(int halfTurns, bool opposite = false);
+    /// The same in quarter turns: an odd number leaves the aircraft on the
+    /// down line with its wings in the picture's plane, as a quarter roll does.
+    bool spinQuarters(int quarters, bool opposite = false);
     /// At the top of a vertical climb, yaws over and heads straight down
     /// beside the climb.
     bool stallTurn();
+    /// At the top of a vertical climb, slides back tail first and falls
+    /// through to the vertical down line: the nose falls towards the canopy
+    /// (wheels down) or away from it (wheels up).
+    bool tailslide(bool wheelsUp);
+    /// The flight turns across the box and back into the picture's plane
+    /// (quarter rolls or a quarter turn took it out of the side view): drawn
+    /// as a short slanting stroke; the aircraft goes on as it flew before the
+    /// odd quarter roll.
+    bool acrossBox();
     /// A flat 180 degree turn away from the viewer, from level flight.
     bool flatTurn();
     /// One roll along a rolling circle: quarter turns, the label beside
@@ -73,6 +85,11 @@ public:
     /// inverted), and each stretch of the circle is drawn in the attitude it
     /// is flown in.
     bool rollingCircle(const QVector<CircleRoll> &rolls);
+    /// A flat turn of `degrees` (90, 180, 270 or 360) with `rolls` spread
+    /// along it. A turn of a quarter or three quarters ends flying across
+    /// the box, drawn at the side of its ellipse; the picture keeps the
+    /// heading it had.
+    bool rollingTurn(int degrees, const QVector<CircleRoll> &rolls);
 
     /// The state of the aircraft now.
     const FlightState &state() const { return m_state; }

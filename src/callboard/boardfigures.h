@@ -13,16 +13,15 @@ namespace vantoro {
 /// The figures the call board shows, by diagram number, at any size: drawn
 /// from the figure's script where the database has one, so that they are
 /// sharp however large; otherwise the stored picture, scaled smoothly with
-/// its aspect kept. Reads the database through a read-only connection of its
-/// own and keeps what it read until forget().
+/// its aspect kept. Reads the database read-only through the figure script
+/// store and keeps what it read until forget().
 class BoardFigures
 {
 public:
     /// How long a read waits at most for another program's lock.
     static constexpr int LockWaitMs = 50;
 
-    BoardFigures();
-    ~BoardFigures();
+    BoardFigures() = default;
     BoardFigures(const BoardFigures &) = delete;
     BoardFigures &operator=(const BoardFigures &) = delete;
 
@@ -44,11 +43,8 @@ private:
         QImage rendered;
     };
     Figure &figure(qint16 number);
-    bool open();
 
     QString m_path;
-    QString m_connection;
-    bool m_opened = false;
     QHash<qint16, Figure> m_figures;
 };
 

@@ -1,17 +1,22 @@
 #include "callboard/callboard.h"
 
+#include "callboard/boardlayout.h"
+
 #include "core/programfolder.h"
 #include "patterncore/callingcommands.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
 #include "winsvc/windoweffects.h"
+#include "winsvc/windoweffectsupport.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -146,12 +151,27 @@ CallBoard::CallBoard(PatternCaller &caller, QWidget *parent) : QWidget(parent, Q
     m_opacitySlider->setToolTip(QStringLiteral("Opacity while translucent"));
     row->addWidget(m_opacitySlider);
     row->addStretch(1);
+    // Calling on from the figure said last, as the Continue command does.
+    auto *resume = new QPushButton(QStringLiteral("Continue"), options);
+    resume->setObjectName(QStringLiteral("cmdBoardContinue"));
+    resume->setToolTip(QStringLiteral("Continue calling from here"));
+    resume->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(resume);
+    connect(resume, &QPushButton::clicked, this, [this] { m_caller.commands().continueCalling(); });
+    // Below the options: wrapped where the board is narrow, so the line
+    // never sets the board's width.
+    m_effectsNote = new QLabel(this);
+    m_effectsNote->setObjectName(QStringLiteral("lblBoardWindowEffects"));
+    m_effectsNote->setWordWrap(true);
+    m_effectsNote->setContentsMargins(8, 0, 8, 4);
+    m_effectsNote->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_view, 1);
     layout->addWidget(options);
+    layout->addWidget(m_effectsNote);
 
     connect(m_darkOption, &QCheckBox::toggled, this, [this](bool on) {
         m_settings.dark = on;
@@ -201,6 +221,9 @@ void CallBoard::load()
     m_darkOption->setChecked(stored.dark);
     m_onTopOption->setChecked(stored.onTop);
     m_translucentOption->setChecked(stored.translucent);
+    // What the desktop cannot do is greyed, with a line that says why.
+    showWindowEffectSupport(windowEffectSupport(), m_onTopOption, m_translucentOption, m_opacitySlider,
+                            m_effectsNote);
     applyLook();
 }
 
@@ -221,6 +244,7 @@ void CallBoard::closeEvent(QCloseEvent *event)
 {
     save();
     event->accept();
+    emit closed();
 }
 
 void CallBoard::showEvent(QShowEvent *event)
@@ -237,6 +261,9 @@ void CallBoard::applyLook()
     pal.setColor(QPalette::WindowText, look.text);
     pal.setColor(QPalette::Text, look.text);
     pal.setColor(QPalette::Base, look.card);
+    // An option the desktop cannot carry out is greyed.
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, look.dim);
+    pal.setColor(QPalette::Disabled, QPalette::Text, look.dim);
     setPalette(pal);
     setAutoFillBackground(true);
     m_view->update();
@@ -245,7 +272,9 @@ void CallBoard::applyLook()
 void CallBoard::follow(const CallingState &state)
 {
     m_state = state;
-    const QString position = positionText();
+    // The title names the figure flown, not the one to come.
+    const bool flown = state.lastCalledRow >= 0 || state.finishedRow >= 0;
+    const QString position = flown ? positionText() : QString();
     setWindowTitle(position.isEmpty() ? BoardTitle : BoardTitle + QStringLiteral(" - ") + position);
     m_view->update();
 }
@@ -254,16 +283,32 @@ void CallBoard::follow(const CallingState &state)
 
 QString CallBoard::callText() const
 {
+    // What a command from the controls had to say stands where the pilot looks.
+    if (!m_state.notice.isEmpty())
+        return m_state.notice;
     if (m_state.lastCalledRow >= 0)
         return m_state.lastFigureText;
+    // After the last call its figure is flown to the end of the schedule.
+    if (m_state.finishedRow >= 0) {
+        if (m_state.finishSecondsLeft > 0)
+            return m_state.lastFigureText;
+        return QStringLiteral("Finished - %1 flown").arg(clock(m_state.elapsedSeconds));
+    }
     return m_state.figureCount > 0 ? QStringLiteral("Ready") : QStringLiteral("No figures to call");
 }
 
 QString CallBoard::positionText() const
 {
-    if (m_state.lastCalledRow < 0)
-        return {};
-    return QStringLiteral("%1 of %2").arg(m_state.lastCalledRow + 1).arg(m_state.figureCount);
+    if (m_state.lastCalledRow >= 0)
+        return QStringLiteral("%1 of %2").arg(m_state.lastCalledRow + 1).arg(m_state.figureCount);
+    if (m_state.finishedRow >= 0)
+        return m_state.finishSecondsLeft > 0
+                   ? QStringLiteral("%1 of %2").arg(m_state.finishedRow + 1).arg(m_state.figureCount)
+                   : QString();
+    // Before the first call: the figure the next command calls.
+    if (m_state.nextRow >= 0)
+        return QStringLiteral("Next: %1 of %2").arg(m_state.nextRow + 1).arg(m_state.figureCount);
+    return {};
 }
 
 QString CallBoard::countdownText() const
@@ -280,7 +325,9 @@ QString CallBoard::countdownText() const
         return seconds > 0 ? which + QStringLiteral(" in %1 s").arg(seconds) : which + QStringLiteral(" now");
     }
     case CallingState::Mode::Practising:
-        return QStringLiteral("Practising: the call repeats");
+        return m_state.practiseSecondsLeft > 0
+                   ? QStringLiteral("Practise - again in %1 s").arg(m_state.practiseSecondsLeft)
+                   : QStringLiteral("Practise - again now");
     case CallingState::Mode::Teaching:
         return QStringLiteral("Teaching: tap at the end of the figure");
     case CallingState::Mode::Idle:
@@ -288,11 +335,19 @@ QString CallBoard::countdownText() const
     }
     if (m_state.lastCalledRow >= 0)
         return QStringLiteral("Calling stopped");
-    return m_state.nextRow >= 0 ? QStringLiteral("First figure: ") + m_state.nextFigureText : QString();
+    if (m_state.finishedRow >= 0)
+        return m_state.finishSecondsLeft > 0
+                   ? QStringLiteral("Last figure - %1 s to go").arg(m_state.finishSecondsLeft)
+                   : QString();
+    return m_state.nextRow >= 0 ? QStringLiteral("Next figure: ") + m_state.nextFigureText : QString();
 }
 
 double CallBoard::countdownFraction() const
 {
+    if (m_state.finishedRow >= 0 && m_state.finishSecondsLeft > 0) {
+        const int span = qMax(1, m_state.flightSeconds - m_state.lastDueSecond);
+        return qBound(0.0, double(m_state.finishSecondsLeft) / span, 1.0);
+    }
     if (!m_state.isCalling() || m_state.nextRow < 0 || m_state.nextDueSecond < 0)
         return -1;
     const int span = qMax(1, m_state.nextDueSecond - m_state.lastDueSecond);
@@ -301,7 +356,8 @@ double CallBoard::countdownFraction() const
 
 QString CallBoard::flightText() const
 {
-    if (!m_state.isCalling())
+    const bool lastFigureFlown = m_state.finishedRow >= 0 && m_state.finishSecondsLeft > 0;
+    if (!m_state.isCalling() && !lastFigureFlown)
         return {};
     QString text = QStringLiteral("Elapsed ") + clock(m_state.elapsedSeconds);
     if (m_state.flightSeconds > 0)
@@ -316,8 +372,9 @@ QString CallBoard::nextText() const
 
 qint16 CallBoard::largeDiagram() const
 {
-    // Before the first call: the figure that is flown first.
-    return m_state.lastCalledRow >= 0 ? m_state.lastDiagram : m_state.nextDiagram;
+    // Before the first call: the figure the next command calls; after the
+    // end: the last one.
+    return m_state.lastCalledRow >= 0 || m_state.finishedRow >= 0 ? m_state.lastDiagram : m_state.nextDiagram;
 }
 
 qint16 CallBoard::smallDiagram() const
@@ -332,36 +389,31 @@ void CallBoard::paintBoard(QPainter &p, const QRect &area)
     const Look look = lookOf(m_settings.dark);
     p.fillRect(area, look.ground);
     m_figures.setDatabase(m_caller.steps().databaseName());
+    const BoardLayout l = BoardLayout::layout(area.size());
 
-    const int w = area.width(), h = area.height();
-    const int m = qMax(8, h / 40);
-    const int inner = w - 2 * m;
-
-    // The call and the figure's place in the pattern.
-    const QRect head(m, m, inner, h * 17 / 100);
+    // The call, and the figure's place in the pattern beside it.
     const QString position = positionText();
-    int positionWidth = 0;
+    int positionTextWidth = 0;
     if (!position.isEmpty()) {
         QFont f = p.font();
         f.setBold(true);
-        f.setPixelSize(head.height() * 45 / 100);
-        positionWidth = QFontMetrics(f).horizontalAdvance(position) + m;
+        f.setPixelSize(l.positionPixelSize);
+        positionTextWidth = QFontMetrics(f).horizontalAdvance(position);
         p.setPen(look.dim);
-        fitText(p, QRect(head.right() - positionWidth, head.top(), positionWidth, head.height()), position,
-                head.height() * 45 / 100, true, Qt::AlignRight | Qt::AlignVCenter, false);
+        fitText(p, l.positionRect(positionTextWidth), position, l.positionPixelSize, true,
+                Qt::AlignRight | Qt::AlignVCenter, false);
     }
     p.setPen(look.text);
-    fitText(p, head.adjusted(0, 0, -positionWidth, 0), callText(), head.height() * 62 / 100, true,
+    fitText(p, l.callBeside(positionTextWidth), callText(), l.call.pixelSize, true,
             Qt::AlignLeft | Qt::AlignVCenter, true);
 
     // The seconds to the next call, and the bar that empties towards it.
-    const QRect countdown(m, head.bottom() + m / 2, inner, h * 9 / 100);
     const double fraction = countdownFraction();
     const bool soon = fraction >= 0 && m_state.nextDueSecond - m_state.elapsedSeconds <= 3;
     p.setPen(soon ? look.urgent : look.text);
-    fitText(p, countdown, countdownText(), countdown.height() * 60 / 100, false,
+    fitText(p, l.countdown.rect, countdownText(), l.countdown.pixelSize, false,
             Qt::AlignLeft | Qt::AlignVCenter, false);
-    const QRect bar(m, countdown.bottom() + m / 4, inner, qMax(6, h * 25 / 1000));
+    const QRect &bar = l.bar;
     p.setPen(Qt::NoPen);
     p.setBrush(look.cardEdge);
     p.drawRoundedRect(bar, bar.height() / 2.0, bar.height() / 2.0);
@@ -372,44 +424,35 @@ void CallBoard::paintBoard(QPainter &p, const QRect &area)
     }
 
     // The flight's elapsed and remaining time.
-    const QRect foot(m, h - m - h * 7 / 100, inner, h * 7 / 100);
     p.setPen(look.dim);
-    fitText(p, foot, flightText(), foot.height() * 70 / 100, false, Qt::AlignLeft | Qt::AlignVCenter, false);
+    fitText(p, l.flight.rect, flightText(), l.flight.pixelSize, false, Qt::AlignLeft | Qt::AlignVCenter,
+            false);
 
     // The figure large, the next one beside it.
-    const QRect main(m, bar.bottom() + m, inner, foot.top() - m - bar.bottom() - m);
-    if (main.height() < 20)
+    if (!l.showsFigures)
         return;
-    const QRect large(main.left(), main.top(), main.width() * 66 / 100, main.height());
-    const QSize largeInner = large.size() - QSize(12, 12);
-    drawCard(p, large, m_figures.image(largeDiagram(), largeInner), look);
-
-    const QRect side(large.right() + m, main.top(), main.right() - large.right() - m, main.height());
-    if (side.width() < 40)
+    drawCard(p, l.figureCard, m_figures.image(largeDiagram(), l.figureCard.size() - QSize(12, 12)), look);
+    if (!l.showsSide)
         return;
-    const int labelHeight = h * 6 / 100;
     p.setPen(look.dim);
+    const auto label = [&](const QString &text) {
+        fitText(p, l.sideLabel.rect, text, l.sideLabel.pixelSize, true, Qt::AlignLeft | Qt::AlignVCenter,
+                false);
+    };
     const QString nextName = nextText();
     if (!nextName.isEmpty() || smallDiagram() != 0) {
-        fitText(p, QRect(side.left(), side.top(), side.width(), labelHeight), QStringLiteral("Next"),
-                labelHeight * 80 / 100, true, Qt::AlignLeft | Qt::AlignVCenter, false);
-        const QRect card(side.left(), side.top() + labelHeight, side.width(),
-                         qMin(side.height() * 55 / 100, side.width() * 4 / 5));
-        drawCard(p, card, m_figures.image(smallDiagram(), card.size() - QSize(12, 12)), look);
+        label(QStringLiteral("Next"));
+        drawCard(p, l.nextCard, m_figures.image(smallDiagram(), l.nextCard.size() - QSize(12, 12)), look);
         p.setPen(look.text);
-        fitText(
-            p, QRect(side.left(), card.bottom() + m / 2, side.width(), side.bottom() - card.bottom() - m / 2),
-            nextName, h * 6 / 100, true, Qt::AlignLeft | Qt::AlignTop, true);
-    } else if (m_state.lastCalledRow >= 0) {
-        fitText(p, QRect(side.left(), side.top(), side.width(), labelHeight), QStringLiteral("Last figure"),
-                labelHeight * 80 / 100, true, Qt::AlignLeft | Qt::AlignVCenter, false);
+        fitText(p, l.nextName.rect, nextName, l.nextName.pixelSize, true, Qt::AlignLeft | Qt::AlignTop, true);
+    } else if (m_state.lastCalledRow >= 0 || m_state.finishedRow >= 0) {
+        label(QStringLiteral("Last figure"));
     } else if (m_state.nextRow >= 0) {
-        // Ready: the first figure's name beside it.
-        fitText(p, QRect(side.left(), side.top(), side.width(), labelHeight), QStringLiteral("First"),
-                labelHeight * 80 / 100, true, Qt::AlignLeft | Qt::AlignVCenter, false);
+        // Ready: the name of the figure the next command calls beside it.
+        label(QStringLiteral("Next"));
         p.setPen(look.text);
-        fitText(p, QRect(side.left(), side.top() + labelHeight, side.width(), side.height() - labelHeight),
-                m_state.nextFigureText, h * 6 / 100, true, Qt::AlignLeft | Qt::AlignTop, true);
+        fitText(p, l.firstName.rect, m_state.nextFigureText, l.firstName.pixelSize, true,
+                Qt::AlignLeft | Qt::AlignTop, true);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
 class QPainter;
 class QSlider;
 
@@ -37,7 +38,8 @@ public:
     void load();
 
     // ---- what the board shows, as text ----
-    /// The call in large type: the figure said last, or "Ready".
+    /// The call in large type: the figure said last, or "Ready"; what a
+    /// command from the controls told the pilot, until the next report.
     QString callText() const;
     /// The figure's place in the pattern ("3 of 17"); empty before a call.
     QString positionText() const;
@@ -53,6 +55,10 @@ public:
     qint16 largeDiagram() const;
     qint16 smallDiagram() const;
     bool isDark() const { return m_settings.dark; }
+
+signals:
+    /// The board was closed (by the pilot, or with the program).
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -76,6 +82,7 @@ private:
     QCheckBox *m_onTopOption = nullptr;
     QCheckBox *m_translucentOption = nullptr;
     QSlider *m_opacitySlider = nullptr;
+    QLabel *m_effectsNote = nullptr; ///< why on-top or translucency is greyed
     bool m_saved = false;
 };
 

@@ -126,13 +126,13 @@ public:
             handled = true;
             const size_t slot = size_t(g.command);
             if (type == XCB_KEY_PRESS) {
-                // A held key repeats its press: one command until it is released.
+                // One command until the key is let go.
                 if (!m_held[slot]) {
                     m_held[slot] = true;
                     emit activityChanged();
                     emit commandGiven(g.command);
                 }
-            } else if (m_held[slot]) {
+            } else if (m_held[slot] && !isRepeat(key->detail)) {
                 m_held[slot] = false;
                 emit activityChanged();
             }
@@ -140,7 +140,7 @@ public:
         // A release of a held key may come with other modifiers than its press.
         if (type == XCB_KEY_RELEASE && !handled) {
             for (const Grab &g : m_grabs) {
-                if (g.keycode == key->detail && m_held[size_t(g.command)]) {
+                if (g.keycode == key->detail && m_held[size_t(g.command)] && !isRepeat(key->detail)) {
                     m_held[size_t(g.command)] = false;
                     emit activityChanged();
                     handled = true;
@@ -151,6 +151,22 @@ public:
     }
 
 private:
+    /// A release of `keycode` while the key is still down: the desktop's key
+    /// repeat sends a release and a press for every repeat of a held key.
+    /// Only the key's real release ends its command, so holding it gives the
+    /// command once however long it is held. (The server's own state of the
+    /// keys is asked: one short round trip, for a release of a bound key only.)
+    bool isRepeat(xcb_keycode_t keycode) const
+    {
+        xcb_query_keymap_reply_t *keymap =
+            xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr);
+        if (!keymap)
+            return false;
+        const bool down = (keymap->keys[keycode / 8] >> (keycode % 8)) & 1;
+        free(keymap);
+        return down;
+    }
+
     struct Grab {
         Command command;
         xcb_keycode_t keycode;
@@ -264,6 +280,7 @@ private:
     std::array<QKeySequence, CommandCount> m_keys{};
     QVector<Grab> m_grabs;
     std::array<bool, CommandCount> m_held{};
+
     bool m_suspended = false;
 };
 

@@ -38,6 +38,19 @@ void TeachRun::abandon()
     m_measuredMs.clear();
 }
 
+bool TeachRun::finishEarly()
+{
+    if (!m_running)
+        return isComplete();
+    if (m_measuredMs.isEmpty()) {
+        abandon();
+        return false;
+    }
+    m_running = false;
+    m_figureCount = int(m_measuredMs.size());
+    return true;
+}
+
 QVector<int> TeachRun::measuredSeconds() const
 {
     QVector<int> seconds;

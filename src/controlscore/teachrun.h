@@ -32,6 +32,9 @@ public:
     int tap();
     /// Ends the run with nothing measured.
     void abandon();
+    /// Ends the run after the figures timed so far, which then make the whole
+    /// run. False (and the run abandoned) when none was timed.
+    bool finishEarly();
 
     bool isRunning() const { return m_running; }
     /// Every figure has been timed.

@@ -8,12 +8,23 @@
 #include <QDebug>
 #include <QHash>
 
+#include <cmath>
+
 namespace vantoro::controls {
 
 namespace {
 const QString Duration = QStringLiteral("Duration");
 const QString TextSpoken = QStringLiteral("Text_Spoken");
 } // namespace
+
+double durationAtNormalSpeed(int measuredSeconds, int speedPercent)
+{
+    const double factor = double(schedule::speedFactor(speedPercent));
+    if (factor == 1.0 || !(factor > 0))
+        return measuredSeconds;
+    // The small allowance keeps an exact quotient from going up a millisecond.
+    return std::ceil(double(measuredSeconds) / factor * 1000.0 - 1e-6) / 1000.0;
+}
 
 TeachSession::TeachSession(PatternCaller &caller, TeachRun::Clock clock, QObject *parent)
     : QObject(parent), m_caller(caller), m_run(std::move(clock))
@@ -37,6 +48,8 @@ bool TeachSession::start()
     DataSource &steps = m_caller.steps();
     m_texts.clear();
     m_stored.clear();
+    m_pattern = m_caller.loadedChoice();
+    m_speedPercent = m_caller.appState().speedPercent;
     if (!m_caller.commands().beginTeaching())
         return false;
     // The figures as they stand now, before any of them is called.
@@ -79,32 +92,51 @@ void TeachSession::abandon()
     emit abandoned();
 }
 
+void TeachSession::finishEarly()
+{
+    if (!m_run.isRunning())
+        return;
+    if (!m_run.finishEarly()) {
+        m_caller.commands().endTeaching(abandonedNote());
+        emit abandoned();
+        return;
+    }
+    m_caller.commands().endTeaching();
+    emit finished();
+}
+
 QString TeachSession::abandonedNote()
 {
     return QStringLiteral("Teach run abandoned; nothing was changed.");
 }
 
-QVector<TaughtFigure> TeachSession::figures() const
+TeachResult TeachSession::result() const
 {
-    QVector<TaughtFigure> out;
+    TeachResult out;
     if (!m_run.isComplete())
         return out;
+    out.pattern = m_pattern;
+    out.rowCount = int(m_texts.size());
+    out.speedPercent = m_speedPercent;
     const QVector<int> seconds = m_run.measuredSeconds();
     for (int i = 0; i < seconds.size(); ++i)
-        out.append(TaughtFigure{i, m_texts.value(i), m_stored.value(i), seconds[i]});
+        out.figures.append(TaughtFigure{i, m_texts.value(i), m_stored.value(i), seconds[i],
+                                        durationAtNormalSpeed(seconds[i], m_speedPercent)});
     return out;
 }
 
-bool TeachSession::save(const QVector<bool> &chosen, QString *error)
+bool TeachSession::save(const TeachResult &run, const QVector<bool> &chosen, QString *error)
 {
-    const QVector<TaughtFigure> taught = figures();
+    const QVector<TaughtFigure> &taught = run.figures;
     DataSource &steps = m_caller.steps();
     auto failed = [&](const QString &why) {
         if (error)
             *error = why;
         return false;
     };
-    if (taught.isEmpty() || steps.rowCount() != taught.size())
+    if (taught.isEmpty())
+        return failed(QStringLiteral("No teach run has been finished."));
+    if (!steps.hasRecordSet() || m_caller.loadedChoice() != run.pattern || steps.rowCount() != run.rowCount)
         return failed(QStringLiteral("The pattern's figures changed after the run."));
     const int column = steps.fieldIndex(Duration);
     if (column < 0)
@@ -129,7 +161,7 @@ bool TeachSession::save(const QVector<bool> &chosen, QString *error)
     const bool updating = ok;
     QString why = ok ? QString() : steps.lastError().message();
     for (int i = 0; ok && i < picked.size(); ++i) {
-        if (!steps.updateRow(picked[i].row, {{Duration, picked[i].measured}})) {
+        if (!steps.updateRow(picked[i].row, {{Duration, picked[i].toStore}})) {
             ok = false;
             why = steps.lastError().message();
         }

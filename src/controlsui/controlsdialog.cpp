@@ -2,6 +2,7 @@
 
 #include "controls/controlshub.h"
 #include "winsvc/messagebox.h"
+#include "winsvc/sessionplatform.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -194,6 +195,11 @@ void ControlsDialog::showKeyStatus()
     QStringList text;
     if (!m_hub.keys().isAvailable())
         text << m_hub.keys().reason();
+    else if (session::isWayland())
+        // On XWayland the X server sees keys only while one of its own windows has the focus.
+        text << QStringLiteral("In this Wayland session the keys work only while an X11 window has the focus "
+                               "(a simulator under Wine or Proton, or this program). Transmitter switches "
+                               "work whatever has the focus.");
     QStringList taken;
     for (Command c : m_hub.ungrabbedKeys())
         taken << m_hub.bindings().key(c).toString(QKeySequence::NativeText);

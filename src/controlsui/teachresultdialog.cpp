@@ -1,5 +1,6 @@
 #include "controlsui/teachresultdialog.h"
 
+#include "controlscore/controlcommands.h"
 #include "winsvc/messagebox.h"
 
 #include <QDialogButtonBox>
@@ -25,8 +26,26 @@ QTableWidgetItem *readOnly(const QString &text, Qt::Alignment align = Qt::AlignL
 
 TeachResultDialog::TeachResultDialog(const QString &pattern, const QVector<TaughtFigure> &figures,
                                      QWidget *parent)
-    : QDialog(parent)
+    : TeachResultDialog(TeachResult{pattern, int(figures.size()), 0, figures}, parent)
 {
+}
+
+QString TeachResultDialog::speedNote(int speedPercent)
+{
+    if (speedPercent == 0)
+        return QString();
+    const QString speed =
+        (speedPercent > 0 ? QStringLiteral("+") : QString()) + QString::number(speedPercent);
+    return QStringLiteral("Flown at speed %1 %: each time is stored as it is at 0 %, so that calling at "
+                          "%1 % comes at the pace you flew.")
+        .arg(speed);
+}
+
+TeachResultDialog::TeachResultDialog(const TeachResult &run, QWidget *parent) : QDialog(parent), m_run(run)
+{
+    const QString &pattern = run.pattern;
+    const QVector<TaughtFigure> &figures = run.figures;
+    const bool converted = run.speedPercent != 0;
     setObjectName(QStringLiteral("frmTeachResult"));
     setWindowTitle(QStringLiteral("Teach Timings"));
     // The last tap comes while the simulator has the keyboard: it keeps it.
@@ -37,11 +56,26 @@ TeachResultDialog::TeachResultDialog(const QString &pattern, const QVector<Taugh
                        .arg(pattern.toHtmlEscaped()));
     intro->setWordWrap(true);
     layout->addWidget(intro);
+    if (converted) {
+        auto *speed = new QLabel(speedNote(run.speedPercent));
+        speed->setObjectName(QStringLiteral("lblTeachSpeed"));
+        speed->setWordWrap(true);
+        layout->addWidget(speed);
+    }
+    auto *keys = new QLabel(QStringLiteral("Save, or \"%1\" from the transmitter or the keyboard, keeps the "
+                                           "checked times.")
+                                .arg(commandTitle(Command::TeachStartStop)));
+    keys->setObjectName(QStringLiteral("lblTeachSaveKey"));
+    keys->setWordWrap(true);
+    layout->addWidget(keys);
 
-    m_table = new QTableWidget(int(figures.size()), 3, this);
+    QStringList headers{QStringLiteral("Figure"), QStringLiteral("Stored (s)"),
+                        QStringLiteral("Measured (s)")};
+    if (converted)
+        headers << QStringLiteral("At 0 % (s)");
+    m_table = new QTableWidget(int(figures.size()), int(headers.size()), this);
     m_table->setObjectName(QStringLiteral("grdTeachResult"));
-    m_table->setHorizontalHeaderLabels(
-        {QStringLiteral("Figure"), QStringLiteral("Stored (s)"), QStringLiteral("Measured (s)")});
+    m_table->setHorizontalHeaderLabels(headers);
     m_table->verticalHeader()->setVisible(false);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
@@ -52,7 +86,7 @@ TeachResultDialog::TeachResultDialog(const QString &pattern, const QVector<Taugh
         figure->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         // Checked where the measured time differs from the stored one, unless
         // it is too far off to be right: that one is marked and left to the pilot.
-        const bool differs = !f.stored || std::lround(*f.stored) != f.measured;
+        const bool differs = !f.stored || std::abs(*f.stored - f.toStore) >= 0.5;
         figure->setCheckState(differs && f.isPlausible() ? Qt::Checked : Qt::Unchecked);
         m_table->setItem(r, 0, figure);
         m_table->setItem(
@@ -66,10 +100,14 @@ TeachResultDialog::TeachResultDialog(const QString &pattern, const QVector<Taugh
             measured->setForeground(QColor(Qt::black));
         }
         m_table->setItem(r, 2, measured);
+        if (converted)
+            m_table->setItem(r, 3, readOnly(QString::number(f.toStore, 'f', 1), right));
     }
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_table->resizeColumnToContents(1);
     m_table->resizeColumnToContents(2);
+    if (converted)
+        m_table->resizeColumnToContents(3);
     m_table->setMinimumWidth(380);
     // Room for every row up to a long schedule's worth; more scroll.
     constexpr int RowsShown = 16;
@@ -85,13 +123,19 @@ TeachResultDialog::TeachResultDialog(const QString &pattern, const QVector<Taugh
     buttons->button(QDialogButtonBox::Save)->setFocus();
 }
 
+bool TeachResultDialog::saveChecked(QString *error)
+{
+    if (m_save && !m_save(chosen(), error))
+        return false;
+    accept();
+    return true;
+}
+
 void TeachResultDialog::save()
 {
     QString error;
-    if (!m_save || m_save(chosen(), &error)) {
-        accept();
+    if (saveChecked(&error))
         return;
-    }
     msgbox::show(
         this,
         QStringLiteral("The timings could not be saved: %1\n\nThe pattern keeps the durations it had. "

@@ -70,6 +70,12 @@ bool ProgramFolder::seed(const QString &from, const QString &to)
     bool ok = true;
     for (const QString &name : seededEntries()) {
         const QString src = QDir(from).filePath(name);
+        // A pattern database missing beside a converted one that was not yet
+        // put in its place is a conversion cut short, finished when the
+        // caller opens: a starter database must not take its name.
+        const QString target = QDir(to).filePath(name);
+        if (QFileInfo::exists(target + QStringLiteral(".converting")))
+            continue;
         if (QFileInfo::exists(src))
             ok = copyTree(src, QDir(to).filePath(name)) && ok;
     }

@@ -4,6 +4,8 @@
 #include "aresti/figurescript.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
+#include "patterncore/patternschema.h"
+#include "sequence/notation.h"
 #include "winsvc/messagebox.h"
 
 #include <QComboBox>
@@ -134,9 +136,26 @@ DiagramEditor::DiagramEditor(const QString &databasePath, int pictureId, QWidget
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
+    // One figure as a sequence card writes it, turned into its script.
+    m_notation = new QLineEdit(this);
+    m_notation->setObjectName(QStringLiteral("txtNotation"));
+    m_notation->setPlaceholderText(QStringLiteral("e.g.  2b24-"));
+    m_notation->setToolTip(
+        QStringLiteral("One figure in the sequence notation: base-figure letters with the roll "
+                       "digits before and after them, \"-\" for an inverted entry or exit"));
+    auto *fromNotation = new QPushButton(QStringLiteral("To Script"), this);
+    fromNotation->setObjectName(QStringLiteral("cmdFromNotation"));
+    fromNotation->setAutoDefault(false);
+    connect(fromNotation, &QPushButton::clicked, this, &DiagramEditor::scriptFromNotation);
+    connect(m_notation, &QLineEdit::returnPressed, this, &DiagramEditor::scriptFromNotation);
+    auto *notationRow = new QHBoxLayout;
+    notationRow->addWidget(m_notation, 1);
+    notationRow->addWidget(fromNotation);
+
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Picture:"), m_pictureChoice);
     form->addRow(QStringLiteral("Name:"), m_name);
+    form->addRow(QStringLiteral("Notation:"), notationRow);
     auto *left = new QVBoxLayout;
     left->addLayout(form);
     left->addWidget(new QLabel(QStringLiteral("Figure script:"), this));
@@ -179,7 +198,7 @@ void DiagramEditor::reloadPictures(PatternCaller &caller, int pictureId)
 {
     DataSource &list = caller.pictureList();
     if (list.hasRecordSet() && list.refresh()) {
-        const int column = list.fieldIndex(QStringLiteral("ID"));
+        const int column = list.fieldIndex(schema::pictures::Id);
         for (int row = 0; column >= 0 && row < list.rowCount(); ++row) {
             if (list.value(row, column).toInt() == pictureId) {
                 list.moveTo(row);
@@ -313,9 +332,7 @@ void DiagramEditor::insertToken(const QString &token)
     QString insert = token;
     if (at > 0 && !text.at(at - 1).isSpace())
         insert.prepend(QLatin1Char(' '));
-    if (at < text.size() && !text.at(at).isSpace())
-        insert.append(QLatin1Char(' '));
-    else if (at == text.size())
+    if (at == text.size() || !text.at(at).isSpace())
         insert.append(QLatin1Char(' '));
     cursor.insertText(insert);
     m_script->setTextCursor(cursor);
@@ -387,6 +404,23 @@ bool DiagramEditor::save()
     m_pictureChoice->setCurrentIndex(m_pictureChoice->findData(id));
     emit saved(id);
     return true;
+}
+
+void DiagramEditor::scriptFromNotation()
+{
+    const QString notation = m_notation->text().trimmed();
+    if (notation.isEmpty())
+        return;
+    sequence::SequenceFigure figure;
+    QString why;
+    if (!sequence::readFigure(notation, &figure, &why)) {
+        m_errorLine->setText(QStringLiteral("'%1': %2").arg(notation, why));
+        return;
+    }
+    // The script replaces what the field held, its comment saying where it came from.
+    m_script->setPlainText(
+        QStringLiteral("# From the notation %1: %2\n%3").arg(notation, figure.call, figure.script));
+    m_script->setFocus();
 }
 
 } // namespace vantoro

@@ -69,6 +69,8 @@ private:
     void redraw();
     void insertToken(const QString &token);
     void startInverted();
+    /// Turns the figure in the notation field into the figure script.
+    void scriptFromNotation();
     bool confirmDiscard();
     void showPreview(const QImage &image);
 
@@ -83,6 +85,7 @@ private:
 
     QComboBox *m_pictureChoice = nullptr;
     QLineEdit *m_name = nullptr;
+    QLineEdit *m_notation = nullptr;
     QPlainTextEdit *m_script = nullptr;
     QLabel *m_errorLine = nullptr;
     QLabel *m_previewBox = nullptr;

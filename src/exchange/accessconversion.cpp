@@ -1,15 +1,19 @@
 #include "exchange/accessconversion.h"
 
 #include "exchange/exchangeio.h"
+#include "patterncore/patternschema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
-#include <QSqlDatabase>
-#include <QSqlError>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlQuery>
 #include <QtEndian>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace vantoro::exchange::access {
 
@@ -41,20 +45,6 @@ QByteArray trimmedImage(const QByteArray &b)
     return b;
 }
 
-const QString CreateSteps = QStringLiteral("CREATE TABLE Pattern_List (Pattern TEXT, Step INTEGER, Duration "
-                                           "REAL, Text_Spoken TEXT, Picture_Num INTEGER, "
-                                           "Start_Sec REAL, Var_Start_Sec REAL)");
-const QString CreatePictures =
-    QStringLiteral("CREATE TABLE Picture_List (ID INTEGER, Description TEXT, Picture BLOB)");
-
-bool exec(QSqlQuery &q, const QString &sql, QString *error)
-{
-    if (q.exec(sql))
-        return true;
-    *error = q.lastError().text();
-    return false;
-}
-
 } // namespace
 
 Format detect(const QString &path)
@@ -62,7 +52,11 @@ Format detect(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return Format::None;
-    const QByteArray head = f.read(0x18);
+    return detectHeader(f.read(0x18));
+}
+
+Format detectHeader(const QByteArray &head)
+{
     if (head.size() < 0x18 || u32(head, 0) != 0x100)
         return Format::None;
     const QByteArray engine = head.mid(4, 16);
@@ -89,16 +83,13 @@ QString formatName(Format format)
     return QString();
 }
 
-QStringList stepColumns()
+bool canRead()
 {
-    return {QStringLiteral("Pattern"),      QStringLiteral("Step"),        QStringLiteral("Duration"),
-            QStringLiteral("Text_Spoken"),  QStringLiteral("Picture_Num"), QStringLiteral("Start_Sec"),
-            QStringLiteral("Var_Start_Sec")};
-}
-
-QStringList pictureColumns()
-{
-    return {QStringLiteral("ID"), QStringLiteral("Description"), QStringLiteral("Picture")};
+#ifdef VANTORO_HAVE_ACCESS_READER
+    return true;
+#else
+    return false;
+#endif
 }
 
 QByteArray unwrapPicture(const QByteArray &bytes, bool *unwrapped)
@@ -148,6 +139,8 @@ QString stepName(Step step)
         return QStringLiteral("renaming the original");
     case Step::PutInPlace:
         return QStringLiteral("putting the new pattern database in its place");
+    case Step::Finish:
+        return QStringLiteral("clearing up");
     }
     return QString();
 }
@@ -164,149 +157,206 @@ QString keptName(const QString &path)
     return name;
 }
 
-Report convert(const QString &path, const FailAt &failAt)
+QByteArray Report::toJson() const
 {
-    Report report;
-    const auto failed = [&](Step step, const QString &error) {
-        report.ok = false;
-        report.failedStep = step;
-        report.error = error;
-        return report;
+    QJsonObject o;
+    o.insert(QStringLiteral("ok"), ok);
+    o.insert(QStringLiteral("noPatternTables"), noPatternTables);
+    o.insert(QStringLiteral("damaged"), damaged);
+    o.insert(QStringLiteral("failedStep"), int(failedStep));
+    o.insert(QStringLiteral("error"), error);
+    o.insert(QStringLiteral("originalName"), originalName);
+    o.insert(QStringLiteral("patterns"), patterns);
+    o.insert(QStringLiteral("steps"), steps);
+    o.insert(QStringLiteral("pictures"), pictures);
+    o.insert(QStringLiteral("unwrapped"), unwrapped);
+    o.insert(QStringLiteral("skipped"), QJsonArray::fromStringList(skipped));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+bool Report::fromJson(const QByteArray &json, Report *out)
+{
+    QJsonParseError parsed;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parsed);
+    if (parsed.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonObject o = doc.object();
+    const int step = o.value(QStringLiteral("failedStep")).toInt(-1);
+    if (!o.value(QStringLiteral("ok")).isBool() || step < int(Step::Read) || step > int(Step::Finish))
+        return false;
+    Report r;
+    r.ok = o.value(QStringLiteral("ok")).toBool();
+    r.noPatternTables = o.value(QStringLiteral("noPatternTables")).toBool();
+    r.damaged = o.value(QStringLiteral("damaged")).toBool();
+    r.failedStep = Step(step);
+    r.error = o.value(QStringLiteral("error")).toString();
+    r.originalName = o.value(QStringLiteral("originalName")).toString();
+    r.patterns = o.value(QStringLiteral("patterns")).toInt();
+    r.steps = o.value(QStringLiteral("steps")).toInt();
+    r.pictures = o.value(QStringLiteral("pictures")).toInt();
+    r.unwrapped = o.value(QStringLiteral("unwrapped")).toInt();
+    const QJsonArray skipped = o.value(QStringLiteral("skipped")).toArray();
+    for (qsizetype i = 0; i < skipped.size(); ++i)
+        r.skipped << skipped.at(i).toString();
+    *out = r;
+    return true;
+}
+
+WorkFiles::WorkFiles(const QString &path)
+    : database(QFileInfo(path).absoluteFilePath()), temporary(database + QStringLiteral(".converting")),
+      journal(database + QStringLiteral(".conversion")), lock(database + QStringLiteral(".lock"))
+{
+}
+
+bool looksConverted(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+namespace {
+
+/// A converted database that was written whole: both tables are there.
+bool isCompleteDatabase(const QString &path)
+{
+    if (!looksConverted(path) || QFileInfo::exists(path + QStringLiteral("-journal")))
+        return false;
+    SqliteConnection connection(path, QStringLiteral("QSQLITE_OPEN_READONLY"));
+    QSqlQuery q(connection.db());
+    return q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                 "('Pattern_List', 'Picture_List')")) &&
+           q.next() && q.value(0).toInt() == 2;
+}
+
+/// The two names lead to the same file, or to two files with the same bytes.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa {
     };
-    const auto injected = [&](Step step) { return failAt && failAt(step); };
-
-    Tables tables;
-    QString error;
-    const ReadStatus read = injected(Step::Read) ? ReadStatus::Failed : readTables(path, tables, &error);
-    if (read == ReadStatus::NoPatternTables) {
-        report.noPatternTables = true;
-        return failed(Step::Read, error);
+    struct stat sb {
+    };
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino)
+        return true;
+    if (sa.st_size != sb.st_size)
+        return false;
+    QFile fa(a);
+    QFile fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    while (!fa.atEnd()) {
+        const QByteArray chunk = fa.read(1 << 20);
+        if (chunk.isEmpty() || chunk != fb.read(chunk.size()))
+            return false;
     }
-    if (read != ReadStatus::Ok)
-        return failed(Step::Read, error.isEmpty() ? QStringLiteral("the file could not be read") : error);
+    return fb.atEnd();
+}
 
-    QSet<QString> names;
-    for (const QVariantList &row : std::as_const(tables.steps))
-        if (!row.at(0).isNull())
-            names.insert(row.at(0).toString());
-    report.patterns = int(names.size());
-    report.steps = int(tables.steps.size());
-    report.pictures = int(tables.pictures.size());
+bool renameOver(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
 
+/// The kept name the journal records; only a plain file name counts.
+QString journalledName(const WorkFiles &files)
+{
+    QByteArray bytes;
+    if (!readWholeFile(files.journal, 4096, bytes).isEmpty())
+        return QString();
+    const QString name = QString::fromUtf8(bytes).section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return QString();
+    return name;
+}
+
+/// The Access original that an older conversion renamed before it was cut
+/// short: the newest file with a kept name that is an Access file.
+QString newestKeptOriginal(const QString &path)
+{
     const QFileInfo info(path);
-    const QString temporary = info.absoluteDir().filePath(info.fileName() + QStringLiteral(".converting"));
-    QFile::remove(temporary); // left over from a conversion that was cut short
-    const auto dropTemporary = [&] { QFile::remove(temporary); };
+    const QString pattern = info.completeBaseName() + QStringLiteral(" (Access*)") +
+                            (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
+    QFileInfo newest;
+    for (const QFileInfo &candidate : info.absoluteDir().entryInfoList({pattern}, QDir::Files)) {
+        if (detect(candidate.filePath()) == Format::None)
+            continue;
+        if (!newest.exists() || candidate.lastModified() > newest.lastModified())
+            newest = candidate;
+    }
+    return newest.exists() ? newest.fileName() : QString();
+}
 
-    // Write.
-    {
-        SqliteConnection target(temporary);
-        QSqlDatabase db = target.db();
-        QSqlQuery q(db);
-        bool ok = db.isOpen() && exec(q, CreateSteps, &error) && exec(q, CreatePictures, &error) &&
-                  exec(q, QStringLiteral("BEGIN"), &error);
-        if (!db.isOpen())
-            error = db.lastError().text();
-        if (ok) {
-            QSqlQuery insert(db);
-            insert.prepare(
-                QStringLiteral("INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, "
-                               "Picture_Num, Start_Sec, Var_Start_Sec) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-            for (const QVariantList &row : std::as_const(tables.steps)) {
-                for (int i = 0; i < row.size(); ++i)
-                    insert.bindValue(i, row.at(i));
-                if (!insert.exec()) {
-                    error = insert.lastError().text();
-                    ok = false;
-                    break;
-                }
-            }
+} // namespace
+
+Recovery recover(const QString &path)
+{
+    const WorkFiles files(path);
+    const QString temporaryJournal = files.temporary + QStringLiteral("-journal");
+    const bool hasJournal = QFileInfo::exists(files.journal);
+    const bool hasTemporary = QFileInfo::exists(files.temporary) || QFileInfo::exists(temporaryJournal);
+    Recovery result;
+    if (!hasJournal && !hasTemporary)
+        return result;
+
+    const QDir dir = QFileInfo(files.database).absoluteDir();
+    const QString keptName = hasJournal ? journalledName(files) : QString();
+    const QString kept = keptName.isEmpty() ? QString() : dir.filePath(keptName);
+    const bool keptExists = !kept.isEmpty() && QFileInfo::exists(kept);
+    const auto tidy = [&] {
+        QFile::remove(files.temporary);
+        QFile::remove(temporaryJournal);
+        QFile::remove(files.journal);
+    };
+    const auto finished = [&](const QString &original) {
+        tidy();
+        result.outcome = Recovery::Outcome::Finished;
+        result.originalName = original;
+        return result;
+    };
+    const auto undone = [&] {
+        tidy();
+        result.outcome = Recovery::Outcome::Undone;
+        return result;
+    };
+    const auto failed = [&](const QString &error) {
+        result.outcome = Recovery::Outcome::Failed;
+        result.error = error;
+        return result;
+    };
+
+    if (looksConverted(files.database)) // only the clearing up was left
+        return finished(keptExists ? keptName : QString());
+
+    if (QFileInfo::exists(files.database)) {
+        // Still the original. The new database was checked before the
+        // journal was written, so with the original kept it can go in.
+        const bool originalKept = keptExists && sameFile(kept, files.database);
+        if (hasJournal && originalKept && isCompleteDatabase(files.temporary)) {
+            if (!renameOver(files.temporary, files.database))
+                return failed(QStringLiteral("the new pattern database could not be put in its place"));
+            return finished(keptName);
         }
-        if (ok) {
-            QSqlQuery insert(db);
-            insert.prepare(
-                QStringLiteral("INSERT INTO Picture_List (ID, Description, Picture) VALUES (?, ?, ?)"));
-            for (const QVariantList &row : std::as_const(tables.pictures)) {
-                QVariant picture = row.at(2);
-                if (!picture.isNull()) {
-                    bool unwrapped = false;
-                    const QByteArray stored = picture.toByteArray();
-                    picture = unwrapPicture(stored, &unwrapped);
-                    report.unwrapped += unwrapped ? 1 : 0;
-                    if (!unwrapped && stored.size() >= 2 && u16(stored, 0) == 0x1C15)
-                        report.skipped
-                            << QStringLiteral("picture %1 holds an OLE object without an image file; "
-                                              "its bytes were copied as they are")
-                                   .arg(row.at(0).toString());
-                }
-                insert.bindValue(0, row.at(0));
-                insert.bindValue(1, row.at(1));
-                insert.bindValue(2, picture);
-                if (!insert.exec()) {
-                    error = insert.lastError().text();
-                    ok = false;
-                    break;
-                }
-            }
-        }
-        if (ok && injected(Step::Write)) {
-            error = QStringLiteral("stopped on purpose");
-            ok = false;
-        }
-        if (ok)
-            ok = exec(q, QStringLiteral("COMMIT"), &error);
-        if (!ok) {
-            q.exec(QStringLiteral("ROLLBACK"));
-            q.finish();
-            db.close();
-            dropTemporary();
-            return failed(Step::Write, error);
-        }
+        if (originalKept && QFileInfo(kept) != QFileInfo(files.database))
+            QFile::remove(kept); // the second name of the original, or a copy of it
+        return undone();
     }
 
-    // Check.
-    {
-        SqliteConnection check(temporary);
-        QSqlDatabase db = check.db();
-        QSqlQuery q(db);
-        const auto count = [&](const QString &table) {
-            return q.exec(QStringLiteral("SELECT count(*) FROM ") + table) && q.next()
-                       ? q.value(0).toLongLong()
-                       : -1;
-        };
-        if (injected(Step::Check))
-            error = QStringLiteral("stopped on purpose");
-        else if (count(QStringLiteral("Pattern_List")) != tables.steps.size() ||
-                 count(QStringLiteral("Picture_List")) != tables.pictures.size())
-            error = QStringLiteral("the new database does not hold every row");
-        else if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next() ||
-                 q.value(0).toString() != QLatin1String("ok"))
-            error = QStringLiteral("the new database is damaged");
-        q.finish();
-        db.close();
+    // No pattern database at all: an older conversion renamed the original
+    // and was cut short before the new file took its name.
+    if (isCompleteDatabase(files.temporary)) {
+        if (!renameOver(files.temporary, files.database))
+            return failed(QStringLiteral("the new pattern database could not be put in its place"));
+        return finished(keptExists ? keptName : newestKeptOriginal(files.database));
     }
-    if (!error.isEmpty()) {
-        dropTemporary();
-        return failed(Step::Check, error);
-    }
-
-    // Keep the original under its new name, then put the new file in its place.
-    report.originalName = keptName(path);
-    const QString kept = info.absoluteDir().filePath(report.originalName);
-    if (injected(Step::KeepOriginal) || !QFile::rename(path, kept)) {
-        dropTemporary();
-        report.originalName.clear();
-        return failed(Step::KeepOriginal, QStringLiteral("\"%1\" could not be renamed").arg(info.fileName()));
-    }
-    if (injected(Step::PutInPlace) || !QFile::rename(temporary, path)) {
-        QFile::rename(kept, path);
-        dropTemporary();
-        report.originalName.clear();
-        return failed(Step::PutInPlace,
-                      QStringLiteral("the new file could not be renamed to \"%1\"").arg(info.fileName()));
-    }
-    report.ok = true;
-    return report;
+    const QString original = keptExists && detect(kept) != Format::None ? keptName : newestKeptOriginal(path);
+    if (original.isEmpty())
+        return failed(QStringLiteral("neither the new pattern database nor the Access original was found"));
+    if (!renameOver(dir.filePath(original), files.database))
+        return failed(QStringLiteral("\"%1\" could not be renamed back").arg(original));
+    return undone();
 }
 
 } // namespace vantoro::exchange::access

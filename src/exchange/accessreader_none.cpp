@@ -1,12 +1,7 @@
 // Without an Access reader in this build: Access files are recognised but not read.
-#include "exchange/accessconversion.h"
+#include "exchange/accessreader.h"
 
 namespace vantoro::exchange::access {
-
-bool canRead()
-{
-    return false;
-}
 
 ReadStatus readTables(const QString &, Tables &out, QString *error)
 {

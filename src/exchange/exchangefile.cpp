@@ -1,6 +1,7 @@
 #include "exchange/exchangefile.h"
 
 #include "exchange/exchangeio.h"
+#include "patterncore/patternschema.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,7 +14,7 @@ namespace vantoro::exchange::file {
 
 namespace {
 
-QJsonValue orNull(const QVariant &v, QJsonValue value)
+QJsonValue orNull(const QVariant &v, const QJsonValue &value)
 {
     return v.isNull() ? QJsonValue() : value;
 }
@@ -56,9 +57,9 @@ public:
         return false;
     }
 
-    /// A number or null; `whole` asks for an integer within [lo, hi].
-    bool readNumber(const QJsonObject &o, const QString &key, const QString &where, QVariant &out, bool whole,
-                    double lo, double hi)
+    /// A number or null, within the limits of the step's number `which`.
+    bool readNumber(const QJsonObject &o, const QString &key, const QString &where, QVariant &out,
+                    schema::StepNumber which)
     {
         const QJsonValue v = o.value(key);
         const QString place = where + QLatin1Char('.') + key;
@@ -69,10 +70,11 @@ public:
         if (!v.isDouble())
             return fail(place, QStringLiteral("a number or null is expected"));
         const double d = v.toDouble();
-        if (!std::isfinite(d) || d < lo || d > hi)
+        const schema::StepCheck check = schema::checkStep(which, d);
+        if (check.problem == schema::StepCheck::OutOfRange)
             return fail(place, QStringLiteral("%1 is out of range").arg(d));
-        if (whole) {
-            if (d != std::floor(d))
+        if (which == schema::StepNumber::Picture) {
+            if (check.problem == schema::StepCheck::NotWhole)
                 return fail(place, QStringLiteral("a whole number is expected"));
             out = QVariant(qint64(d));
         } else if (d == std::floor(d) && std::fabs(d) < 9.0e15 && key == QLatin1String("step")) {
@@ -101,10 +103,10 @@ public:
         if (!value.isObject())
             return fail(where, QStringLiteral("a step (an object) is expected"));
         const QJsonObject o = value.toObject();
-        return readNumber(o, QStringLiteral("step"), where, out.step, false, -1e15, 1e15) &&
-               readNumber(o, QStringLiteral("duration"), where, out.duration, false, -1e9, 1e9) &&
+        return readNumber(o, QStringLiteral("step"), where, out.step, schema::StepNumber::Step) &&
+               readNumber(o, QStringLiteral("duration"), where, out.duration, schema::StepNumber::Duration) &&
                readText(o, QStringLiteral("text"), where, out.text) &&
-               readNumber(o, QStringLiteral("picture"), where, out.picture, true, -32768, 32767);
+               readNumber(o, QStringLiteral("picture"), where, out.picture, schema::StepNumber::Picture);
     }
 
     bool readPattern(const QJsonValue &value, const QString &where, Pattern &out)
@@ -140,7 +142,7 @@ public:
             return fail(where, QStringLiteral("a picture (an object) is expected"));
         const QJsonObject o = value.toObject();
         QVariant id;
-        if (!readNumber(o, QStringLiteral("id"), where, id, true, -32768, 32767))
+        if (!readNumber(o, QStringLiteral("id"), where, id, schema::StepNumber::Picture))
             return false;
         if (id.isNull())
             return fail(where + QStringLiteral(".id"), QStringLiteral("a picture number is expected"));

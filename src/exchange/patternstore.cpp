@@ -1,6 +1,8 @@
 #include "exchange/patternstore.h"
 
 #include "exchange/exchangeio.h"
+#include "patterncore/patternschema.h"
+#include "patterncore/sqlitefile.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -14,11 +16,8 @@ namespace vantoro::exchange::store {
 
 namespace {
 
-constexpr int SqliteBusy = 5;
-constexpr int SqliteLocked = 6;
-constexpr int SqliteReadOnly = 8;
 /// A lock held by another program is waited for briefly, then reported.
-const QString BusyWait = QStringLiteral("QSQLITE_BUSY_TIMEOUT=100");
+const QString BusyWait = sqlitefile::lockWaitOption(100);
 
 Result failure(Outcome outcome, const QString &message)
 {
@@ -30,12 +29,12 @@ Result failure(Outcome outcome, const QString &message)
 
 Result fromError(const QSqlError &error)
 {
-    const int code = error.nativeErrorCode().toInt() & 0xff;
-    if (code == SqliteBusy || code == SqliteLocked)
+    const int code = error.nativeErrorCode().toInt();
+    if (sqlitefile::isBusy(code))
         return failure(
             Outcome::Locked,
             QStringLiteral("The pattern database is in use by another program. Nothing was changed."));
-    if (code == SqliteReadOnly)
+    if (sqlitefile::primaryResult(code) == sqlitefile::ReadOnly)
         return failure(Outcome::ReadOnly,
                        QStringLiteral("The pattern database is read-only. Nothing was changed."));
     return failure(Outcome::Failed,
@@ -56,7 +55,7 @@ bool toNumber(const QVariant &v, QVariant &out, bool whole)
         d = v.toString().trimmed().toDouble(&ok);
     } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
         out = v.toLongLong();
-        if (whole && (out.toLongLong() < -32768 || out.toLongLong() > 32767))
+        if (whole && !schema::checkStep(schema::StepNumber::Picture, double(out.toLongLong())).fits())
             return false;
         return true;
     } else {
@@ -65,7 +64,7 @@ bool toNumber(const QVariant &v, QVariant &out, bool whole)
     if (!ok || !std::isfinite(d))
         return false;
     if (whole) {
-        if (d != std::floor(d) || d < -32768 || d > 32767)
+        if (!schema::checkStep(schema::StepNumber::Picture, d).fits())
             return false;
         out = qint64(d);
     } else {
@@ -160,7 +159,7 @@ Result collect(const QString &databasePath, const QString &name, ExchangeSet &ou
         return failure(Outcome::Invalid, QStringLiteral("There is no pattern \"%1\".").arg(name));
 
     std::sort(pictureOrder.begin(), pictureOrder.end());
-    const bool haveScripts = tableExists(db, FigureScriptTable);
+    const bool haveScripts = tableExists(db, schema::ScriptsTable);
     for (int id : std::as_const(pictureOrder)) {
         QSqlQuery q(db);
         q.setForwardOnly(true);
@@ -182,7 +181,8 @@ Result collect(const QString &databasePath, const QString &name, ExchangeSet &ou
                            QStringLiteral("Picture %1 is larger than 10 MB and cannot be exported.").arg(id));
         if (haveScripts) {
             QSqlQuery s(db);
-            s.prepare(QStringLiteral("SELECT Script FROM Figure_Script WHERE Picture_ID = ?"));
+            s.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                          .arg(schema::scripts::Script, schema::ScriptsTable, schema::scripts::PictureId));
             s.addBindValue(id);
             if (!s.exec())
                 return fromError(s.lastError());
@@ -298,12 +298,12 @@ Result store(const QString &databasePath, const ExchangeSet &set, const AskClash
         int id = p.id;
         if (usedIds.contains(id)) {
             id = usedIds.isEmpty() ? 1 : *std::max_element(usedIds.cbegin(), usedIds.cend()) + 1;
-            if (id > 32767) {
+            if (id > schema::LargestPictureNumber) {
                 id = 1;
-                while (id <= 32767 && usedIds.contains(id))
+                while (id <= schema::LargestPictureNumber && usedIds.contains(id))
                     ++id;
             }
-            if (id > 32767) {
+            if (id > schema::LargestPictureNumber) {
                 QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
                 return failure(Outcome::Invalid,
                                QStringLiteral("There is no free picture number left. Nothing was changed."));
@@ -324,14 +324,13 @@ Result store(const QString &databasePath, const ExchangeSet &set, const AskClash
             continue;
         if (!scriptTableReady) {
             QSqlQuery create(db);
-            if (!create.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Figure_Script (Picture_ID INTEGER "
-                                            "PRIMARY KEY, Script TEXT)")))
+            if (!create.exec(schema::CreateScriptsTable))
                 return rollback(create.lastError());
             scriptTableReady = true;
         }
         QSqlQuery script(db);
-        script.prepare(
-            QStringLiteral("INSERT OR REPLACE INTO Figure_Script (Picture_ID, Script) VALUES (?, ?)"));
+        script.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3) VALUES (?, ?)")
+                           .arg(schema::ScriptsTable, schema::scripts::PictureId, schema::scripts::Script));
         script.addBindValue(id);
         script.addBindValue(p.script);
         if (!script.exec())

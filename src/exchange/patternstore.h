@@ -13,9 +13,6 @@ namespace vantoro::exchange {
 /// database only as bound parameters.
 namespace store {
 
-/// The table beside Picture_List that holds the figure script a diagram was drawn from.
-inline const QString FigureScriptTable = QStringLiteral("Figure_Script");
-
 enum class Outcome {
     Done,
     Cancelled, ///< the user cancelled; nothing changed

@@ -1,6 +1,7 @@
 #include "exchange/stepscsv.h"
 
 #include "exchange/exchangeio.h"
+#include "patterncore/patternschema.h"
 
 #include <QHash>
 #include <QLocale>
@@ -202,7 +203,7 @@ ReadResult fromBytes(const QByteArray &bytes)
                 QStringLiteral("%1 fields, where %2 are expected").arg(rec.cells.size()).arg(Columns.size()));
             continue;
         }
-        const auto number = [&](const Cell &cell, QVariant &out, bool whole, double lo, double hi) {
+        const auto number = [&](const Cell &cell, QVariant &out, schema::StepNumber which) {
             const QString t = cell.text.trimmed();
             if (t.isEmpty() && !cell.quoted) {
                 out = QVariant();
@@ -214,15 +215,11 @@ ReadResult fromBytes(const QByteArray &bytes)
                 problem(rec.line, cell.column, QStringLiteral("\"%1\" is not a number").arg(cell.text));
                 return false;
             }
-            if (d < lo || d > hi || (whole && d != std::floor(d))) {
-                problem(rec.line, cell.column,
-                        whole ? QStringLiteral("\"%1\" is not a whole number from %2 to %3")
-                                    .arg(cell.text)
-                                    .arg(lo)
-                                    .arg(hi)
-                              : QStringLiteral("\"%1\" is out of range").arg(cell.text));
+            if (const schema::StepCheck check = schema::checkStep(which, d); !check.fits()) {
+                problem(rec.line, cell.column, QStringLiteral("\"%1\" %2").arg(cell.text, check.text));
                 return false;
             }
+            const bool whole = which == schema::StepNumber::Picture;
             const bool integral = d == std::floor(d) && std::fabs(d) < 9.0e15;
             out = whole || (integral && cell.column == 2) ? QVariant(qint64(d)) : QVariant(d);
             return true;
@@ -233,13 +230,13 @@ ReadResult fromBytes(const QByteArray &bytes)
             continue;
         }
         Step s;
-        bool ok = number(rec.cells.at(1), s.step, false, -1e15, 1e15);
-        ok = number(rec.cells.at(2), s.duration, false, -1e9, 1e9) && ok;
+        bool ok = number(rec.cells.at(1), s.step, schema::StepNumber::Step);
+        ok = number(rec.cells.at(2), s.duration, schema::StepNumber::Duration) && ok;
         if (s.duration.isValid())
             s.duration = s.duration.toDouble();
         const Cell &spoken = rec.cells.at(3);
         s.text = spoken.text.isEmpty() && !spoken.quoted ? QVariant() : QVariant(spoken.text);
-        ok = number(rec.cells.at(4), s.picture, true, -32768, 32767) && ok;
+        ok = number(rec.cells.at(4), s.picture, schema::StepNumber::Picture) && ok;
         if (!ok)
             continue;
         if (!index.contains(name.text)) {

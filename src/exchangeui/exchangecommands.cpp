@@ -5,10 +5,14 @@
 #include "exchange/patternstore.h"
 #include "exchange/stepscsv.h"
 #include "exchangeui/filedialogs.h"
+#include "exchangeui/sequenceset.h"
 #include "patterncore/patternselection.h"
+#include "sequence/sequencepattern.h"
+#include "sequence/sequencesource.h"
 #include "winsvc/messagebox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -24,6 +28,9 @@ const QString ExportStepsTitle = QStringLiteral("Export Steps as CSV");
 const QString ImportStepsTitle = QStringLiteral("Import Steps from CSV");
 const QString PatternFilter = QStringLiteral("Vantoro patterns (*.vantoro-pattern);;All files (*)");
 const QString CsvFilter = QStringLiteral("CSV files (*.csv);;All files (*)");
+const QString ImportSequenceTitle = QStringLiteral("Import Sequence");
+const QString ImportLinkTitle = QStringLiteral("Import Sequence Link");
+const QString SequenceFilter = QStringLiteral("Sequences (*.seq *.txt);;All files (*)");
 
 /// A pattern name as a file name: characters that no desktop allows in one become "-".
 QString fileNameFor(const QString &name)
@@ -40,6 +47,24 @@ QString fileNameFor(const QString &name)
 QString count(int n, const QString &one, const QString &many)
 {
     return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : many);
+}
+
+/// The clash question of every import: Replace / Keep both / Cancel.
+store::AskClash clashQuestion(QWidget *window, const QString &title)
+{
+    return [window, title](const QString &name) {
+        const msgbox::Answer answer = msgbox::ask(
+            window,
+            QStringLiteral(
+                "A pattern named \"%1\" exists already.\n\nReplace it, keep both (the imported one "
+                "is renamed), or cancel the import?")
+                .arg(name),
+            title, msgbox::Icon::Question,
+            {QStringLiteral("Replace"), QStringLiteral("Keep both"), QStringLiteral("Cancel")});
+        return answer == msgbox::Answer::Yes  ? store::Clash::Replace
+               : answer == msgbox::Answer::No ? store::Clash::KeepBoth
+                                              : store::Clash::Cancel;
+    };
 }
 
 } // namespace
@@ -172,20 +197,8 @@ void ExchangeCommands::importFrom(Kind kind)
         return;
     }
 
-    const auto ask = [this, &title](const QString &name) {
-        const msgbox::Answer answer = msgbox::ask(
-            m_parts.window,
-            QStringLiteral(
-                "A pattern named \"%1\" exists already.\n\nReplace it, keep both (the imported one "
-                "is renamed), or cancel the import?")
-                .arg(name),
-            title, msgbox::Icon::Question,
-            {QStringLiteral("Replace"), QStringLiteral("Keep both"), QStringLiteral("Cancel")});
-        return answer == msgbox::Answer::Yes  ? store::Clash::Replace
-               : answer == msgbox::Answer::No ? store::Clash::KeepBoth
-                                              : store::Clash::Cancel;
-    };
-    const store::Result stored = store::store(m_parts.databasePath, set, ask);
+    const store::Result stored =
+        store::store(m_parts.databasePath, set, clashQuestion(m_parts.window, title));
     if (stored.outcome == store::Outcome::Cancelled)
         return;
     if (!stored.ok()) {
@@ -206,6 +219,125 @@ void ExchangeCommands::importFrom(Kind kind)
         text += QStringLiteral("\nDiagrams: %1 added, %2 already there.")
                     .arg(stored.picturesAdded)
                     .arg(stored.picturesReused);
+    msgbox::show(m_parts.window, text, title, msgbox::Icon::Information);
+}
+
+void ExchangeCommands::importSequence()
+{
+    if (m_parts.isCalling && m_parts.isCalling()) {
+        msgbox::show(m_parts.window, QStringLiteral("Stop calling before you import patterns."),
+                     ImportSequenceTitle, msgbox::Icon::Information);
+        return;
+    }
+    exchangedialogs::Request request;
+    request.title = ImportSequenceTitle;
+    request.fileName = startFolder();
+    request.filter = SequenceFilter;
+    const QString path = exchangedialogs::choose(m_parts.window, request);
+    if (path.isEmpty())
+        return;
+    m_lastFolder = QFileInfo(path).absolutePath();
+    const QString shown = QDir::toNativeSeparators(path);
+    const auto refuse = [&](const QString &why) {
+        msgbox::show(m_parts.window,
+                     QStringLiteral("\"%1\" cannot be imported: %2.\nNothing was changed.").arg(shown, why),
+                     ImportSequenceTitle, msgbox::Icon::Exclamation);
+    };
+    // A sequence is a line; a big file is refused before it is read.
+    QFile file(path);
+    if (file.size() > sequence::MaxSourceBytes) {
+        refuse(QStringLiteral("the file is larger than %1 KB, too large for a sequence")
+                   .arg(sequence::MaxSourceBytes / 1024));
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        refuse(file.errorString());
+        return;
+    }
+    const QByteArray bytes = file.read(sequence::MaxSourceBytes + 1);
+    const sequence::SourceResult read = sequence::readFile(bytes);
+    if (!read.ok) {
+        refuse(read.error);
+        return;
+    }
+    const QString fromFields = read.source.defaultName();
+    importSequenceText(ImportSequenceTitle, read.source.text,
+                       fromFields.isEmpty() ? QFileInfo(path).completeBaseName() : fromFields);
+}
+
+void ExchangeCommands::importSequenceLink()
+{
+    if (m_parts.isCalling && m_parts.isCalling()) {
+        msgbox::show(m_parts.window, QStringLiteral("Stop calling before you import patterns."),
+                     ImportLinkTitle, msgbox::Icon::Information);
+        return;
+    }
+    exchangedialogs::TextRequest request;
+    request.title = ImportLinkTitle;
+    request.label = QStringLiteral("Paste the sequence link (https://openaero.net/?s=...):");
+    request.name = QStringLiteral("txtSequenceLink");
+    const std::optional<QString> link = exchangedialogs::askText(m_parts.window, request);
+    if (!link || link->trimmed().isEmpty())
+        return;
+    const sequence::SourceResult read = sequence::readLink(*link);
+    if (!read.ok) {
+        msgbox::show(m_parts.window,
+                     QStringLiteral("The link cannot be imported: %1.\nNothing was changed.").arg(read.error),
+                     ImportLinkTitle, msgbox::Icon::Exclamation);
+        return;
+    }
+    const QString name = read.source.defaultName();
+    importSequenceText(ImportLinkTitle, read.source.text, name.isEmpty() ? QStringLiteral("Sequence") : name);
+}
+
+void ExchangeCommands::importSequenceText(const QString &title, const QString &line,
+                                          const QString &defaultName)
+{
+    const sequence::PatternResult built = sequence::buildPattern(line);
+    if (!built.ok) {
+        msgbox::show(
+            m_parts.window,
+            QStringLiteral("The sequence cannot be imported:\n%1.\nNothing was changed.").arg(built.error),
+            title, msgbox::Icon::Exclamation);
+        return;
+    }
+
+    exchangedialogs::TextRequest ask;
+    ask.title = title;
+    ask.label = QStringLiteral("Name of the new pattern (%1):")
+                    .arg(count(int(built.steps.size()), QStringLiteral("figure"), QStringLiteral("figures")));
+    ask.text = defaultName;
+    ask.name = QStringLiteral("txtPatternName");
+    std::optional<QString> name = exchangedialogs::askText(m_parts.window, ask);
+    while (name && name->trimmed().isEmpty()) {
+        msgbox::show(m_parts.window, QStringLiteral("A pattern needs a name."), title,
+                     msgbox::Icon::Information);
+        name = exchangedialogs::askText(m_parts.window, ask);
+    }
+    if (!name)
+        return;
+
+    const ExchangeSet set = sequenceSet(built, name->trimmed());
+    const QString chosenName = name->trimmed();
+
+    const store::Result stored =
+        store::store(m_parts.databasePath, set, clashQuestion(m_parts.window, title));
+    if (stored.outcome == store::Outcome::Cancelled)
+        return;
+    if (!stored.ok()) {
+        msgbox::show(m_parts.window, stored.message, title, msgbox::Icon::Exclamation);
+        return;
+    }
+    if (m_parts.reload)
+        m_parts.reload();
+    const QString storedName = stored.patterns.value(0, chosenName);
+    if (m_parts.choosePattern)
+        m_parts.choosePattern(storedName);
+    QString text = QStringLiteral("Imported \"%1\" with %2, each drawn with its call and an estimated time.")
+                       .arg(storedName, count(stored.steps, QStringLiteral("step"), QStringLiteral("steps")));
+    if (!built.joinProblems.isEmpty())
+        text += QStringLiteral("\n\nCheck these against the sequence card:\n") +
+                built.joinProblems.join(QLatin1Char('\n'));
     msgbox::show(m_parts.window, text, title, msgbox::Icon::Information);
 }
 

@@ -45,7 +45,7 @@ void HandsFree::attachPattern(PatternWindow *pattern)
     m_teach = new controls::TeachSession(
         caller, m_clock ? m_clock : controls::TeachRun::Clock(&steadyMilliseconds), &caller);
     connect(pattern, &PatternWindow::controlsRequested, this, [this, pattern] { openControls(pattern); });
-    connect(pattern->teachTimingsButton(), &QAbstractButton::clicked, this, &HandsFree::startTeaching);
+    connect(pattern->teachTimingsButton(), &QAbstractButton::clicked, this, [this] { startTeaching(false); });
     connect(m_teach, &controls::TeachSession::finished, this, &HandsFree::teachingFinished);
     connect(m_teach, &controls::TeachSession::abandoned, this, [this] { delete m_escape; });
 }
@@ -65,63 +65,97 @@ void HandsFree::run(Command command)
     }
     // Set for every command that acts on the pattern window (checked above).
     CallingCommands *commands = m_pattern ? &m_pattern->caller().commands() : nullptr;
-    // Every command has its case: the compiler names a missing one.
-    switch (command) {
-    case Command::TimerStartStop:
-        if (m_timer)
-            m_timer->actionStartStop()->trigger();
-        break;
-    case Command::TimerReset:
-        if (m_timer)
-            m_timer->actionReset()->trigger();
-        break;
-    case Command::CallStartStop:
-        // The window first makes the pattern named in its selector the chosen one.
-        m_pattern->startStopAction()->trigger();
-        break;
-    case Command::CallReset:
-        commands->reset();
-        break;
-    case Command::Announce:
-        commands->announce();
-        break;
-    case Command::RepeatLast:
-        commands->repeatLast();
-        break;
-    case Command::StepBack:
-        commands->stepBack();
-        break;
-    case Command::StepForward:
-        commands->stepForward();
-        break;
-    case Command::Practise:
-        commands->practise();
-        break;
-    case Command::TeachTap:
-        if (m_teach && m_teach->isRunning())
-            m_teach->tap();
-        else
-            qInfo().noquote()
-                << "Ignored TeachTap - no teach run; \"Teach Timings\" or TeachStartStop starts one.";
-        break;
-    case Command::TeachStartStop:
-        if (m_teach && m_teach->isRunning())
-            stopTeaching();
-        else
-            startTeaching();
-        break;
-    }
+    auto give =
+        [&] {
+            // Every command has its case: the compiler names a missing one.
+            switch (command) {
+            case Command::TimerStartStop:
+                if (m_timer)
+                    m_timer->actionStartStop()->trigger();
+                break;
+            case Command::TimerReset:
+                if (m_timer)
+                    m_timer->actionReset()->trigger();
+                break;
+            case Command::CallStartStop:
+                // The window first makes the pattern named in its selector the chosen one.
+                m_pattern->startStopAction()->trigger();
+                break;
+            case Command::Continue:
+                commands->continueCalling();
+                break;
+            case Command::CallReset:
+                commands->reset();
+                break;
+            case Command::Announce:
+                commands->announce();
+                break;
+            case Command::RepeatLast:
+                commands->repeatLast();
+                break;
+            case Command::StepBack:
+                commands->stepBack();
+                break;
+            case Command::StepForward:
+                commands->stepForward();
+                break;
+            case Command::Practise:
+                commands->practise();
+                break;
+            case Command::NextPattern:
+                m_pattern->choosePatternBeside(+1);
+                break;
+            case Command::PreviousPattern:
+                m_pattern->choosePatternBeside(-1);
+                break;
+            case Command::TeachTap:
+                if (m_teach && m_teach->isRunning())
+                    m_teach->tap();
+                else
+                    qInfo().noquote()
+                        << "Ignored TeachTap - no teach run; \"Teach Timings\" or TeachStartStop starts one.";
+                break;
+            case Command::TeachStartStop:
+                // During a run: the run ends with the figures flown so far. With
+                // a result open: it is saved. Otherwise a run starts.
+                if (m_teach && m_teach->isRunning())
+                    m_teach->finishEarly();
+                else if (m_result && m_result->isVisible())
+                    saveResult();
+                else
+                    startTeaching(true);
+                break;
+            }
+        };
+    // A command from a key or a switch tells the pilot what a box would say.
+    if (m_pattern && controls::commandWindow(command) == controls::CommandWindow::Pattern)
+        m_pattern->runFromControls(give);
+    else
+        give();
 }
 
-void HandsFree::startTeaching()
+void HandsFree::saveResult()
+{
+    QString error;
+    CallingCommands &commands = m_pattern->caller().commands();
+    if (m_result->saveChecked(&error))
+        commands.tellPilot(QStringLiteral("Timings saved"));
+    else
+        commands.tellPilot(QStringLiteral("The timings could not be saved: %1").arg(error));
+}
+
+void HandsFree::startTeaching(bool fromControls)
 {
     if (!m_pattern || !m_teach)
         return;
     if (!m_pattern->caller().commands().requirePattern(m_pattern->patternChoice()))
         return;
     if (!m_teach->start()) {
-        msgbox::show(m_pattern, QStringLiteral("The pattern has no figures to teach."),
-                     QStringLiteral("Teach Timings"), msgbox::Icon::Information);
+        const QString none = QStringLiteral("The pattern has no figures to teach.");
+        if (fromControls)
+            m_pattern->caller().commands().tellPilot(none);
+        else
+            msgbox::show(m_pattern, none, QStringLiteral("Teach Timings"), msgbox::Icon::Information);
         return;
     }
     delete m_escape;
@@ -141,12 +175,15 @@ void HandsFree::teachingFinished()
     delete m_escape;
     if (!m_pattern || !m_teach)
         return;
-    auto *dialog = new controls::TeachResultDialog(m_pattern->patternChoice(), m_teach->figures(), m_pattern);
+    // Each dialog keeps the run it shows: a newer run does not change what it saves.
+    const controls::TeachResult run = m_teach->result();
+    auto *dialog = new controls::TeachResultDialog(run, m_pattern);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_result = dialog;
     QPointer<controls::TeachSession> teach = m_teach;
-    dialog->setSaver([teach](const QVector<bool> &chosen, QString *error) {
+    dialog->setSaver([teach, run](const QVector<bool> &chosen, QString *error) {
         if (teach)
-            return teach->save(chosen, error);
+            return teach->save(run, chosen, error);
         if (error)
             *error = QStringLiteral("The pattern window has closed.");
         return false;

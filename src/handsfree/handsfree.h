@@ -16,6 +16,7 @@ class TimerWindow;
 
 namespace controls {
 class ControlsHub;
+class TeachResultDialog;
 class TeachSession;
 } // namespace controls
 
@@ -40,8 +41,11 @@ public:
     void setClock(controls::TeachRun::Clock clock) { m_clock = std::move(clock); }
 
 private:
-    void startTeaching();
+    /// `fromControls`: a key or a switch asked, so nothing may take the focus.
+    void startTeaching(bool fromControls);
     void teachingFinished();
+    /// Saves the open result's checked times and tells the pilot how that went.
+    void saveResult();
     void stopTeaching();
 
     std::unique_ptr<controls::ControlsHub> m_hub;
@@ -49,6 +53,8 @@ private:
     QPointer<PatternWindow> m_pattern;
     QPointer<controls::TeachSession> m_teach;
     QPointer<QShortcut> m_escape;
+    /// The result of the run finished last while its dialog is open.
+    QPointer<controls::TeachResultDialog> m_result;
     controls::TeachRun::Clock m_clock;
 };
 

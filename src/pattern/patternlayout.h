@@ -64,6 +64,7 @@ inline constexpr Control Controls[] = {
     {"chkPatternOnTop", 240, 1680, 2775, 375},
     {"chkShowArestiDiagram", 240, 2160, 4335, 255},
     {"chkFollowedBy", 240, 2520, 4335, 255},
+    {"lblWindowEffects", 240, 2820, 7695, 255},
 };
 inline constexpr layout::Table Table{Controls};
 

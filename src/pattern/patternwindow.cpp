@@ -24,6 +24,7 @@
 #include "winsvc/programwindows.h"
 #include "winsvc/settingssave.h"
 #include "winsvc/windoweffects.h"
+#include "winsvc/windoweffectsupport.h"
 #include "winsvc/windowplacement.h"
 
 #include <QApplication>
@@ -54,7 +55,7 @@ using namespace patternlayout;
 PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFactory voiceFactory,
                              QWidget *parent)
     : QMainWindow(parent), m_state(state), m_windows(windows), m_voiceFactory(std::move(voiceFactory)),
-      m_caller(new PatternCaller(state, this))
+      m_caller(new PatternCaller(state))
 {
     setObjectName(QStringLiteral("frmPattern"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -114,17 +115,9 @@ PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFact
                                                       twips::toPixels(MinimumTabsHeight) +
                                                       statusBar()->height());
 
-    CallingEngine *engine = &m_caller->engine();
-    connect(engine, &CallingEngine::maneuversTabShown, this, [this] {
-        m_tabs->setTabVisible(ManeuversPage, true);
-        m_tabs->setCurrentIndex(ManeuversPage);
-    });
-    connect(engine, &CallingEngine::maneuversTabHidden, this,
-            [this] { m_tabs->setTabVisible(ManeuversPage, false); });
     CallingCommands *commands = &m_caller->commands();
     connect(commands, &CallingCommands::patternChoiceMissing, this, &PatternWindow::showPatternChoiceMissing);
     connect(commands, &CallingCommands::stateChanged, this, &PatternWindow::followCallingState);
-    connect(engine, &CallingEngine::windowRestoreRequested, this, &PatternWindow::restoreWindowState);
     connect(m_caller, &PatternCaller::scheduleNotSaved, this, [this](const Failure &why) {
         const QString notice = QStringLiteral("Schedule not saved, calling follows it: ");
         m_scheduleNotice->setText(notice + why.description);
@@ -136,15 +129,13 @@ PatternWindow::PatternWindow(AppState &state, ProgramWindows &windows, VoiceFact
         m_scheduleNotice->clear();
         m_scheduleNotice->setToolTip(QString());
     });
+    // The window owns the caller. As the last of its children made here, the
+    // caller goes after the grids, models and picture boxes bound to its data
+    // sources; its own teardown stops calling.
+    m_caller->setParent(this);
 }
 
-PatternWindow::~PatternWindow()
-{
-    m_caller->commands().stop();
-    // The grids, their models and the picture boxes go before the data sources they show.
-    delete m_tabs;
-    m_tabs = nullptr;
-}
+PatternWindow::~PatternWindow() = default;
 
 QAbstractButton *PatternWindow::loadPictureButton() const
 {
@@ -170,8 +161,50 @@ QAbstractButton *PatternWindow::teachTimingsButton() const
 
 void PatternWindow::report(const Failure &failure)
 {
-    if (failure.isFailure())
+    if (!failure.isFailure())
+        return;
+    if (m_fromControls)
+        m_caller->commands().tellPilot(failure.message());
+    else
         msgbox::show(this, failure.message());
+}
+
+void PatternWindow::runFromControls(const std::function<void()> &command)
+{
+    const bool outer = m_fromControls;
+    m_fromControls = true;
+    command();
+    m_fromControls = outer;
+}
+
+bool PatternWindow::choosePatternBeside(int delta)
+{
+    // Entry 0 is "All Patterns"; the patterns follow it.
+    const int patterns = m_patternChoice->count() - 1;
+    if (patterns <= 0) {
+        m_caller->commands().tellPilot(QStringLiteral("No patterns to choose"));
+        return false;
+    }
+    const int chosen = m_patternChoice->findText(m_caller->loadedChoice());
+    int place = chosen >= 1 ? chosen - 1 : (delta > 0 ? -1 : 0);
+    place = ((place + delta) % patterns + patterns) % patterns;
+    m_patternChoice->setCurrentIndex(place + 1);
+    const bool ok = patternChosen();
+    if (ok)
+        m_caller->commands().tellPilot(m_caller->loadedChoice());
+    return ok;
+}
+
+void PatternWindow::restoreLastPattern()
+{
+    const QString last = m_preferences.lastPattern;
+    if (last.isEmpty() || last == selection::AllPatterns)
+        return;
+    const int entry = m_patternChoice->findText(last, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (entry < 1)
+        return;
+    m_patternChoice->setCurrentIndex(entry);
+    patternChosen();
 }
 
 bool PatternWindow::assignSlider(QScrollBar *slider, int value)
@@ -221,6 +254,7 @@ void PatternWindow::load()
     const QStringList names = m_caller->open(ProgramFolder::file(queries::DatabaseFileName),
                                              [this](const Failure &f) { report(f); });
     fillPatternList(names);
+    restoreLastPattern();
 
     initializeSpeech();
 
@@ -231,8 +265,14 @@ void PatternWindow::load()
     m_onTopOption->setChecked(m_state.patternOnTop != 0);
     m_showDiagramsOption->setChecked(m_state.showDiagrams != 0);
     setStaysOnTop(this, m_state.patternOnTop);
+    // What the desktop cannot do is greyed, with a line that says why.
+    showWindowEffectSupport(windowEffectSupport(), m_onTopOption, m_translucentOption, m_opacitySlider,
+                            m_effectsNote);
     assignSlider(m_speedSlider, m_state.speedPercent);
     m_caller->finishLoad();
+    // The board comes back when it was open as the window last closed.
+    if (m_preferences.boardOpen)
+        emit callBoardRequested();
 }
 
 void PatternWindow::reloadDatabase()
@@ -435,6 +475,18 @@ void PatternWindow::followCallingState(const CallingState &state)
         m_statusText->setText(state.statusText);
         m_statusText->setToolTip(QString()); // a failure's explanation went with its message
     }
+    // Each call of the schedule brings the diagrams to the front; the end of
+    // the pattern brings the window back from minimised or maximised.
+    if (state.scheduledCalls != m_scheduledCalls) {
+        m_scheduledCalls = state.scheduledCalls;
+        if (m_state.showDiagrams) {
+            m_tabs->setTabVisible(ManeuversPage, true);
+            m_tabs->setCurrentIndex(ManeuversPage);
+        }
+    }
+    if (state.finished && !m_finished)
+        restoreWindowState();
+    m_finished = state.finished;
     // The diagrams are there while a figure has been said; a call outside
     // the schedule brings them up as a scheduled call does.
     if (state.lastCalledRow < 0) {
@@ -447,6 +499,10 @@ void PatternWindow::followCallingState(const CallingState &state)
 
 void PatternWindow::showPatternChoiceMissing()
 {
+    if (m_fromControls) {
+        m_caller->commands().tellPilot(QStringLiteral("No pattern chosen"));
+        return;
+    }
     msgbox::show(this, QStringLiteral("You Must Select a pattern in the Drop Down Box First."),
                  QStringLiteral("Select Pattern"), msgbox::Icon::Information);
     m_tabs->setCurrentIndex(SelectPatternPage);
@@ -463,10 +519,21 @@ void PatternWindow::speedDragged(int value)
     m_speedLabel->setText(schedule::speedLabel(value));
 }
 
+bool PatternWindow::choosePatternNamed(const QString &name)
+{
+    const int index = m_patternChoice->findText(name);
+    if (index < 0)
+        return false;
+    m_patternChoice->setCurrentIndex(index);
+    return patternChosen();
+}
+
 bool PatternWindow::patternChosen()
 {
-    if (m_caller->choosePattern(m_patternChoice->currentText()))
+    if (m_caller->choosePattern(m_patternChoice->currentText())) {
+        m_preferences.lastPattern = m_caller->loadedChoice();
         return true;
+    }
     // The steps shown stay those of the loaded choice, and so does the box.
     report(m_caller->steps().lastError());
     const int loaded = m_patternChoice->findText(m_caller->loadedChoice());

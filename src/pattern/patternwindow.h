@@ -3,9 +3,11 @@
 #include "core/appstate.h"
 #include "patterncore/callerpreferences.h"
 #include "patterncore/patternerrors.h"
+#include "patterncore/patternschema.h"
 #include "speech/api/voiceengine.h"
 
 #include <QMainWindow>
+#include <functional>
 
 class QAbstractButton;
 class QAction;
@@ -76,10 +78,23 @@ public:
 
     /// The pattern choice as the drop-down shows it.
     QString patternChoice() const;
+    /// Chooses the pattern `name` in the drop-down, as a click on it does.
+    /// Returns false when there is none of that name or it cannot be loaded.
+    bool choosePatternNamed(const QString &name);
     /// The menu's "Start/Stop".
     QAction *startStopAction() const { return m_startStopAction; }
     /// "Teach Timings" on the "Select Pattern" tab.
     QAbstractButton *teachTimingsButton() const;
+    /// Runs `command` as given by a key or a switch: what would be a message
+    /// box is told to the pilot instead (spoken and shown on the board), so
+    /// the simulator keeps the keyboard.
+    void runFromControls(const std::function<void()> &command);
+    /// True while a command given by a key or a switch runs.
+    bool isRunningFromControls() const { return m_fromControls; }
+    /// Chooses the pattern `delta` places on from the chosen one in the
+    /// drop-down ("All Patterns" and the prompt left out, round at the ends)
+    /// and tells its name. False when there is none to choose.
+    bool choosePatternBeside(int delta);
 
 signals:
     /// File > "About".
@@ -88,7 +103,9 @@ signals:
     void helpRequested();
     /// File > "Controls...".
     void controlsRequested();
-    /// File > "Call Board...".
+    /// File > "Call Board...", and the end of a load when the board was
+    /// open as the window last closed (preferences().boardOpen; whoever opens
+    /// the board keeps that field up to date).
     void callBoardRequested();
     /// The user set the loudness of the beeps (per cent) on the Form Settings tab.
     void beepVolumeChanged(int percent);
@@ -99,6 +116,9 @@ signals:
     void importPatternRequested();
     void exportStepsRequested();
     void importStepsRequested();
+    /// File > "Import Sequence..." and "Import Sequence Link...".
+    void importSequenceRequested();
+    void importSequenceLinkRequested();
     /// The load is about to open the pattern database `path`; nothing has read it yet.
     void databaseAboutToOpen(const QString &path);
 
@@ -109,7 +129,7 @@ protected:
 
 private:
     /// The field of the picture tables that the picture boxes show.
-    static inline const QString PictureFieldName = QStringLiteral("Picture");
+    static inline const QString &PictureFieldName = schema::pictures::Picture;
 
     void buildMenus();
     void drawDiagramClicked();
@@ -123,6 +143,8 @@ private:
     void restorePlace(const patternsettings::Fields &fields);
     bool assignSlider(QScrollBar *slider, int value);
     void fillPatternList(const QStringList &names);
+    /// Chooses the pattern chosen when the window last closed, if it is still listed.
+    void restoreLastPattern();
     void unload();
     void writeSettings();
 
@@ -170,12 +192,16 @@ private:
     QCheckBox *m_onTopOption = nullptr;
     QCheckBox *m_showDiagramsOption = nullptr;
     QCheckBox *m_followedByOption = nullptr;
+    QLabel *m_effectsNote = nullptr; ///< why on-top or translucency is greyed
     ElidedLabel *m_statusText = nullptr;
     ElidedLabel *m_scheduleNotice = nullptr;
 
     callerpreferences::Preferences m_preferences;
     bool m_unloaded = false;
-    int m_statusSerial = 0; ///< of the status text shown
+    bool m_fromControls = false;
+    int m_statusSerial = 0;   ///< of the status text shown
+    int m_scheduledCalls = 0; ///< of the calling state followed last
+    bool m_finished = false;  ///< the calling state followed last had run to its end
 };
 
 } // namespace vantoro

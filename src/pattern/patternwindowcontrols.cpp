@@ -12,6 +12,7 @@
 #include "patterncore/callingschedule.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
+#include "patterncore/patternschema.h"
 #include "patterncore/patternsettings.h"
 #include "patterncore/recordsetmodel.h"
 #include "speech/api/outputformats.h"
@@ -106,6 +107,8 @@ void PatternWindow::buildMenus()
         {"Import Pattern...", "mnuImportPattern", &PatternWindow::importPatternRequested},
         {"Export Steps as CSV...", "mnuExportSteps", &PatternWindow::exportStepsRequested},
         {"Import Steps from CSV...", "mnuImportSteps", &PatternWindow::importStepsRequested},
+        {"Import Se&quence...", "mnuImportSequence", &PatternWindow::importSequenceRequested},
+        {"Import Sequence &Link...", "mnuImportSequenceLink", &PatternWindow::importSequenceLinkRequested},
     };
     for (const auto &item : exchange) {
         QAction *action = file->addAction(QString::fromLatin1(item.caption));
@@ -145,7 +148,7 @@ void PatternWindow::drawDiagramClicked()
                                                     : &m_caller->pictureList();
     bool ok = false;
     const QVariant id =
-        source->field(tab == SelectPatternPage ? QStringLiteral("Picture_Num") : QStringLiteral("ID"), &ok);
+        source->field(tab == SelectPatternPage ? schema::steps::PictureNum : schema::pictures::Id, &ok);
     emit drawDiagramRequested(ok ? id.toInt() : 0);
 }
 
@@ -198,11 +201,11 @@ void PatternWindow::buildSelectPatternTab()
     layout::place(m_speedLabel, patternlayout::Table);
 
     auto *model = new StepsModel(m_caller->steps(),
-                                 {{QStringLiteral("Pattern"), QStringLiteral("Pattern")},
-                                  {QStringLiteral("Step"), QStringLiteral("Step")},
+                                 {{QStringLiteral("Pattern"), schema::steps::Pattern},
+                                  {QStringLiteral("Step"), schema::steps::Step},
                                   {QStringLiteral("Duration Seconds"), schedule::DurationField},
-                                  {QStringLiteral("Text Spoken"), QStringLiteral("Text_Spoken")},
-                                  {QStringLiteral("Aresti Number"), QStringLiteral("Picture_Num")}},
+                                  {QStringLiteral("Text Spoken"), schema::steps::TextSpoken},
+                                  {QStringLiteral("Aresti Number"), schema::steps::PictureNum}},
                                  true);
     m_stepGrid = new RecordGrid(model, {true, true, true}, panel);
     m_stepGrid->setObjectName(QStringLiteral("TDBGrid1"));
@@ -250,8 +253,8 @@ void PatternWindow::buildDiagramsTab()
     layout::place(m_loadPictureButton, patternlayout::Table);
 
     auto *model = new RecordSetModel(m_caller->pictureList(),
-                                     {{QStringLiteral("Number"), QStringLiteral("ID")},
-                                      {QStringLiteral("Description"), QStringLiteral("Description")}},
+                                     {{QStringLiteral("Number"), schema::pictures::Id},
+                                      {QStringLiteral("Description"), schema::pictures::Description}},
                                      true);
     m_pictureGrid = new RecordGrid(model, {false, false, false}, panel);
     m_pictureGrid->setObjectName(QStringLiteral("TDBGrid2"));
@@ -347,6 +350,11 @@ void PatternWindow::buildSettingsTab()
     m_followedByOption->setObjectName(QStringLiteral("chkFollowedBy"));
     layout::place(m_followedByOption, patternlayout::Table);
     connect(m_followedByOption, &QCheckBox::toggled, this, [this](bool on) { m_state.followedBy = on; });
+
+    m_effectsNote = new QLabel(panel);
+    m_effectsNote->setObjectName(QStringLiteral("lblWindowEffects"));
+    layout::place(m_effectsNote, patternlayout::Table);
+    m_effectsNote->hide();
 }
 
 } // namespace vantoro

@@ -115,9 +115,10 @@ int RecordGrid::deleteSelectedRows()
     }
     if (rows.isEmpty())
         return 0;
-    const QString question = rows.size() == 1
-                                 ? tr("Delete the selected row? This cannot be undone.")
-                                 : tr("Delete the %1 selected rows? This cannot be undone.").arg(rows.size());
+    const QString question =
+        rows.size() == 1
+            ? QStringLiteral("Delete the selected row? This cannot be undone.")
+            : QStringLiteral("Delete the %1 selected rows? This cannot be undone.").arg(rows.size());
     if (msgbox::show(this, question, QString(), msgbox::Icon::Question, msgbox::Buttons::YesNo, true) !=
         msgbox::Answer::Yes)
         return 0;

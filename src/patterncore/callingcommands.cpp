@@ -1,6 +1,5 @@
 #include "patterncore/callingcommands.h"
 
-#include "core/valueforms.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/callingschedule.h"
 #include "patterncore/datasource.h"
@@ -15,27 +14,22 @@
 namespace vantoro {
 
 namespace {
-const QString TextSpoken = QStringLiteral("Text_Spoken");
-const QString PictureNum = QStringLiteral("Picture_Num");
-const QString Duration = QStringLiteral("Duration");
-const QString StartSec = QStringLiteral("Start_Sec");
-const QString VarStartSec = QStringLiteral("Var_Start_Sec");
 /// Longest practice interval, so a wild duration cannot stall the timer.
 constexpr double LongestPracticeSeconds = 3600;
 
-int wholeSeconds(const QVariant &v, int otherwise)
+int wholeSeconds(const std::optional<double> &n, int otherwise)
 {
-    const auto n = schedule::numberOf(v);
     if (!n || !std::isfinite(*n) || std::abs(*n) > 1e9)
         return otherwise;
     return int(std::floor(*n));
 }
 
-/// Loads the picture `number` into `diagram` unless it shows it already.
-void showDiagram(DataSource &diagram, qint16 number)
+/// Shows the picture `number` in `diagram`; unless `reread`, a diagram that
+/// shows it already is left as it is.
+void showDiagram(DataSource &diagram, qint16 number, bool reread)
 {
     const QString query = queries::onePicture(number);
-    if (diagram.hasRecordSet() && diagram.recordSource() == query)
+    if (!reread && diagram.hasRecordSet() && diagram.recordSource() == query)
         return;
     diagram.setRecordSource(query);
     diagram.refresh();
@@ -46,7 +40,7 @@ CallingCommands::CallingCommands(PatternCaller &caller, QObject *parent) : QObje
 {
     qRegisterMetaType<CallingState>();
     // What the schedule says: the call and the status text.
-    connect(&caller.engine(), &CallingEngine::statusTextChanged, this, [this](const QString &text) {
+    connect(&caller.engine(), &CallingEngine::stepCalled, this, [this](const QString &text) {
         m_state.statusText = text;
         ++m_state.statusSerial;
         if (!text.isEmpty()) {
@@ -56,8 +50,8 @@ CallingCommands::CallingCommands(PatternCaller &caller, QObject *parent) : QObje
         m_tickCalled = true;
     });
     connect(&m_practice, &QTimer::timeout, this, [this] {
-        if (m_lastCalled >= 0)
-            speak(valueAt(m_lastCalled, TextSpoken).toString());
+        if (const Step *practised = stepAt(m_lastCalled))
+            speak(practised->text);
         publish();
     });
     // Another pattern's steps: nothing of them has been said yet.
@@ -66,6 +60,8 @@ CallingCommands::CallingCommands(PatternCaller &caller, QObject *parent) : QObje
         if (m_mode == CallingState::Mode::Practising)
             m_mode = CallingState::Mode::Idle;
         m_lastCalled = -1;
+        m_resumeAfter = -1;
+        m_finished = false;
         publish();
     });
 }
@@ -80,35 +76,39 @@ bool CallingCommands::requirePattern(const QString &choice)
     return true;
 }
 
-QVariant CallingCommands::valueAt(int row, const QString &field) const
+const Step *CallingCommands::stepAt(int row) const
 {
-    const DataSource &steps = m_caller.steps();
-    const int column = steps.fieldIndex(field);
-    if (!steps.hasRecordSet() || row < 0 || row >= steps.rowCount() || column < 0)
-        return {};
-    return steps.value(row, column);
+    const QVector<Step> &steps = m_caller.engine().steps();
+    return row >= 0 && row < steps.size() ? &steps.at(row) : nullptr;
 }
 
 qint16 CallingCommands::diagramAt(int row) const
 {
-    const auto n = schedule::numberOf(valueAt(row, PictureNum));
-    return n ? valueforms::toInt16(*n).value_or(0) : 0;
+    const Step *step = stepAt(row);
+    return step ? step->pictureNumber : 0;
 }
 
 int CallingCommands::flightSeconds() const
 {
-    const int last = m_caller.steps().hasRecordSet() ? m_caller.steps().rowCount() - 1 : -1;
-    if (last < 0)
+    const QVector<Step> &steps = m_caller.engine().steps();
+    if (steps.isEmpty())
         return 0;
-    const auto start = schedule::numberOf(valueAt(last, StartSec));
-    if (!start)
+    const Step &last = steps.last();
+    if (!last.startSecond)
         return 0;
-    const double duration = schedule::numberOf(valueAt(last, Duration)).value_or(0);
-    const double end = *start + (std::isfinite(duration) ? duration : 0);
+    const double duration = last.duration.value_or(0);
+    const double end = *last.startSecond + (std::isfinite(duration) ? duration : 0);
     if (!std::isfinite(end) || std::abs(end) > 1e9)
         return 0;
     return int(
         schedule::scaleStartSecond(float(end), schedule::speedFactor(m_caller.appState().speedPercent)));
+}
+
+int CallingCommands::saidLast() const
+{
+    if (m_lastCalled >= 0)
+        return m_lastCalled;
+    return m_finished ? m_finishedRow : -1;
 }
 
 int CallingCommands::baseRow() const
@@ -138,24 +138,47 @@ void CallingCommands::publish()
         s.nextRow = baseRow();
     else
         s.nextRow = m_lastCalled + 1 < count ? m_lastCalled + 1 : -1;
-    s.lastFigureText = valueAt(s.lastCalledRow, TextSpoken).toString();
-    s.nextFigureText = valueAt(s.nextRow, TextSpoken).toString();
-    s.lastDiagram = diagramAt(s.lastCalledRow);
+    if (!m_finished)
+        m_finishedRow = -1;
+    s.finishedRow = m_finished ? m_finishedRow : -1;
+    // The figure said last: after the end, the schedule's last one.
+    const int said = s.lastCalledRow >= 0 ? s.lastCalledRow : s.finishedRow;
+    const Step *last = stepAt(said);
+    const Step *next = stepAt(s.nextRow);
+    s.lastFigureText = last ? last->text : QString();
+    s.nextFigureText = next ? next->text : QString();
+    s.lastDiagram = diagramAt(said);
     s.nextDiagram = diagramAt(s.nextRow);
     if (s.isCalling()) {
-        s.nextDueSecond = s.nextRow >= 0 ? wholeSeconds(valueAt(s.nextRow, VarStartSec), -1) : -1;
-        s.lastDueSecond = s.lastCalledRow >= 0 ? wholeSeconds(valueAt(s.lastCalledRow, VarStartSec), 0) : 0;
+        s.nextDueSecond = next ? wholeSeconds(next->dueSecond, -1) : -1;
+        s.lastDueSecond = last ? wholeSeconds(last->dueSecond, 0) : 0;
         s.elapsedSeconds = engine.elapsedSeconds();
         s.flightSeconds = flightSeconds();
+    } else if (s.finishedRow >= 0) {
+        s.lastDueSecond = last ? wholeSeconds(last->dueSecond, 0) : 0;
+        s.elapsedSeconds = engine.elapsedSeconds() + m_finishCounted;
+        s.flightSeconds = qMax(flightSeconds(), s.elapsedSeconds + m_finishSecondsLeft);
+        s.finishSecondsLeft = m_finishSecondsLeft;
     }
+    if (s.mode == CallingState::Mode::Practising && m_practice.isActive())
+        s.practiseSecondsLeft = int((m_practice.remainingTime() + 500) / 1000);
     s.statusText = m_state.statusText;
     s.statusSerial = m_state.statusSerial;
     s.lastCallText = m_state.lastCallText;
+    s.notice = m_notice;
+    m_notice.clear();
+    s.finished = m_finished;
+    s.scheduledCalls = m_scheduledCalls;
 
-    // The diagrams show what was said last and what comes next.
-    if (s.lastCalledRow >= 0) {
-        showDiagram(m_caller.currentDiagram(), s.lastDiagram);
-        showDiagram(m_caller.nextDiagram(), s.nextDiagram);
+    // The diagrams show what was said last and what comes next. A call of
+    // the schedule reads both anew; after its last step the next one is none.
+    if (m_scheduledRow) {
+        showDiagram(m_caller.currentDiagram(), diagramAt(*m_scheduledRow), true);
+        showDiagram(m_caller.nextDiagram(), s.isCalling() ? s.nextDiagram : qint16(0), true);
+        m_scheduledRow.reset();
+    } else if (s.lastCalledRow >= 0) {
+        showDiagram(m_caller.currentDiagram(), s.lastDiagram, false);
+        showDiagram(m_caller.nextDiagram(), s.nextDiagram, false);
     }
     m_state = s;
     emit stateChanged(m_state);
@@ -181,26 +204,48 @@ void CallingCommands::callRow(int row)
         return;
     steps.moveTo(row);
     m_lastCalled = row;
-    speak(valueAt(row, TextSpoken).toString());
+    m_resumeAfter = row;
+    m_finished = false;
+    const Step *called = stepAt(row);
+    speak(called ? called->text : QString());
     publish();
 }
 
 void CallingCommands::tick()
 {
     CallingEngine &engine = m_caller.engine();
-    if (!engine.isCalling())
+    if (!engine.isCalling()) {
+        // The last figure is flown to its end, and practice counts down to
+        // its next call: the board shows the seconds.
+        if (m_finished && m_finishSecondsLeft > 0) {
+            --m_finishSecondsLeft;
+            ++m_finishCounted;
+            publish();
+        } else if (m_mode == CallingState::Mode::Practising) {
+            publish();
+        }
         return;
+    }
     const int row = m_caller.steps().currentRow();
     m_tickCalled = false;
     engine.tick();
     if (m_tickCalled) {
         // After the last step the flight is over: ready for the next.
         m_lastCalled = engine.isCalling() ? row : -1;
+        m_finished = !engine.isCalling();
+        if (m_finished) {
+            m_finishedRow = row;
+            m_finishCounted = 0;
+            m_finishSecondsLeft = qMax(0, flightSeconds() - engine.elapsedSeconds());
+        }
+        m_scheduledRow = row;
+        m_resumeAfter = row;
+        ++m_scheduledCalls;
     }
     publish();
 }
 
-void CallingCommands::startStop(const QString &choice, int speedSliderValue)
+void CallingCommands::startStop(const QString &choice, int speedPercent)
 {
     // During a teach run Start/Stop is the run's Stop; calling does not start.
     if (m_mode == CallingState::Mode::Teaching) {
@@ -211,10 +256,14 @@ void CallingCommands::startStop(const QString &choice, int speedSliderValue)
         return;
     m_practice.stop();
     m_mode = CallingState::Mode::Idle;
-    if (m_caller.engine().isCalling())
+    // A new start calls from the first step; a stop leaves Continue its step.
+    if (!m_caller.engine().isCalling())
+        m_resumeAfter = -1;
+    else
         cutOffCall();
-    m_caller.engine().startStopCalling(speedSliderValue);
+    m_caller.engine().startStopCalling(speedPercent);
     m_lastCalled = -1;
+    m_finished = false;
     publish();
 }
 
@@ -231,6 +280,8 @@ void CallingCommands::reset()
     cutOffCall();
     m_caller.engine().reset();
     m_lastCalled = -1;
+    m_resumeAfter = -1;
+    m_finished = false;
     publish();
 }
 
@@ -244,7 +295,8 @@ void CallingCommands::stop()
 
 void CallingCommands::announce()
 {
-    announceRow(m_lastCalled >= 0 ? m_lastCalled : baseRow());
+    const int said = saidLast();
+    announceRow(said >= 0 ? said : baseRow());
 }
 
 void CallingCommands::announceCurrentStep()
@@ -293,7 +345,37 @@ void CallingCommands::step(int delta)
         publish();
         return;
     }
-    callRow(m_lastCalled < 0 ? baseRow() : qBound(0, m_lastCalled + delta, count - 1));
+    const int said = saidLast();
+    callRow(said < 0 ? baseRow() : qBound(0, said + delta, count - 1));
+}
+
+void CallingCommands::continueCalling()
+{
+    if (m_mode == CallingState::Mode::Teaching) {
+        qInfo().noquote() << "Ignored Continue during a teach run.";
+        publish();
+        return;
+    }
+    // Nothing chosen yet: the rows hold every pattern's steps.
+    const QString chosen = m_caller.loadedChoice();
+    if (!requirePattern(chosen.isEmpty() ? selection::Prompt : chosen))
+        return;
+    const int count = m_caller.steps().hasRecordSet() ? m_caller.steps().rowCount() : 0;
+    const int row = m_resumeAfter >= 0 ? m_resumeAfter + 1 : baseRow();
+    if (row < 0 || row >= count) {
+        tellPilot(count == 0 ? QStringLiteral("No figures to call")
+                             : QStringLiteral("No figure left to call"));
+        return;
+    }
+    m_practice.stop();
+    m_mode = CallingState::Mode::Idle;
+    m_finished = false;
+    if (!m_caller.engine().resumeAt(row, m_caller.appState().speedPercent)) {
+        publish();
+        return;
+    }
+    // The figure's call at once, as its second's tick would give it.
+    tick();
 }
 
 void CallingCommands::stepForward()
@@ -317,12 +399,14 @@ void CallingCommands::practise()
         publish();
         return;
     }
-    const int row = m_lastCalled >= 0 ? m_lastCalled : baseRow();
+    const int said = saidLast();
+    const int row = said >= 0 ? said : baseRow();
     if (row < 0)
         return;
     m_caller.engine().stopCalling();
     double seconds = DefaultPractiseSeconds;
-    if (const auto d = schedule::numberOf(valueAt(row, Duration)); d && std::isfinite(*d) && *d >= 1)
+    const Step *practised = stepAt(row);
+    if (const auto d = practised ? practised->duration : std::nullopt; d && std::isfinite(*d) && *d >= 1)
         seconds = std::min(*d, LongestPracticeSeconds);
     m_mode = CallingState::Mode::Practising;
     m_practice.start(int(std::lround(seconds * 1000)));
@@ -347,6 +431,8 @@ bool CallingCommands::beginTeaching()
     m_caller.engine().reset();
     m_mode = CallingState::Mode::Teaching;
     m_lastCalled = -1;
+    m_resumeAfter = -1;
+    m_finished = false;
     return true;
 }
 
@@ -362,11 +448,23 @@ void CallingCommands::endTeaching(const QString &note)
         m_mode = CallingState::Mode::Idle;
         m_caller.steps().moveFirst();
         m_lastCalled = -1;
+        m_resumeAfter = -1;
     }
     if (!note.isEmpty()) {
         m_state.statusText = note;
         ++m_state.statusSerial;
     }
+    publish();
+}
+
+void CallingCommands::tellPilot(const QString &note)
+{
+    if (VoiceEngine *voice = m_caller.voice())
+        voice->speak(note,
+                     (CallingEngine::SpeakFlags & ~unsigned(VoiceEngine::IsXml)) | VoiceEngine::FadeOut);
+    m_notice = note;
+    m_state.statusText = note;
+    ++m_state.statusSerial;
     publish();
 }
 

@@ -1,49 +1,30 @@
 #include "patterncore/callingengine.h"
 
-#include "core/valueforms.h"
 #include "patterncore/callingschedule.h"
 #include "patterncore/datasource.h"
-#include "patterncore/patternqueries.h"
 
 #include <QDebug>
+#include <cmath>
 #include <limits>
 
 namespace vantoro {
 
 namespace {
-const QString TextSpoken = QStringLiteral("Text_Spoken");
-const QString PictureNum = QStringLiteral("Picture_Num");
-const QString VarStartSec = QStringLiteral("Var_Start_Sec");
 /// Speech markup for the pause before "Followed by".
 const QString FollowedByPause = QStringLiteral("<silence msec=\"300\"/>");
 } // namespace
 
-CallingEngine::CallingEngine(AppState &state, DataSource &steps, DataSource &currentDiagram,
-                             DataSource &nextDiagram, QObject *parent)
-    : QObject(parent), m_state(state), m_steps(steps), m_currentDiagram(currentDiagram),
-      m_nextDiagram(nextDiagram)
+CallingEngine::CallingEngine(AppState &state, DataSource &stepRows, QObject *parent)
+    : QObject(parent), m_state(state), m_rows(stepRows), m_steps(stepRows)
 {
     // Other rows (another pattern chosen) are not the ones calling moved on to.
-    connect(&m_steps, &DataSource::aboutToRefresh, this, [this] { m_followingRow = -1; });
+    connect(&m_rows, &DataSource::aboutToRefresh, this, [this] { m_followingRow = -1; });
 }
 
-qint16 CallingEngine::pictureNumber() const
+const Step *CallingEngine::stepAt(int row) const
 {
-    bool ok = false;
-    const QVariant v = m_steps.field(PictureNum, &ok);
-    if (!ok)
-        return 0;
-    const auto n = schedule::numberOf(v);
-    if (!n)
-        return 0;
-    return valueforms::toInt16(*n).value_or(0);
-}
-
-QString CallingEngine::spokenText() const
-{
-    bool ok = false;
-    const QVariant v = m_steps.field(TextSpoken, &ok);
-    return ok && !v.isNull() ? v.toString() : QString();
+    const QVector<Step> &all = steps();
+    return row >= 0 && row < all.size() ? &all.at(row) : nullptr;
 }
 
 QString CallingEngine::spokenPart(const QString &text)
@@ -74,18 +55,18 @@ void CallingEngine::speak(const QString &text)
         m_voice->speak(spokenPart(text), SpeakFlags);
 }
 
-bool CallingEngine::isDue(const QVariant &second) const
+bool CallingEngine::isDue(const Step &step) const
 {
-    const std::optional<double> n = schedule::numberOf(second);
+    const std::optional<double> &n = step.dueSecond;
     // The step after a call is called at its second, or at the next tick when
     // that second has already come (steps that share a second, durations of
     // 0 or less) or is missing: one step a tick, until calling has caught up
     // with its seconds, so that it always reaches the last step.
-    if (m_followingRow >= 0 && m_steps.currentRow() == m_followingRow)
+    if (m_followingRow >= 0 && m_rows.currentRow() == m_followingRow)
         return !n || *n <= double(m_elapsedSeconds);
     // A row put there otherwise (a click into the grid, another pattern)
     // waits for its very second. A value that is no number does not hold it up.
-    if (second.isNull())
+    if (step.dueSecondEmpty)
         return false;
     return !n || *n == double(m_elapsedSeconds);
 }
@@ -101,73 +82,84 @@ void CallingEngine::tick()
     ++m_elapsedSeconds;
 
     // A row that cannot be read at all goes on as if it were due.
-    bool readable = false;
-    const QVariant due = m_steps.field(VarStartSec, &readable);
-    if (readable && !isDue(due))
+    const Step *called = stepAt(m_rows.currentRow());
+    if (called && !isDue(*called))
         return;
 
-    QString text = spokenText();
-    const qint16 currentPicture = pictureNumber();
-    m_currentDiagram.setRecordSource(queries::onePicture(currentPicture));
-    m_currentDiagram.refresh();
-
-    if (m_state.showDiagrams)
-        emit maneuversTabShown();
-
-    m_steps.moveNext();
-    const bool hasNext = !m_steps.atEnd();
-    const qint16 nextPicture = hasNext ? pictureNumber() : 0;
-    m_nextDiagram.setRecordSource(queries::onePicture(nextPicture));
-    m_nextDiagram.refresh();
+    QString text = called ? called->text : QString();
+    m_rows.moveNext();
+    const Step *following = stepAt(m_rows.currentRow());
+    const bool hasNext = !m_rows.atEnd();
 
     // A pause parts the two figures in what is heard; the status text has none.
     QString spoken = text;
     if (m_state.followedBy && hasNext) {
-        spoken += FollowedByPause + QStringLiteral(" Followed by ") + spokenText();
-        text += QStringLiteral(" Followed by ") + spokenText();
+        const QString nextText = following ? following->text : QString();
+        spoken += FollowedByPause + QStringLiteral(" Followed by ") + nextText;
+        text += QStringLiteral(" Followed by ") + nextText;
     }
 
     speak(spoken);
-    emit statusTextChanged(text);
+    emit stepCalled(text);
 
-    m_followingRow = hasNext ? m_steps.currentRow() : -1;
-    if (m_steps.atEnd()) {
-        m_steps.moveFirst();
+    m_followingRow = hasNext ? m_rows.currentRow() : -1;
+    if (m_rows.atEnd()) {
+        m_rows.moveFirst();
         m_isCalling = false;
-        emit windowRestoreRequested();
-        emit maneuversTabHidden();
     }
 }
 
-void CallingEngine::startStopCalling(int speedSliderValue)
+void CallingEngine::startStopCalling(int speedPercent)
 {
     if (m_isCalling) {
         m_isCalling = false;
         m_followingRow = -1;
-        m_steps.moveFirst();
-        emit maneuversTabHidden();
+        m_rows.moveFirst();
         return;
     }
-    const patternerror::Failure unsaved = schedule::computeSchedule(m_steps, speedSliderValue);
+    const patternerror::Failure unsaved =
+        steprows::storeTimings(m_rows, schedule::timings(steps(), speedPercent));
     if (unsaved.isFailure())
         emit scheduleNotSaved(unsaved);
     else
         emit scheduleSaved();
     m_isCalling = true;
     m_elapsedSeconds = 0;
-    m_followingRow = m_steps.currentRow();
+    m_followingRow = m_rows.currentRow();
     emit callingStarted();
 }
 
-patternerror::Failure CallingEngine::changeSpeed(int sliderValue)
+bool CallingEngine::resumeAt(int row, int speedPercent)
 {
-    const int waitedFor = m_isCalling ? m_steps.currentRow() : -1;
-    const patternerror::Failure unsaved = schedule::rescaleSchedule(m_steps, sliderValue);
-    // The rescale leaves the first row current, whose second has long passed:
+    if (row < 0 || row >= steps().size())
+        return false;
+    const QVector<schedule::Timing> timings = schedule::timings(steps(), speedPercent);
+    const patternerror::Failure unsaved = steprows::storeTimings(m_rows, timings);
+    if (unsaved.isFailure())
+        emit scheduleNotSaved(unsaved);
+    else
+        emit scheduleSaved();
+    m_rows.moveTo(row);
+    m_isCalling = true;
+    // The count stands a second before the step's own: the next tick is its
+    // second, whatever the steps before it took.
+    const double due = row < timings.size() ? std::floor(double(timings[row].dueSecond)) : 1.0;
+    m_elapsedSeconds = qint16(qBound(0.0, due - 1, double(std::numeric_limits<qint16>::max() - 1)));
+    m_followingRow = row;
+    emit callingStarted();
+    return true;
+}
+
+patternerror::Failure CallingEngine::changeSpeed(int speedPercent)
+{
+    const int waitedFor = m_isCalling ? m_rows.currentRow() : -1;
+    const patternerror::Failure unsaved =
+        steprows::storeDueSeconds(m_rows, schedule::dueSeconds(steps(), speedPercent));
+    // The store leaves the first row current, whose second has long passed:
     // calling goes on with the step it was waiting for instead, neither
     // falling silent nor calling the pattern again from its start.
     if (waitedFor > 0)
-        m_steps.moveTo(waitedFor);
+        m_rows.moveTo(waitedFor);
     return unsaved;
 }
 
@@ -175,8 +167,7 @@ void CallingEngine::reset()
 {
     m_isCalling = false;
     m_followingRow = -1;
-    m_steps.moveFirst();
-    emit maneuversTabHidden();
+    m_rows.moveFirst();
 }
 
 } // namespace vantoro

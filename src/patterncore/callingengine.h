@@ -2,6 +2,8 @@
 
 #include "core/appstate.h"
 #include "patterncore/patternerrors.h"
+#include "patterncore/step.h"
+#include "patterncore/steprows.h"
 #include "speech/api/voiceengine.h"
 
 #include <QObject>
@@ -13,9 +15,10 @@ class DataSource;
 
 /// The calling engine of the pattern caller: the one-second tick that
 /// announces each step when its second comes, starting and stopping the
-/// schedule and Reset (CallingCommands gives the commands). It works on the steps of the chosen
-/// pattern and loads the current and next diagrams into two picture data
-/// sources. What the window shows in answer comes out as signals.
+/// schedule and Reset (CallingCommands gives the commands). It works on the
+/// steps of the chosen pattern as values; the step rows' current row is the
+/// step calling waits for, so that the grid shows it. What it says reaches
+/// the windows through CallingCommands' calling state.
 class CallingEngine : public QObject
 {
     Q_OBJECT
@@ -33,8 +36,10 @@ public:
     /// with one log line.
     static QString spokenPart(const QString &text);
 
-    CallingEngine(AppState &state, DataSource &steps, DataSource &currentDiagram, DataSource &nextDiagram,
-                  QObject *parent = nullptr);
+    CallingEngine(AppState &state, DataSource &stepRows, QObject *parent = nullptr);
+
+    /// The steps of the chosen pattern, as the rows hold them now.
+    const QVector<Step> &steps() const { return m_steps.steps(); }
 
     /// The voice to speak with (not owned); nullptr: calling goes on silently.
     void setVoice(VoiceEngine *voice) { m_voice = voice; }
@@ -49,28 +54,28 @@ public:
     /// One second of calling.
     void tick();
     /// Stops calling when it runs; otherwise computes the schedule at
-    /// `speedSliderValue` and starts from the first step.
-    void startStopCalling(int speedSliderValue);
+    /// `speedPercent` and starts from the first step.
+    void startStopCalling(int speedPercent);
+    /// Calling resumes at step `row` on the schedule at `speedPercent`: the
+    /// schedule is computed as at a start and its count of seconds set to
+    /// the second before the step's, so that the next tick calls it and
+    /// every later step follows at the schedule's spacing. False (nothing
+    /// changed) when there is no such step.
+    bool resumeAt(int row, int speedPercent);
     /// The Reset menu command: stops calling and goes back to the first step.
     void reset();
     /// The window unloads: calling stops.
     void stopCalling() { m_isCalling = false; }
-    /// The speed slider moved to `sliderValue`: rescales the schedule. While
+    /// The speed changed to `speedPercent`: rescales the schedule. While
     /// calling runs, the step waited for stays the one waited for, due at its
     /// new second. Returns why the file could not take the new schedule.
-    patternerror::Failure changeSpeed(int sliderValue);
+    patternerror::Failure changeSpeed(int speedPercent);
 
 signals:
     /// Calling has started: its seconds count from now.
     void callingStarted();
-    /// Make the "Pattern Maneuvers" tab visible and select it.
-    void maneuversTabShown();
-    /// Hide the "Pattern Maneuvers" tab.
-    void maneuversTabHidden();
-    /// The status bar's first panel shows `text`.
-    void statusTextChanged(const QString &text);
-    /// Restore the window from minimised or maximised (the pattern has ended).
-    void windowRestoreRequested();
+    /// A step was called; `text` is the call as shown (without speech markup).
+    void stepCalled(const QString &text);
     /// The schedule computed at a start could not be written to the file
     /// (`why`); calling follows it all the same.
     void scheduleNotSaved(const patternerror::Failure &why);
@@ -79,14 +84,13 @@ signals:
 
 private:
     void speak(const QString &text);
-    bool isDue(const QVariant &second) const;
-    qint16 pictureNumber() const;
-    QString spokenText() const;
+    bool isDue(const Step &step) const;
+    /// The step of `row`, nullptr when there is none.
+    const Step *stepAt(int row) const;
 
     AppState &m_state;
-    DataSource &m_steps;
-    DataSource &m_currentDiagram;
-    DataSource &m_nextDiagram;
+    DataSource &m_rows;
+    steprows::Cache m_steps;
     VoiceEngine *m_voice = nullptr;
     bool m_isCalling = false;
     qint16 m_elapsedSeconds = 0;

@@ -1,7 +1,5 @@
 #include "patterncore/callingschedule.h"
 
-#include "patterncore/datasource.h"
-
 #include <QLocale>
 #include <cmath>
 #include <limits>
@@ -9,9 +7,6 @@
 namespace vantoro::schedule {
 
 namespace {
-const QString StartSec = QStringLiteral("Start_Sec");
-const QString VarStartSec = QStringLiteral("Var_Start_Sec");
-
 /// A number as a 32-bit float; nothing when it does not fit.
 std::optional<float> asSingle(double d)
 {
@@ -19,33 +14,11 @@ std::optional<float> asSingle(double d)
         return std::nullopt;
     return float(d);
 }
-
-/// Walks every row of `steps` inside one batch, then returns to the first
-/// row. The rows keep what the walk set even when the file does not.
-template <typename PerRow> patternerror::Failure walkRows(DataSource &steps, PerRow perRow)
-{
-    if (!steps.hasRecordSet() || steps.rowCount() == 0) {
-        steps.moveFirst();
-        return {};
-    }
-    steps.beginBatch();
-    steps.moveFirst();
-    while (!steps.atEnd()) {
-        perRow();
-        if (!steps.moveNext())
-            break;
-    }
-    patternerror::Failure unsaved;
-    if (!steps.commitBatch())
-        unsaved = steps.lastError();
-    steps.moveFirst();
-    return unsaved;
-}
 } // namespace
 
-float speedFactor(int v)
+float speedFactor(int speedPercent)
 {
-    return float(double(-v) / 100.0 + 1.0);
+    return float(double(-speedPercent) / 100.0 + 1.0);
 }
 
 float scaleStartSecond(float seconds, float factor)
@@ -55,9 +28,9 @@ float scaleStartSecond(float seconds, float factor)
     return scaled < 1.0f ? 1.0f : scaled;
 }
 
-QString speedLabel(int v)
+QString speedLabel(int speedPercent)
 {
-    return QString::number(v) + QLatin1Char('%');
+    return QString::number(speedPercent) + QLatin1Char('%');
 }
 
 std::optional<double> numberOf(const QVariant &value)
@@ -96,46 +69,36 @@ QString durationProblem(const QVariant &value)
         .arg(value.toString());
 }
 
-patternerror::Failure computeSchedule(DataSource &steps, int sliderValue)
+QVector<Timing> timings(const QVector<Step> &steps, int speedPercent)
 {
-    const float factor = speedFactor(sliderValue);
+    const float factor = speedFactor(speedPercent);
     float running = 1.0f;
-    return walkRows(steps, [&] {
-        if (steps.edit()) {
-            steps.setField(StartSec, std::floor(running));
-            steps.setField(VarStartSec, scaleStartSecond(running, factor));
-            steps.update();
-        }
-        bool ok = false;
-        const QVariant duration = steps.field(DurationField, &ok);
-        if (!ok)
-            return;
-        // A null or unreadable duration adds nothing, so the next step gets the same second.
-        if (const auto d = numberOf(duration)) {
-            if (const auto sum = asSingle(double(running) + *d))
+    QVector<Timing> out;
+    out.reserve(steps.size());
+    for (const Step &step : steps) {
+        out.append({std::floor(running), scaleStartSecond(running, factor)});
+        if (step.duration) {
+            if (const auto sum = asSingle(double(running) + *step.duration))
                 running = *sum;
         }
-    });
+    }
+    return out;
 }
 
-patternerror::Failure rescaleSchedule(DataSource &steps, int sliderValue)
+QVector<float> dueSeconds(const QVector<Step> &steps, int speedPercent)
 {
-    const float factor = speedFactor(sliderValue);
+    const float factor = speedFactor(speedPercent);
     float lastRead = 0.0f;
-    return walkRows(steps, [&] {
-        bool ok = false;
-        const QVariant start = steps.field(StartSec, &ok);
-        if (ok) {
-            if (const auto n = numberOf(start)) {
-                if (const auto s = asSingle(*n))
-                    lastRead = *s;
-            }
+    QVector<float> out;
+    out.reserve(steps.size());
+    for (const Step &step : steps) {
+        if (step.startSecond) {
+            if (const auto s = asSingle(*step.startSecond))
+                lastRead = *s;
         }
-        if (steps.edit()) {
-            steps.setField(VarStartSec, scaleStartSecond(lastRead, factor));
-            steps.update();
-        }
-    });
+        out.append(scaleStartSecond(lastRead, factor));
+    }
+    return out;
 }
 
 } // namespace vantoro::schedule

@@ -1,53 +1,63 @@
 #pragma once
 
-#include "patterncore/patternerrors.h"
+#include "patterncore/patternschema.h"
+#include "patterncore/step.h"
 
 #include <QString>
 #include <QVariant>
+#include <QVector>
 #include <optional>
 
 namespace vantoro {
 
-class DataSource;
-
 /// The calling schedule: the seconds at which each step of the selected
-/// pattern is due, at normal speed (Start_Sec) and at the speed slider's
-/// setting (Var_Start_Sec). Both are written into the step rows.
+/// pattern is due, at normal speed (the start second) and at the chosen
+/// speed (the due second). Pure functions over the steps; the step rows
+/// store what they give (steprows.h).
 namespace schedule {
 
-/// The speed slider's range: -100 % doubles every second of the schedule,
+/// The speed range in percent: -100 % doubles every second of the schedule,
 /// 95 % calls it twenty times as fast.
 constexpr int SlowestSpeed = -100;
 constexpr int FastestSpeed = 95;
 
-/// The speed factor of slider value `v`: 1 - v/100, computed in double and
-/// held as the nearest 32-bit float (2 at -100, 1 at 0, about 0.05 at 95).
-float speedFactor(int v);
+/// The speed factor of `speedPercent`: 1 - speedPercent/100, computed in
+/// double and held as the nearest 32-bit float (2 at -100, 1 at 0, about
+/// 0.05 at 95).
+float speedFactor(int speedPercent);
 /// `seconds` scaled by `factor`: the floor of the exact product as a 32-bit
 /// float, at least 1.
 float scaleStartSecond(float seconds, float factor);
 /// The speed label's text: "25%", "-30%".
-QString speedLabel(int v);
+QString speedLabel(int speedPercent);
 /// A field value as a number; nothing for null or text that is no number.
 std::optional<double> numberOf(const QVariant &value);
 
 /// The field that holds how many seconds a step takes.
-inline const QString DurationField = QStringLiteral("Duration");
+inline const QString &DurationField = schema::steps::Duration;
 /// Why `value` cannot be a step's duration (it is below 0); empty when it can.
 /// Empty, text and 0 are let through: calling takes such steps one a second.
 QString durationProblem(const QVariant &value);
 
-/// The start of calling: walks every row of `steps` from the first, setting
-/// Start_Sec and Var_Start_Sec from the running sum of the durations, and
-/// leaves the first row current. A null Duration adds nothing. The rows hold
-/// the new schedule whatever becomes of the file: the walk writes it in one
-/// transaction, waiting for another program's lock once at most. Returns why
-/// the file could not take it (no failure when it did).
-patternerror::Failure computeSchedule(DataSource &steps, int sliderValue);
-/// A speed change: rescales Var_Start_Sec of every row from its Start_Sec (a
-/// null one takes the value read before it, 0 at first), then leaves the
-/// first row current. Written and reported as computeSchedule() does.
-patternerror::Failure rescaleSchedule(DataSource &steps, int sliderValue);
+/// A step's two seconds as a start of calling sets them.
+struct Timing {
+    float startSecond = 0; ///< at normal speed, a whole second
+    float dueSecond = 0;   ///< at the chosen speed
+    bool operator==(const Timing &o) const
+    {
+        return startSecond == o.startSecond && dueSecond == o.dueSecond;
+    }
+};
+
+/// The schedule a start of calling sets: the running sum of the durations
+/// from second 1, whole at normal speed and scaled to `speedPercent`. A step
+/// without a duration (or one whose sum would not fit a float) adds nothing,
+/// so the next step gets the same second.
+QVector<Timing> timings(const QVector<Step> &steps, int speedPercent);
+/// A speed change: each step's due second at `speedPercent`, scaled from its
+/// stored start second; a step without one takes the start second before
+/// it (0 at first).
+QVector<float> dueSeconds(const QVector<Step> &steps, int speedPercent);
 
 } // namespace schedule
 } // namespace vantoro

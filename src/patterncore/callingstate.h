@@ -47,6 +47,25 @@ struct CallingState {
     int statusSerial = 0;
     /// The last call said, as the status bar showed it (what Repeat says).
     QString lastCallText;
+    /// What a command given by key or switch has to tell the pilot ("No
+    /// pattern chosen", the pattern chosen), spoken and shown in place of a
+    /// box; only in the state reported right after it, empty otherwise.
+    QString notice;
+    /// True once the schedule has called its last step and calling ended by
+    /// itself; false again with the next command (a start, a reset, a call).
+    bool finished = false;
+    /// While finished: the step the schedule called last (lastCalledRow is
+    /// back at -1, as the rows are at their first), whose text and diagram
+    /// lastFigureText and lastDiagram then hold; -1 otherwise.
+    int finishedRow = -1;
+    /// While finished: the seconds of that figure still to fly (from its
+    /// call to the end of the schedule at its speed), down to 0 when the
+    /// flight is over; elapsedSeconds and flightSeconds go on being given.
+    int finishSecondsLeft = 0;
+    /// While practising: the seconds until the call is said again.
+    int practiseSecondsLeft = 0;
+    /// Rises with every step the schedule calls (not with other calls).
+    int scheduledCalls = 0;
 
     bool isCalling() const { return mode == Mode::Calling; }
     /// True while a figure is being flown to a call (calling, practising, teaching).

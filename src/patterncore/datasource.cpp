@@ -5,6 +5,7 @@
 #include "patterncore/datasource.h"
 
 #include "patterncore/datasourcequery.h"
+#include "patterncore/sqlitefile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,7 +55,7 @@ bool DataSource::fail(Code code, const QString &detail) const
 
 bool DataSource::failFromSql(const QString &sqlError, int nativeCode)
 {
-    m_error = sqlFailure(sqlError, nativeCode, m_databaseName);
+    m_error = sqlitefile::failure(sqlError, nativeCode, m_databaseName);
     return false;
 }
 
@@ -68,7 +69,7 @@ bool DataSource::failWrite(const QSqlError &error)
 {
     // A locked or read-only file is named as such; anything else is a failed save.
     const int native = error.nativeErrorCode().toInt();
-    if (isLockOrReadOnly(native))
+    if (sqlitefile::isLockOrReadOnly(native))
         return failFromSql(error.databaseText(), native);
     return fail(UpdateFailed, error.databaseText());
 }
@@ -120,11 +121,7 @@ bool DataSource::openDatabase()
     QSqlError probeError;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-        // mode=rw never creates the file, should it vanish between the check and the open.
-        db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                           QStringLiteral("?mode=rw"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(m_lockWait));
-        if (!db.open()) {
+        if (!sqlitefile::open(db, info.absoluteFilePath(), m_lockWait)) {
             outcome = CannotOpen;
         } else {
             // SQLite reads the file only when asked: ask now, so that a file of
@@ -150,9 +147,7 @@ bool DataSource::openDatabase()
 
 void DataSource::releaseConnection()
 {
-    qDeleteAll(m_prepared);
     m_prepared.clear();
-    qDeleteAll(m_updates);
     m_updates.clear();
     m_uncachedUpdate.reset();
     if (QSqlDatabase::contains(m_connection)) {

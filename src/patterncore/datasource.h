@@ -14,6 +14,7 @@
 #include <QVector>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace vantoro {
@@ -231,8 +232,8 @@ private:
     Failure m_batchFailure;     ///< why the batch does not reach the file
     QElapsedTimer m_batchClock; ///< the batch's lock wait so far
 
-    QHash<QString, QSqlQuery *> m_prepared;
-    QHash<quint64, QSqlQuery *> m_updates; ///< by the set of columns they write
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
+    std::unordered_map<quint64, std::unique_ptr<QSqlQuery>> m_updates; ///< by the set of columns they write
     std::unique_ptr<QSqlQuery> m_uncachedUpdate;
     mutable Failure m_error;
 };

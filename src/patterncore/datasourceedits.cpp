@@ -84,16 +84,14 @@ bool DataSource::updateRow(int row, const QHash<QString, QVariant> &values)
 
 QSqlQuery *DataSource::preparedQuery(const QString &sql)
 {
-    if (QSqlQuery *q = m_prepared.value(sql))
-        return q;
-    auto *q = new QSqlQuery(QSqlDatabase::database(m_connection, false));
+    if (const auto found = m_prepared.find(sql); found != m_prepared.end())
+        return found->second.get();
+    auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection, false));
     if (!q->prepare(sql)) {
         failFromQuery(*q);
-        delete q;
         return nullptr;
     }
-    m_prepared.insert(sql, q);
-    return q;
+    return m_prepared.insert_or_assign(sql, std::move(q)).first->second.get();
 }
 
 QSqlQuery *DataSource::updateQuery(const FieldValues &sortedValues)
@@ -109,8 +107,8 @@ QSqlQuery *DataSource::updateQuery(const FieldValues &sortedValues)
             key |= quint64(1) << v.first;
     }
     if (cacheable) {
-        if (QSqlQuery *q = m_updates.value(key))
-            return q;
+        if (const auto found = m_updates.find(key); found != m_updates.end())
+            return found->second.get();
     }
     QString sql = QStringLiteral("UPDATE ") + bracketed(m_table) + QStringLiteral(" SET ");
     for (int i = 0; i < sortedValues.size(); ++i) {
@@ -119,19 +117,15 @@ QSqlQuery *DataSource::updateQuery(const FieldValues &sortedValues)
         sql += bracketed(m_fields.at(sortedValues.at(i).first)) + QStringLiteral("=?");
     }
     sql += QStringLiteral(" WHERE rowid=?");
-    auto *q = new QSqlQuery(QSqlDatabase::database(m_connection, false));
+    auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection, false));
     if (!q->prepare(sql)) {
         failFromQuery(*q);
-        delete q;
         return nullptr;
     }
-    if (cacheable) {
-        delete m_updates.value(key);
-        m_updates.insert(key, q);
-    } else {
-        m_uncachedUpdate.reset(q);
-    }
-    return q;
+    if (cacheable)
+        return m_updates.insert_or_assign(key, std::move(q)).first->second.get();
+    m_uncachedUpdate = std::move(q);
+    return m_uncachedUpdate.get();
 }
 
 bool DataSource::writeRow(int row, FieldValues values)
@@ -179,7 +173,7 @@ bool DataSource::writeRow(int row, FieldValues values)
         // Another program deleted the row; a batch still holds its values.
         if (m_batch)
             keep();
-        return fail(UpdateFailed, tr("the record no longer exists in the database."));
+        return fail(UpdateFailed, QStringLiteral("the record no longer exists in the database."));
     }
     keep();
     if (!m_batch)
@@ -192,7 +186,8 @@ bool DataSource::addRow(const QHash<QString, QVariant> &values)
     if (!isUpdatable())
         return fail(m_hasRecordSet ? NotUpdatable : NoRecordSet);
     if (m_batch)
-        return fail(TransactionFailed, tr("rows cannot be added while a schedule is being written."));
+        return fail(TransactionFailed,
+                    QStringLiteral("rows cannot be added while a schedule is being written."));
     QStringList names;
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         if (fieldIndex(it.key()) < 0)
@@ -250,7 +245,8 @@ bool DataSource::deleteRow(int row)
     if (!isUpdatable())
         return fail(m_hasRecordSet ? NotUpdatable : NoRecordSet);
     if (m_batch)
-        return fail(TransactionFailed, tr("rows cannot be deleted while a schedule is being written."));
+        return fail(TransactionFailed,
+                    QStringLiteral("rows cannot be deleted while a schedule is being written."));
     if (row < 0 || row >= m_rows.size())
         return fail(NoCurrentRow);
     QSqlQuery *q =
@@ -282,7 +278,7 @@ bool DataSource::beginBatch()
     if (!m_hasRecordSet)
         return fail(NoRecordSet);
     if (m_batch)
-        return fail(TransactionFailed, tr("a batch is already open."));
+        return fail(TransactionFailed, QStringLiteral("a batch is already open."));
     m_batch = true;
     m_batchToFile = false;
     m_batchFailure = Failure();
@@ -314,13 +310,13 @@ void DataSource::abandonBatchTransaction(const Failure &why)
 bool DataSource::commitBatch()
 {
     if (!m_batch)
-        return fail(TransactionFailed, tr("no batch is open."));
+        return fail(TransactionFailed, QStringLiteral("no batch is open."));
     if (m_batchToFile) {
         QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        for (QSqlQuery *q : std::as_const(m_prepared))
-            q->finish();
-        for (QSqlQuery *q : std::as_const(m_updates))
-            q->finish();
+        for (const auto &prepared : m_prepared)
+            prepared.second->finish();
+        for (const auto &update : m_updates)
+            update.second->finish();
         // What is left of the batch's one lock wait.
         setBusyTimeout(int(qMax<qint64>(0, m_lockWait - m_batchClock.elapsed())));
         QSqlQuery commit(db);

@@ -4,6 +4,7 @@
 #include "patterncore/datasource.h"
 
 #include "patterncore/datasourcequery.h"
+#include "patterncore/sqlitefile.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -48,12 +49,7 @@ QByteArray DataSource::readLargeValue(const LargeValue &where, QString *error)
     QString why;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(
-            QUrl::fromLocalFile(QFileInfo(where.path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-            QStringLiteral("?mode=ro"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1")
-                                 .arg(LargeValueLockWaitMs));
-        if (db.open()) {
+        if (sqlitefile::open(db, where.path, LargeValueLockWaitMs, sqlitefile::Access::ReadOnly)) {
             QSqlQuery q(db);
             q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
                           .arg(quotedIdentifier(where.field), quotedIdentifier(where.table)));

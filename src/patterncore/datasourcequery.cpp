@@ -7,8 +7,6 @@
 
 namespace vantoro::datasourcequery {
 
-using namespace patternerror;
-
 namespace {
 
 /// SQLite's rule for a column that keeps what it is given as it is: a declared
@@ -85,39 +83,6 @@ QVariant normalized(const QVariant &v)
     default:
         return v;
     }
-}
-
-bool isLockOrReadOnly(int nativeCode)
-{
-    const int primary = primaryResult(nativeCode);
-    return primary == SqliteBusy || primary == SqliteLocked || primary == SqliteReadOnly;
-}
-
-Failure sqlFailure(const QString &sqlError, int nativeCode, const QString &path)
-{
-    static const QRegularExpression noTable(QStringLiteral("no such table: ([^\\s]+)"));
-    static const QRegularExpression noColumn(QStringLiteral("no such column: ([^\\s]+)"));
-    switch (primaryResult(nativeCode)) {
-    case SqliteNotADatabase:
-        return make(NotADatabase, QDir::toNativeSeparators(path));
-    case SqliteBusy:
-    case SqliteLocked:
-        return make(DatabaseBusy);
-    case SqliteReadOnly:
-        // A file deleted or moved while open is read-only to SQLite; say it is gone.
-        if (nativeCode == SqliteReadOnlyDbMoved || !QFileInfo::exists(path))
-            return make(DatabaseGone, QDir::toNativeSeparators(path));
-        return make(DatabaseReadOnly);
-    case SqliteCantOpen:
-        return make(DatabaseCannotOpen, QDir::toNativeSeparators(path));
-    default:
-        break;
-    }
-    if (const auto m = noTable.match(sqlError); m.hasMatch())
-        return make(TableMissing, m.captured(1));
-    if (const auto m = noColumn.match(sqlError); m.hasMatch())
-        return make(ColumnMissing, m.captured(1));
-    return make(QueryFailed, sqlError);
 }
 
 } // namespace vantoro::datasourcequery

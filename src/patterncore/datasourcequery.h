@@ -1,7 +1,5 @@
 #pragma once
 
-#include "patterncore/patternerrors.h"
-
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -11,8 +9,7 @@
 
 /// The SQL side of the data sources: which record sources are updatable, the
 /// select that leaves large values in the file, quoting, values as they are
-/// bound, and SQLite's errors as the failures a user reads. Used by
-/// DataSource alone.
+/// bound. Used by DataSource alone; SQLite's errors are sqlitefile's.
 namespace vantoro::datasourcequery {
 
 /// A single-table "SELECT * FROM [table] ...", split where "*" stands.
@@ -43,25 +40,5 @@ QString quotedIdentifier(const QString &name);
 /// A value as it is bound: SQLite stores what it is given, so a float or a
 /// short from the program is passed as the number it is, not as text.
 QVariant normalized(const QVariant &value);
-
-/// SQLite's primary result codes (the low byte of an extended code), as sqlite3.h numbers them.
-enum SqliteResult : int {
-    SqliteBusy = 5,
-    SqliteLocked = 6,
-    SqliteReadOnly = 8,
-    SqliteCantOpen = 14,
-    SqliteNotADatabase = 26,
-    // Extended: the file was deleted or moved while open.
-    SqliteReadOnlyDbMoved = SqliteReadOnly | (4 << 8),
-};
-inline int primaryResult(int nativeCode)
-{
-    return nativeCode & 0xff;
-}
-/// True for the errors that name the file as locked or read-only rather than a failed save.
-bool isLockOrReadOnly(int nativeCode);
-
-/// The failure for SQLite's error `sqlError` (`nativeCode`) on the database file `path`.
-patternerror::Failure sqlFailure(const QString &sqlError, int nativeCode, const QString &path);
 
 } // namespace vantoro::datasourcequery

@@ -1,31 +1,18 @@
 #include "patterncore/figurescriptstore.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "patterncore/patternschema.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUrl>
 #include <QVariant>
-
-#include <atomic>
-#include <functional>
 
 namespace vantoro {
 
 using namespace patternerror;
-
-const QString FigureScriptStore::CreateTable =
-    QStringLiteral("CREATE TABLE IF NOT EXISTS Figure_Script (Picture_ID INTEGER PRIMARY KEY, Script TEXT)");
+using namespace schema;
 
 namespace {
-
-enum : int {
-    SqliteBusy = 5,
-    SqliteLocked = 6,
-    SqliteReadOnly = 8,
-    SqliteNotADatabase = 26,
-};
 
 void setFailure(FigureScriptStore::Failure *why, const FigureScriptStore::Failure &failure)
 {
@@ -36,59 +23,15 @@ void setFailure(FigureScriptStore::Failure *why, const FigureScriptStore::Failur
 /// A failed statement as the user reads it: locked and read-only files by name.
 FigureScriptStore::Failure sqlFailure(const QSqlError &error, const QString &path)
 {
-    switch (error.nativeErrorCode().toInt() & 0xff) {
-    case SqliteBusy:
-    case SqliteLocked:
-        return make(DatabaseBusy);
-    case SqliteReadOnly:
-        return make(DatabaseReadOnly);
-    case SqliteNotADatabase:
-        return make(NotADatabase, QDir::toNativeSeparators(path));
-    default:
-        return make(TransactionFailed, error.databaseText());
-    }
-}
-
-/// Runs `work` on a connection of its own to `path`, closed again after it.
-bool withConnection(const QString &path, FigureScriptStore::Failure *why,
-                    const std::function<bool(QSqlDatabase &, FigureScriptStore::Failure *)> &work)
-{
-    const QFileInfo info(path);
-    // Checked first: SQLite would make a new, empty file.
-    if (!info.exists() || !info.isFile()) {
-        setFailure(why, make(DatabaseNotFound, QDir::toNativeSeparators(path)));
-        return false;
-    }
-    static std::atomic<quint64> count{0};
-    const QString name = QStringLiteral("vantoro-figure-scripts-%1").arg(++count);
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        // mode=rw never creates the file; a write-protected file opens for reading.
-        db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                           QStringLiteral("?mode=rw"));
-        db.setConnectOptions(
-            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(FigureScriptStore::LockWaitMs));
-        if (!db.open()) {
-            setFailure(why, make(DatabaseCannotOpen, QDir::toNativeSeparators(path)));
-        } else {
-            FigureScriptStore::Failure failure;
-            ok = work(db, &failure);
-            if (!ok)
-                setFailure(why, failure);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+    return sqlitefile::failure(error, path, TransactionFailed);
 }
 
 bool hasScriptTable(QSqlDatabase &db, bool *has, const QString &path, FigureScriptStore::Failure *why)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral(
-            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'Figure_Script'")) ||
-        !q.next()) {
+    q.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    q.addBindValue(schema::ScriptsTable);
+    if (!q.exec() || !q.next()) {
         *why = sqlFailure(q.lastError(), path);
         return false;
     }
@@ -98,20 +41,42 @@ bool hasScriptTable(QSqlDatabase &db, bool *has, const QString &path, FigureScri
 
 } // namespace
 
-FigureScriptStore::FigureScriptStore(const QString &databasePath) : m_path(databasePath) {}
+bool FigureScriptStore::withConnection(Failure *why,
+                                       const std::function<bool(QSqlDatabase &, Failure *)> &work) const
+{
+    sqlitefile::Connection connection(m_path, m_lockWaitMs, m_access);
+    if (!connection.isOpen()) {
+        setFailure(why, connection.failure());
+        return false;
+    }
+    QSqlDatabase db = connection.db();
+    Failure failure;
+    const bool ok = work(db, &failure);
+    if (!ok)
+        setFailure(why, failure);
+    return ok;
+}
+
+FigureScriptStore::FigureScriptStore(const QString &databasePath, int lockWaitMs, sqlitefile::Access access)
+    : m_path(databasePath), m_lockWaitMs(lockWaitMs), m_access(access)
+{
+}
 
 bool FigureScriptStore::pictures(QVector<Picture> *out, Failure *why) const
 {
     QVector<Picture> list;
-    const bool ok = withConnection(m_path, why, [&](QSqlDatabase &db, Failure *failure) {
+    const bool ok = withConnection(why, [&](QSqlDatabase &db, Failure *failure) {
         bool scripts = false;
         if (!hasScriptTable(db, &scripts, m_path, failure))
             return false;
         QSqlQuery q(db);
         const QString sql =
-            scripts ? QStringLiteral("SELECT p.ID, p.Description, s.Script FROM Picture_List AS p LEFT JOIN "
-                                     "Figure_Script AS s ON s.Picture_ID = p.ID ORDER BY p.ID, p.rowid")
-                    : QStringLiteral("SELECT ID, Description, NULL FROM Picture_List ORDER BY ID, rowid");
+            scripts ? QStringLiteral("SELECT p.%1, p.%2, s.%3 FROM %4 AS p LEFT JOIN %5 AS s ON s.%6 = p.%1 "
+                                     "ORDER BY p.%1, p.rowid")
+                          .arg(pictures::Id, pictures::Description, scripts::Script, PicturesTable,
+                               ScriptsTable, scripts::PictureId)
+                    : QStringLiteral("SELECT %1, %2, NULL FROM %3 ORDER BY %1, rowid")
+                          .arg(pictures::Id, pictures::Description, PicturesTable);
         if (!q.exec(sql)) {
             *failure = sqlFailure(q.lastError(), m_path);
             return false;
@@ -138,9 +103,10 @@ bool FigureScriptStore::pictures(QVector<Picture> *out, Failure *why) const
 QByteArray FigureScriptStore::pictureBytes(int id, Failure *why) const
 {
     QByteArray bytes;
-    withConnection(m_path, why, [&](QSqlDatabase &db, Failure *failure) {
+    withConnection(why, [&](QSqlDatabase &db, Failure *failure) {
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT Picture FROM Picture_List WHERE ID = ? ORDER BY rowid LIMIT 1"));
+        q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid LIMIT 1")
+                      .arg(pictures::Picture, PicturesTable, pictures::Id));
         q.addBindValue(id);
         if (!q.exec()) {
             *failure = sqlFailure(q.lastError(), m_path);
@@ -153,11 +119,46 @@ QByteArray FigureScriptStore::pictureBytes(int id, Failure *why) const
     return bytes;
 }
 
+bool FigureScriptStore::figure(int id, Figure *out, Failure *why) const
+{
+    Figure read;
+    const bool ok = withConnection(why, [&](QSqlDatabase &db, Failure *failure) {
+        bool scripts = false;
+        if (!hasScriptTable(db, &scripts, m_path, failure))
+            return false;
+        QSqlQuery q(db);
+        if (scripts) {
+            q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                          .arg(scripts::Script, ScriptsTable, scripts::PictureId));
+            q.addBindValue(id);
+            if (!q.exec()) {
+                *failure = sqlFailure(q.lastError(), m_path);
+                return false;
+            }
+            if (q.next() && !q.value(0).isNull())
+                read.script = q.value(0).toString();
+        }
+        q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid LIMIT 1")
+                      .arg(pictures::Picture, PicturesTable, pictures::Id));
+        q.addBindValue(id);
+        if (!q.exec()) {
+            *failure = sqlFailure(q.lastError(), m_path);
+            return false;
+        }
+        if (q.next())
+            read.picture = q.value(0).toByteArray();
+        return true;
+    });
+    if (ok)
+        *out = read;
+    return ok;
+}
+
 bool FigureScriptStore::save(int *id, const QString &description, const QByteArray &bitmap,
                              const QString &script, Failure *why)
 {
     int saved = *id;
-    const bool ok = withConnection(m_path, why, [&](QSqlDatabase &db, Failure *failure) {
+    const bool ok = withConnection(why, [&](QSqlDatabase &db, Failure *failure) {
         QSqlQuery q(db);
         // The write lock at once: both rows or neither.
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
@@ -169,34 +170,39 @@ bool FigureScriptStore::save(int *id, const QString &description, const QByteArr
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
             return false;
         };
-        if (!q.exec(CreateTable))
+        if (!q.exec(CreateScriptsTable))
             return fail(q);
         if (saved <= 0) {
-            if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(ID), 0) + 1 FROM Picture_List")) || !q.next())
+            if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2")
+                            .arg(pictures::Id, PicturesTable)) ||
+                !q.next())
                 return fail(q);
             saved = q.value(0).toInt();
-            if (saved > LargestPictureId) {
+            if (saved > LargestPictureNumber) {
                 *failure = make(TransactionFailed,
-                                QStringLiteral("picture numbers go up to %1.").arg(LargestPictureId));
+                                QStringLiteral("picture numbers go up to %1.").arg(LargestPictureNumber));
                 QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
                 return false;
             }
         }
-        q.prepare(QStringLiteral("UPDATE Picture_List SET Description = ?, Picture = ? WHERE ID = ?"));
+        q.prepare(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
+                      .arg(PicturesTable, pictures::Description, pictures::Picture, pictures::Id));
         q.addBindValue(description);
         q.addBindValue(bitmap);
         q.addBindValue(saved);
         if (!q.exec())
             return fail(q);
         if (q.numRowsAffected() == 0) {
-            q.prepare(QStringLiteral("INSERT INTO Picture_List (ID, Description, Picture) VALUES (?, ?, ?)"));
+            q.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
+                          .arg(PicturesTable, pictures::Id, pictures::Description, pictures::Picture));
             q.addBindValue(saved);
             q.addBindValue(description);
             q.addBindValue(bitmap);
             if (!q.exec())
                 return fail(q);
         }
-        q.prepare(QStringLiteral("INSERT OR REPLACE INTO Figure_Script (Picture_ID, Script) VALUES (?, ?)"));
+        q.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3) VALUES (?, ?)")
+                      .arg(ScriptsTable, scripts::PictureId, scripts::Script));
         q.addBindValue(saved);
         q.addBindValue(script);
         if (!q.exec())

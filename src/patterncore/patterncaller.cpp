@@ -8,6 +8,7 @@
 #include "patterncore/datasource.h"
 #include "patterncore/patternqueries.h"
 #include "patterncore/patternselection.h"
+#include "patterncore/steprows.h"
 
 #include <QRegularExpression>
 
@@ -15,13 +16,13 @@ namespace vantoro {
 
 PatternCaller::PatternCaller(AppState &state, QObject *parent)
     : QObject(parent), m_state(state),
-      // The connection names stay those of the window's data controls.
+      // Their object names are those of the window's data controls.
       m_steps(new DataSource(QStringLiteral("Data1"), this)),
       m_pictureList(new DataSource(QStringLiteral("Data2"), this)),
       m_currentDiagram(new DataSource(QStringLiteral("Data3"), this)),
       m_nextDiagram(new DataSource(QStringLiteral("Data4"), this)),
-      m_engine(new CallingEngine(state, *m_steps, *m_currentDiagram, *m_nextDiagram, this)),
-      m_commands(new CallingCommands(*this, this)), m_tickTimer(new MonotonicTicker(1000, this))
+      m_engine(new CallingEngine(state, *m_steps, this)), m_commands(new CallingCommands(*this, this)),
+      m_tickTimer(new MonotonicTicker(1000, this))
 {
     connect(m_engine, &CallingEngine::scheduleNotSaved, this, &PatternCaller::scheduleNotSaved);
     connect(m_engine, &CallingEngine::scheduleSaved, this, &PatternCaller::scheduleSaved);
@@ -73,7 +74,7 @@ QStringList PatternCaller::open(const QString &path, const Report &report)
     QStringList names;
     // Without the names' record set there is nothing to list, and nothing more to report.
     if (refreshed(*m_steps))
-        names = selection::readPatternNames(*m_steps, report);
+        names = steprows::patternNames(*m_steps, report);
     m_steps->setRecordSource(queries::AllSteps);
     refreshed(*m_steps);
     m_pictureList->setDatabaseName(path);
@@ -176,10 +177,10 @@ selection::StartChoice PatternCaller::startChoice(const QString &text) const
     return selection::startChoice(text, m_loadedChoice, m_patternNames);
 }
 
-void PatternCaller::setSpeed(int sliderValue)
+void PatternCaller::setSpeed(int speedPercent)
 {
-    m_state.speedPercent = qint16(sliderValue);
-    const patternerror::Failure unsaved = m_engine->changeSpeed(sliderValue);
+    m_state.speedPercent = qint16(speedPercent);
+    const patternerror::Failure unsaved = m_engine->changeSpeed(speedPercent);
     if (unsaved.isFailure())
         emit scheduleNotSaved(unsaved);
     else

@@ -84,9 +84,9 @@ public:
     QString loadedChoice() const { return m_loadedChoice; }
     /// What Start/Stop makes of the selector's text `text`.
     selection::StartChoice startChoice(const QString &text) const;
-    /// The speed slider moved to `sliderValue`: remembers it and rescales the
+    /// The speed changed to `speedPercent`: remembers it and rescales the
     /// schedule (while calling runs, the step waited for stays current).
-    void setSpeed(int sliderValue);
+    void setSpeed(int speedPercent);
 
 signals:
     /// A new schedule (a start or a speed change) could not be written to the

@@ -5,31 +5,6 @@
 
 namespace vantoro::selection {
 
-QStringList readPatternNames(DataSource &data1,
-                             const std::function<void(const patternerror::Failure &)> &report)
-{
-    QStringList names;
-    for (;;) {
-        bool ok = false;
-        const bool end = data1.atEnd(&ok);
-        if (!ok) {
-            report(data1.lastError());
-            break;
-        }
-        if (end)
-            break;
-        const QVariant name = data1.field(QStringLiteral("Pattern"), &ok);
-        if (!ok)
-            report(data1.lastError());
-        else if (name.isNull())
-            report(patternerror::make(patternerror::NullPatternName));
-        else
-            names << name.toString();
-        data1.moveNext();
-    }
-    return names;
-}
-
 bool selectPattern(DataSource &data1, const QString &choice)
 {
     if (choice == AllPatterns)

@@ -10,20 +10,14 @@ namespace vantoro {
 
 class DataSource;
 
-/// The pattern selector's work on the step data source: listing the pattern
-/// names and opening the steps of the chosen entry.
+/// The pattern selector's work on the step data source: opening the steps of
+/// the chosen entry (steprows::patternNames() lists the names).
 namespace selection {
 
 /// The selector's text before anything is chosen (not a list entry).
 inline const QString Prompt = QStringLiteral("Select Pattern or All Patterns");
 /// The first list entry: every step of every pattern.
 inline const QString AllPatterns = QStringLiteral("All Patterns");
-
-/// The names to list after "All Patterns", read from `data1` while it holds the
-/// distinct-names query. A null name is reported and left out; a failing
-/// end-of-set test is reported once and ends the list.
-QStringList readPatternNames(DataSource &data1,
-                             const std::function<void(const patternerror::Failure &)> &report);
 
 /// Opens in `data1` the steps of `choice`: all steps for "All Patterns" (exact,
 /// case-sensitive), otherwise the steps of the pattern of exactly that name.

@@ -148,7 +148,7 @@ std::optional<QVariant> RecordSetModel::valueFromText(const QString &field, cons
         d = QLocale::system().toDouble(t, &ok);
     if (!ok || !std::isfinite(d)) {
         if (why)
-            *why = tr("\"%1\" is not a number; the field %2 holds numbers.").arg(text, field);
+            *why = QStringLiteral("\"%1\" is not a number; the field %2 holds numbers.").arg(text, field);
         return std::nullopt;
     }
     if (affinity != Affinity::Real && d == std::floor(d) && std::fabs(d) < 9.0e15)

@@ -1,9 +1,9 @@
 #include "pictures/picturelibrary.h"
 
-#include "core/monotonicticker.h"
 #include "core/programfolder.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patternerrors.h"
+#include "patterncore/patternschema.h"
 #include "pictures/filechooser.h"
 #include "winsvc/messagebox.h"
 
@@ -85,7 +85,7 @@ void PictureLibrary::loadPictureClicked()
     DataSource *pictureList = m_parts.pictureList;
     bool ok = false;
     // Whether there is a picture, without reading a large one from the file.
-    const bool hasPicture = pictureList && !pictureList->fieldIsNull(QStringLiteral("Picture"), &ok);
+    const bool hasPicture = pictureList && !pictureList->fieldIsNull(schema::pictures::Picture, &ok);
     if (!ok) {
         const Failure e = pictureList ? pictureList->lastError() : NoPictureList;
         msgbox::show(m_parts.window, e.message());
@@ -100,12 +100,11 @@ void PictureLibrary::loadPictureClicked()
                                          msgbox::Buttons::YesNo, true);
         if (answer == msgbox::Answer::Yes) {
             pictureList->edit();
-            pictureList->setField(QStringLiteral("Picture"), QVariant(QMetaType::fromType<QByteArray>()));
+            pictureList->setField(schema::pictures::Picture, QVariant(QMetaType::fromType<QByteArray>()));
             if (!pictureList->update())
                 msgbox::show(m_parts.window, pictureList->lastError().message());
         }
-        if (m_parts.callingTimer)
-            m_parts.callingTimer->stop();
+        stopCalling();
         return;
     }
 
@@ -117,8 +116,16 @@ void PictureLibrary::loadPictureClicked()
             return;
     }
     savePicture(m_pictureFile);
-    if (m_parts.callingTimer)
-        m_parts.callingTimer->stop();
+    stopCalling();
+}
+
+void PictureLibrary::stopCalling()
+{
+    // Calling stops as Stop stops it, and the calling tick runs on: the next
+    // Start/Stop calls again. (Stopping the tick itself left a started
+    // schedule waiting on its first call for ever, with nothing said.)
+    if (m_parts.stopCalling)
+        m_parts.stopCalling();
 }
 
 void PictureLibrary::savePicture(const QString &fileName)
@@ -159,7 +166,7 @@ void PictureLibrary::savePicture(const QString &fileName)
     }
     if (!pictureList->edit())
         report(pictureList->lastError());
-    if (!pictureList->setField(QStringLiteral("Picture"), bytes))
+    if (!pictureList->setField(schema::pictures::Picture, bytes))
         report(pictureList->lastError());
     if (!pictureList->update())
         report(pictureList->lastError());

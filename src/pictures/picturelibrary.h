@@ -9,7 +9,6 @@ class QWidget;
 namespace vantoro {
 
 class DataSource;
-class MonotonicTicker;
 
 /// Stores diagram pictures from image files into the current row of the
 /// picture list ("Aresti Diagrams" tab), replaces them, or removes them.
@@ -22,8 +21,9 @@ public:
         DataSource *pictureList = nullptr;    ///< the picture list's data source
         std::function<void()> commitGridEdit; ///< finishes a pending edit in the picture grid
         std::function<void(const QByteArray &)>
-            showPicture;                         ///< shows bytes in the picture box (empty clears)
-        MonotonicTicker *callingTimer = nullptr; ///< the window's calling tick
+            showPicture; ///< shows bytes in the picture box (empty clears)
+        /// Stops the window's calling (storing or deleting a picture does).
+        std::function<void()> stopCalling;
     };
 
     explicit PictureLibrary(Parts parts, QObject *parent = nullptr);
@@ -37,6 +37,8 @@ public:
     static QString filter();
 
 private:
+    void stopCalling();
+
     Parts m_parts;
     /// The dialog's preset: a folder followed by "*.*". Kept for the run.
     QString m_pictureFolder;

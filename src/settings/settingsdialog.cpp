@@ -5,6 +5,7 @@
 #include "core/windowcolour.h"
 #include "settings/settingslayout.h"
 #include "winsvc/windoweffects.h"
+#include "winsvc/windoweffectsupport.h"
 #include "winsvc/windowplacement.h"
 
 #include <QCheckBox>
@@ -79,6 +80,9 @@ SettingsDialog::SettingsDialog(AppState &state, QWidget *timerWindow, QWidget *p
     opacitySlider->setSingleStep(1);
     opacitySlider->setValue(50);
     opacitySlider->setToolTip(QStringLiteral("Timer opacity"));
+    effectsNote = place(new QLabel(p1), "lblWindowEffects");
+    effectsNote->setWordWrap(true);
+    effectsNote->hide();
 
     // Mode buttons act when they become selected, from the user or from code.
     connect(countUpOption, &QRadioButton::toggled, this, [this](bool on) {
@@ -125,6 +129,12 @@ void SettingsDialog::load()
         clockOption->setChecked(true);
     startMinutes->setText(QString::number(m_state.startMinutes));
     startSeconds->setText(QString::number(m_state.startSeconds));
+
+    // What the desktop cannot do is greyed, with a line that says why.
+    showWindowEffectSupport(windowEffectSupport(), onTopOption, translucentOption, opacitySlider,
+                            effectsNote);
+    if (!effectsNote->isHidden())
+        setFixedHeight(twips::toPixels(settingslayout::DialogHeight + settingslayout::NoteHeight));
 }
 
 void SettingsDialog::setMode(bool up, bool down, bool clock)

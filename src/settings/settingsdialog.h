@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QScrollBar;
@@ -29,6 +30,8 @@ public:
     QScrollBar *opacitySlider = nullptr;
     QLineEdit *startMinutes = nullptr;
     QLineEdit *startSeconds = nullptr;
+    /// Says why the stay-on-top or translucency option is greyed; hidden while both work.
+    QLabel *effectsNote = nullptr;
 
     /// Commits a start-time box's text, as Enter does after an edit.
     void commitMinutes();

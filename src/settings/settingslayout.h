@@ -25,11 +25,15 @@ inline constexpr layout::Control Controls[] = {
     {"chkAlwaysOnTop", 240, 1560, 2175, 375},
     {"chkTranslucent", 240, 1920, 2175, 375},
     {"HScroll1", 2400, 1920, 1935, 255},
+    // Why an option is greyed, where the desktop cannot carry it out
+    {"lblWindowEffects", 240, 2310, 4455, 390},
 };
 inline constexpr layout::Table Table{Controls};
 
 /// The dialog's fixed size.
 constexpr int DialogWidth = 4920;
 constexpr int DialogHeight = 2430;
+/// The dialog grows by this much while it says why an option is greyed.
+constexpr int NoteHeight = 390;
 
 } // namespace vantoro::settingslayout

@@ -5,6 +5,7 @@
 #include "core/programicon.h"
 #include "sponsor/sponsorhelper.h"
 #include "sponsor/webengineprep.h"
+#include "winsvc/sessionplatform.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -52,7 +53,10 @@ int main(int argc, char *argv[])
 {
     keepOutputForTheProgram();
     vantoro::prepareWebEngine();
-    QApplication app(argc, argv);
+    // The same window system as the program's: on XWayland the window never
+    // takes the keyboard from the simulator.
+    vantoro::session::StartArguments start(argc, argv);
+    QApplication app(start.argc(), start.argv());
     QApplication::setApplicationName(QStringLiteral("Vantoro"));
     QApplication::setOrganizationName(QStringLiteral("Vantoro"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vantoro"));

@@ -18,9 +18,6 @@ namespace vantoro {
 namespace proto = sponsorprotocol;
 
 namespace {
-bool s_pageShown = false;
-int s_closeInterval = 15000;
-int s_hangTimeout = 10000;
 constexpr int EndTimeout = 2000;
 } // namespace
 
@@ -81,7 +78,8 @@ public:
         }
     }
 
-    void start(const QString &program, const QStringList &arguments, const QByteArray &openLine)
+    void start(const QString &program, const QStringList &arguments, const QByteArray &openLine,
+               const SponsorHost::Timings &timings)
     {
         m_program = QFileInfo(program).fileName();
         m_process.start(program, arguments);
@@ -90,8 +88,8 @@ public:
             m_process.write(proto::greeting());
             m_process.write(openLine);
         }
-        m_closeInterval = s_closeInterval;
-        m_watchdog.start(s_hangTimeout);
+        m_timings = timings;
+        m_watchdog.start(m_timings.hangTimeoutMs);
     }
 
     void raise()
@@ -134,7 +132,7 @@ private:
                 // An unclicked window closes by itself after the close
                 // interval, counted from when its browser has started: on a
                 // busy machine that may take a while.
-                m_watchdog.start(m_closeInterval + 3 * s_hangTimeout);
+                m_watchdog.start(m_timings.closeIntervalMs + 3 * m_timings.hangTimeoutMs);
                 continue;
             }
             switch (m.kind) {
@@ -191,15 +189,15 @@ private:
     QProcess m_process;
     QTimer m_watchdog;
     QString m_program;
-    int m_closeInterval = 0;
+    SponsorHost::Timings m_timings;
     bool m_greeted = false;
     bool m_clicked = false;
     bool m_closed = false;
 };
 
 SponsorHost::SponsorHost(AppState &state, ProgramWindows &windows, const QString &program,
-                         const QStringList &arguments)
-    : m_state(state), m_windows(windows), m_program(program), m_arguments(arguments),
+                         const QStringList &arguments, Timings timings)
+    : m_state(state), m_windows(windows), m_program(program), m_arguments(arguments), m_timings(timings),
       m_processes(std::make_unique<QObject>())
 {
 }
@@ -248,7 +246,7 @@ void SponsorHost::show()
 
     auto *process = new SponsorProcess(m_processes.get());
     m_open = process;
-    process->loaded = [] { s_pageShown = true; };
+    process->loaded = [this] { m_pageShown = true; };
     process->gone = [this, process] {
         if (m_open == process) {
             m_open = nullptr;
@@ -256,7 +254,8 @@ void SponsorHost::show()
         }
     };
     ++m_started;
-    process->start(m_program, m_arguments, proto::open(s_closeInterval, s_pageShown, m_pageAddress));
+    process->start(m_program, m_arguments, proto::open(m_timings.closeIntervalMs, m_pageShown, m_pageAddress),
+                   m_timings);
 }
 
 void SponsorHost::close()
@@ -280,31 +279,6 @@ void SponsorHost::unload()
     if (QWidget *timer = m_windows.timerWindow())
         setStaysOnTop(timer, m_state.timerOnTop);
     m_state.sponsorOpen = false;
-}
-
-bool SponsorHost::pageShownThisRun()
-{
-    return s_pageShown;
-}
-void SponsorHost::setPageShownThisRun(bool value)
-{
-    s_pageShown = value;
-}
-int SponsorHost::closeInterval()
-{
-    return s_closeInterval;
-}
-void SponsorHost::setCloseInterval(int milliseconds)
-{
-    s_closeInterval = milliseconds;
-}
-int SponsorHost::hangTimeout()
-{
-    return s_hangTimeout;
-}
-void SponsorHost::setHangTimeout(int milliseconds)
-{
-    s_hangTimeout = milliseconds;
 }
 
 QString SponsorHost::helperProgram()

@@ -15,6 +15,17 @@ namespace vantoro {
 class ProgramWindows;
 class SponsorProcess;
 
+/// How long the sponsor window stays and how long its process may keep
+/// silent.
+struct SponsorTimings {
+    /// An unclicked window closes by itself after this long.
+    int closeIntervalMs = 15000;
+    /// How long a sponsor process may take to greet before it counts as
+    /// hung; an unclicked window that is still open three times as long
+    /// after the close interval counts as hung as well.
+    int hangTimeoutMs = 10000;
+};
+
 /// Keeps the one sponsor window of the program. The window itself lives in
 /// a process of its own (`vantoro-sponsor`, the only program that loads the
 /// web engine); the host keeps its state and rules: it advances the page
@@ -27,10 +38,12 @@ class SponsorProcess;
 class SponsorHost
 {
 public:
+    using Timings = SponsorTimings;
+
     /// `state` and `windows` must outlive the host. `program` (with
     /// `arguments`) is the sponsor process to start.
     SponsorHost(AppState &state, ProgramWindows &windows, const QString &program = helperProgram(),
-                const QStringList &arguments = {});
+                const QStringList &arguments = {}, Timings timings = Timings());
     ~SponsorHost();
     SponsorHost(const SponsorHost &) = delete;
     SponsorHost &operator=(const SponsorHost &) = delete;
@@ -56,18 +69,10 @@ public:
     /// take a moment to end).
     int runningProcesses() const;
 
-    /// A page has loaded in some sponsor window during this run.
-    static bool pageShownThisRun();
-    /// Tests: sets whether a page has loaded (a new run starts with it false).
-    static void setPageShownThisRun(bool value);
-    /// The close interval, 15000 ms. Tests may shorten it for windows opened afterwards.
-    static int closeInterval();
-    static void setCloseInterval(int milliseconds);
-    /// How long a sponsor process may take to greet (10 s) before it counts
-    /// as hung; an unclicked window that is still open three times as long
-    /// after the close interval counts as hung as well.
-    static int hangTimeout();
-    static void setHangTimeout(int milliseconds);
+    /// A page has loaded in a sponsor window of this host (the program's
+    /// one host: during this run).
+    bool pageShownThisRun() const { return m_pageShown; }
+    const Timings &timings() const { return m_timings; }
 
     /// The sponsor program: beside the executable (a build or a portable
     /// copy), else where an installation puts it (<prefix>/libexec/vantoro).
@@ -80,6 +85,8 @@ private:
     ProgramWindows &m_windows;
     QString m_program;
     QStringList m_arguments;
+    Timings m_timings;
+    bool m_pageShown = false;
     std::unique_ptr<QObject> m_processes; ///< parent of every process still running
     QPointer<SponsorProcess> m_open;
     QUrl m_pageAddress;

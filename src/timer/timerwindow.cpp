@@ -78,6 +78,12 @@ TimerWindow::TimerWindow(AppState &state, ProgramWindows &windows, TimerEngine::
     // small a stored size, the menu bar stays whole.
     resize(twips::toPixels(3015), twips::toPixels(960) + bar->sizeHint().height());
     setMinimumWidth(qMin(bar->sizeHint().width(), width()));
+    // However large the frame (a window manager may count its shadow in
+    // it), and however late it is known, the inside keeps room for the
+    // digits at the smallest size the display takes.
+    QFont smallest = m_display->font();
+    smallest.setPointSize(displayBand(MinimumWindowHeight, 0).fontSize);
+    setMinimumHeight(bar->sizeHint().height() + m_display->y() + QFontMetrics(smallest).ascent());
 
     connect(&m_ticker, &MonotonicTicker::tick, this, &TimerWindow::onTick);
     m_ticker.start();
@@ -155,13 +161,20 @@ void TimerWindow::fitLabelWidth()
     // the label never reaches past the window. A text too wide for the
     // window at the band's size is shown smaller, so none of it is cut off.
     const QString text = m_display->text();
-    // The display's room: the window's inner width (the central widget's
-    // own size is set only when the window is laid out).
+    // The display's room: the window's inner size below the menu bar (the
+    // central widget's own size is set only when the window is laid out).
+    // The band follows the outer height, so a tall frame leaves less of it
+    // inside than the band's size needs: the digits are shown smaller then.
     const int room = width() - m_display->x();
+    const int roomHeight = height() - menuBar()->sizeHint().height() - m_display->y();
     QFont font = m_display->font();
     int size = m_bandFontSize > 0 ? m_bandFontSize : font.pointSize();
     font.setPointSize(size);
-    while (size > 1 && QFontMetrics(font).horizontalAdvance(text) > room)
+    auto fits = [&] {
+        const QFontMetrics metrics(font);
+        return metrics.horizontalAdvance(text) <= room && metrics.ascent() <= roomHeight;
+    };
+    while (size > 1 && !fits())
         font.setPointSize(--size);
     m_display->setFont(font);
     const int measured = qMax(displayLabelWidth(text, size), QFontMetrics(font).horizontalAdvance(text));

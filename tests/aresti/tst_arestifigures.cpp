@@ -111,6 +111,15 @@ private slots:
             << "L1 R1/4 QU L1 N45" << QPointF(3 + Radius45, -(0.35 - Radius45)) << 315 << true;
         QTest::newRow("unconfirmed rolls out of knife-edge, inverted")
             << "L1 R1/4 QI L1 N45" << QPointF(3 + Radius45, 0.35 - Radius45) << 45 << false;
+        // A tailslide pitches over: pulled out, it goes on the way it came.
+        QTest::newRow("tailslide, wheels down") << "P90:1 L1 U L1 P90:1" << QPointF(2.3, 0) << 0 << true;
+        QTest::newRow("tailslide, wheels up") << "P90:1 L1 UI L1 P90:1" << QPointF(1.7, 0) << 0 << true;
+        QTest::newRow("back from across the box") << "L1 R1/4 Z L1" << QPointF(2.5, 0) << 0 << true;
+        QTest::newRow("rolling quarter turn") << "C90/1" << QPointF(1, 0.45) << 0 << true;
+        QTest::newRow("half turn") << "C180" << QPointF(0, 0.9) << 180 << true;
+        QTest::newRow("rolling half turn, half a roll") << "C180/1/2" << QPointF(0, 0.9) << 180 << false;
+        QTest::newRow("spin of one and three quarter turns")
+            << "Sp1.75 R1/4 L1 P90:1" << QPointF(1, -2.5) << 0 << true;
     }
 
     void flightEnds()
@@ -236,6 +245,12 @@ private slots:
                                                            << "-Sp2";
         QTest::newRow("across the box without a quarter roll") << "P90 X"
                                                                << "X";
+        QTest::newRow("tailslide from level flight") << "L1 U"
+                                                     << "U";
+        QTest::newRow("back across the box without a quarter roll") << "L1 Z"
+                                                                    << "Z";
+        QTest::newRow("rolling turn of 45 degrees") << "C45/1"
+                                                    << "C45/1";
         // Numbers out of range: each is refused with its token named, rather
         // than drawing nothing, overflowing or never ending.
         QTest::newRow("huge line") << "L1e128 P90"

@@ -34,6 +34,7 @@ public:
     }
     ~Connection() { QSqlDatabase::removeDatabase(m_name); }
     bool isOpen() const { return m_open; }
+    QString name() const { return m_name; }
     QSqlQuery query() const { return QSqlQuery(QSqlDatabase::database(m_name)); }
 
 private:
@@ -118,6 +119,8 @@ private slots:
         QTest::newRow("F-25") << "F3A F-25 (2024-25)" << 17 << 420 << 480;
         QTest::newRow("P-27") << "F3A P-27 (2026-27)" << 17 << 420 << 480;
         QTest::newRow("A-27") << "F3A A-27 (2026-27)" << 17 << 390 << 450;
+        QTest::newRow("UK Clubman") << "UK F3A Clubman" << 14 << 280 << 360;
+        QTest::newRow("UK Intermediate") << "UK F3A Intermediate" << 14 << 290 << 360;
     }
 
     void schedules()
@@ -256,6 +259,16 @@ private slots:
                            "a 45 degree down-line (as in P-25), but not in which attitude",
                            "17: the loop is not given, nor how the reverse figure E T ends"};
         QTest::newRow("Warm-up") << "Pilot's Warm-up" << QString() << QString() << QStringList();
+        // The UK classes' source states every figure's entry direction; the
+        // landing (Clubman's last step) is neither centre figure nor turnaround.
+        QTest::newRow("UK Clubman") << "UK F3A Clubman" << QStringLiteral("cecececececec")
+                                    << "1u 2u 3d 4d 5u 6u 7d 8d 9u 10u 11d 12d 13u 14u" << QStringList();
+        QTest::newRow("UK Intermediate") << "UK F3A Intermediate" << QStringLiteral("ececececececec")
+                                         << "1d 2u 3u 4d 5d 6u 7u 8d 9d 10u 11u 12d 13d 14u" << QStringList();
+        // Imported from their sequence links: every figure's entry and exit as the notation writes it.
+        for (const char *category : {"Basic", "Sportsman", "Intermediate", "Advanced", "Unlimited"})
+            QTest::newRow(category) << QStringLiteral("IMAC 2025 Known %1").arg(QLatin1String(category))
+                                    << QString() << QString() << QStringList();
     }
 
     void joins()
@@ -368,7 +381,49 @@ private slots:
         QCOMPARE(names,
                  QStringList({"AMA Advanced (2024-25)", "AMA Intermediate (2024-25)", "AMA Masters (2024-25)",
                               "AMA Sportsman (2024-25)", "F3A A-27 (2026-27)", "F3A F-25 (2024-25)",
-                              "F3A P-25 (2024-25)", "F3A P-27 (2026-27)", "Pilot's Warm-up"}));
+                              "F3A P-25 (2024-25)", "F3A P-27 (2026-27)", "IMAC 2025 Known Advanced",
+                              "IMAC 2025 Known Basic", "IMAC 2025 Known Intermediate",
+                              "IMAC 2025 Known Sportsman", "IMAC 2025 Known Unlimited", "Pilot's Warm-up",
+                              "UK F3A Clubman", "UK F3A Intermediate"}));
+        // The list the build imports the sequences from does not stay.
+        QVERIFY(!QSqlDatabase::database(c.name()).tables().contains(QStringLiteral("Starter_Sequence")));
+    }
+
+    // The classes imported from sequence links: a step per figure of the
+    // sequence card, each with its own picture, its call, its time and the
+    // calling schedule at normal speed.
+    void importedSequences_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        for (const char *category : {"Basic", "Sportsman", "Intermediate", "Advanced", "Unlimited"})
+            QTest::newRow(category) << QStringLiteral("IMAC 2025 Known %1").arg(QLatin1String(category));
+    }
+    void importedSequences()
+    {
+        QFETCH(QString, pattern);
+        Connection c(m_db);
+        QSqlQuery q = c.query();
+        QVERIFY(q.prepare(
+            QStringLiteral("SELECT l.Step, l.Duration, l.Text_Spoken, l.Start_Sec, l.Var_Start_Sec, "
+                           "p.Description FROM Pattern_List AS l JOIN Picture_List AS p ON p.ID = "
+                           "l.Picture_Num WHERE l.Pattern = ? ORDER BY l.Step")));
+        q.addBindValue(pattern);
+        QVERIFY(q.exec());
+        int step = 0;
+        double due = 1;
+        QSet<QString> pictures;
+        while (q.next()) {
+            QCOMPARE(q.value(0).toInt(), ++step);
+            QVERIFY(q.value(1).toDouble() >= 10);
+            QVERIFY(!q.value(2).toString().isEmpty());
+            QCOMPARE(q.value(3).toDouble(), due);
+            QCOMPARE(q.value(4).toDouble(), due);
+            due += q.value(1).toDouble();
+            QVERIFY(q.value(5).toString().startsWith(pattern + QStringLiteral(" %1: ").arg(step)));
+            pictures << q.value(5).toString();
+        }
+        QCOMPARE(step, 10);
+        QCOMPARE(pictures.size(), 10);
     }
 
     void warmUpDurations()

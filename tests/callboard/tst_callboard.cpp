@@ -3,15 +3,20 @@
 #include "callboard/callboard.h"
 #include "core/monotonicticker.h"
 #include "patterncore/callingcommands.h"
+#include "patterncore/callingengine.h"
+#include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
 #include "patterncore/patternqueries.h"
 #include "patternfixture.h"
 #include "simulatorwindow.h"
 #include "tempprogramfolder.h"
+#include "winsvc/windoweffectsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -103,6 +108,32 @@ private slots:
         QCOMPARE(again.opacity, s.opacity);
     }
 
+    // Where the desktop lacks keep-above and translucency, the board's boxes
+    // are unticked and greyed with a line why; its file keeps the choices.
+    void effectsTheDesktopLacks_greyedWithWhy()
+    {
+        setWindowEffectSupportForTesting(WindowEffectSupport{false, false, QStringLiteral("Not here.")});
+        const auto restore = qScopeGuard([] { setWindowEffectSupportForTesting(std::nullopt); });
+        Rig rig;
+        rig.dir.write(boardsettings::FileName, "[Call Board]\r\nStaysOnTop=true\r\nTranslucent=true\r\n");
+        {
+            CallBoard board(*rig.caller);
+            board.load();
+            board.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&board));
+            for (const char *name : {"chkBoardOnTop", "chkBoardTranslucent", "sldBoardOpacity"})
+                QVERIFY2(!board.findChild<QWidget *>(QLatin1String(name))->isEnabled(), name);
+            for (const char *name : {"chkBoardOnTop", "chkBoardTranslucent"})
+                QVERIFY2(!board.findChild<QCheckBox *>(QLatin1String(name))->isChecked(), name);
+            auto *note = board.findChild<QLabel *>(QStringLiteral("lblBoardWindowEffects"));
+            QVERIFY(note->isVisible());
+            QCOMPARE(note->text(), QStringLiteral("Not here."));
+        }
+        const boardsettings::Settings kept = boardsettings::read(rig.dir.file(boardsettings::FileName));
+        QVERIFY(kept.onTop);
+        QVERIFY(kept.translucent);
+    }
+
     void boardFollowsCalling()
     {
         Rig rig;
@@ -112,7 +143,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&board));
         QCOMPARE(board.windowTitle(), QStringLiteral("Vantoro Call Board"));
         QCOMPARE(board.callText(), QStringLiteral("Ready"));
-        QCOMPARE(board.countdownText(), QStringLiteral("First figure: Loop"));
+        QCOMPARE(board.countdownText(), QStringLiteral("Next figure: Loop"));
+        QCOMPARE(board.positionText(), QStringLiteral("Next: 1 of 4"));
         QCOMPARE(int(board.largeDiagram()), 11);
 
         rig.commands().startStop(QStringLiteral("Pilot's Warm-up"), 0);
@@ -142,6 +174,64 @@ private slots:
         rig.commands().reset();
         QCOMPARE(board.windowTitle(), QStringLiteral("Vantoro Call Board"));
         QCOMPARE(board.callText(), QStringLiteral("Ready"));
+    }
+
+    // Before the first call the board shows the figure the next command
+    // calls; after the last call it shows that figure until it is flown,
+    // then the flight's time; practice counts down to its next call.
+    void boardAtTheEdgesOfAFlight()
+    {
+        Rig rig;
+        CallBoard board(*rig.caller);
+        board.load();
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        rig.caller->steps().moveTo(2); // a click on the grid's third row
+        rig.commands().report();
+        QCOMPARE(board.positionText(), QStringLiteral("Next: 3 of 4"));
+        QCOMPARE(board.countdownText(), QStringLiteral("Next figure: Stall turn"));
+        QCOMPARE(int(board.largeDiagram()), 13);
+        // The board's Continue calls just that figure.
+        board.findChild<QPushButton *>(QStringLiteral("cmdBoardContinue"))->click();
+        QCOMPARE(board.positionText(), QStringLiteral("3 of 4"));
+        QCOMPARE(board.callText(), QStringLiteral("Stall turn"));
+        QVERIFY(rig.caller->engine().isCalling());
+
+        // Landing is called at 20 and lasts 10 s.
+        for (int t = 14; t < 20; ++t)
+            rig.commands().tick();
+        QCOMPARE(board.callText(), QStringLiteral("Landing"));
+        QCOMPARE(board.positionText(), QStringLiteral("4 of 4"));
+        QCOMPARE(board.countdownText(), QStringLiteral("Last figure - 10 s to go"));
+        QCOMPARE(board.countdownFraction(), 1.0);
+        QCOMPARE(board.flightText(), QStringLiteral("Elapsed 0:20   Remaining 0:10"));
+        QCOMPARE(int(board.largeDiagram()), 14);
+        QVERIFY(!rig.caller->engine().isCalling());
+        for (int t = 0; t < 4; ++t)
+            rig.commands().tick();
+        QCOMPARE(board.countdownText(), QStringLiteral("Last figure - 6 s to go"));
+        QCOMPARE(board.countdownFraction(), 0.6);
+        for (int t = 0; t < 6; ++t)
+            rig.commands().tick();
+        QCOMPARE(board.callText(), QStringLiteral("Finished - 0:30 flown"));
+        QCOMPARE(board.positionText(), QString());
+        QCOMPARE(board.countdownText(), QString());
+        QCOMPARE(board.flightText(), QString());
+        rig.commands().tick();
+        QCOMPARE(board.callText(), QStringLiteral("Finished - 0:30 flown"));
+        // Until the next command; a step back goes from the last figure.
+        rig.commands().stepBack();
+        QCOMPARE(board.callText(), QStringLiteral("Stall turn"));
+        QCOMPARE(board.positionText(), QStringLiteral("3 of 4"));
+
+        // Practice: the seconds to the call again (Stall turn lasts 6 s).
+        rig.commands().practise();
+        QCOMPARE(board.countdownText(), QStringLiteral("Practise - again in 6 s"));
+        // Each tick of the caller shows the seconds left, as they pass.
+        QTRY_VERIFY(
+            (rig.commands().tick(), board.countdownText() == QStringLiteral("Practise - again in 5 s")));
+        rig.commands().practise();
+        QCOMPARE(board.countdownText(), QStringLiteral("Calling stopped"));
     }
 
     // The figure is drawn from its script where there is one, at the size asked for.

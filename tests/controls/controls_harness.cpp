@@ -41,8 +41,9 @@ int main(int argc, char **argv)
                 q.exec();
                 for (int i = 0; q.next(); ++i) {
                     const double stored = q.value(1).toDouble();
+                    const int measured = int(stored) + offsets[i % 6];
                     figures.append(
-                        TaughtFigure{i, q.value(0).toString(), stored, int(stored) + offsets[i % 6]});
+                        TaughtFigure{i, q.value(0).toString(), stored, measured, double(measured)});
                 }
             }
         }
@@ -56,12 +57,15 @@ int main(int argc, char **argv)
     b.setKey(Command::TimerStartStop, QKeySequence(QStringLiteral("Ctrl+Alt+T")));
     b.setKey(Command::CallStartStop, QKeySequence(QStringLiteral("Ctrl+Alt+C")));
     b.setKey(Command::RepeatLast, QKeySequence(QStringLiteral("Ctrl+Alt+R")));
+    b.setKey(Command::NextPattern, QKeySequence(QStringLiteral("Ctrl+Alt+N")));
+    b.setKey(Command::PreviousPattern, QKeySequence(QStringLiteral("Ctrl+Alt+P")));
     b.setSwitch(Command::TimerStartStop, *SwitchInput::parse(QStringLiteral("button 0")));
     b.setSwitch(Command::CallStartStop, *SwitchInput::parse(QStringLiteral("axis 4 > 0.5")));
     b.setSwitch(Command::CallReset, *SwitchInput::parse(QStringLiteral("axis 4 < -0.5")));
     b.setSwitch(Command::StepBack, *SwitchInput::parse(QStringLiteral("axis 5 < -0.5")));
     b.setSwitch(Command::StepForward, *SwitchInput::parse(QStringLiteral("axis 5 > 0.5")));
     b.setSwitch(Command::TeachTap, *SwitchInput::parse(QStringLiteral("button 1")));
+    b.setSwitch(Command::Continue, *SwitchInput::parse(QStringLiteral("button 2")));
     b.save(file);
     ControlsHub hub(file);
 

@@ -190,9 +190,9 @@ void TestControlsDialog::setSwitchLightsAndDevices()
 
 void TestControlsDialog::teachResultChoice()
 {
-    TeachResultDialog dialog(QStringLiteral("P-27"), {{0, QStringLiteral("Loop"), 5.0, 7},
-                                                      {1, QStringLiteral("Roll"), 8.0, 8},
-                                                      {2, QString(), std::nullopt, 3}});
+    TeachResultDialog dialog(QStringLiteral("P-27"), {{0, QStringLiteral("Loop"), 5.0, 7, 7},
+                                                      {1, QStringLiteral("Roll"), 8.0, 8, 8},
+                                                      {2, QString(), std::nullopt, 3, 3}});
     QTableWidget *table = dialog.table();
     QCOMPARE(table->rowCount(), 3);
     QCOMPARE(table->item(0, 1)->text(), QStringLiteral("5"));

@@ -1,5 +1,7 @@
 #include "controls/globalkeys.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QProcess>
@@ -24,6 +26,7 @@ private slots:
     void cleanupTestCase();
     void keyWorksWhileAnotherWindowHasTheFocus();
     void everyPressCountsWhicheverWindowHasTheFocus();
+    void heldKeyGivesOneCommand();
 
 private:
     xcb_window_t focus();
@@ -48,6 +51,28 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *) override { ++keys; }
+};
+/// Counts the presses of one key code that reach this program, repeats included.
+class PressCounter : public QAbstractNativeEventFilter
+{
+public:
+    explicit PressCounter(xcb_keycode_t code) : m_code(code) { qGuiApp->installNativeEventFilter(this); }
+    ~PressCounter() override { qGuiApp->removeNativeEventFilter(this); }
+    int presses = 0;
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto *event = static_cast<xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) == XCB_KEY_PRESS &&
+            reinterpret_cast<xcb_key_press_event_t *>(event)->detail == m_code)
+            ++presses;
+        return false;
+    }
+
+private:
+    xcb_keycode_t m_code;
 };
 } // namespace
 
@@ -203,6 +228,59 @@ void TestGlobalKeys::everyPressCountsWhicheverWindowHasTheFocus()
     QCOMPARE(given.count(), 5);
     for (const QList<QVariant> &command : given)
         QCOMPARE(command.at(0).value<Command>(), Command::TimerStartStop);
+}
+
+void TestGlobalKeys::heldKeyGivesOneCommand()
+{
+    std::unique_ptr<GlobalKeys> keys = GlobalKeys::create();
+    QSignalSpy given(keys.get(), &GlobalKeys::commandGiven);
+    std::array<QKeySequence, CommandCount> bound{};
+    bound[size_t(Command::StepForward)] = QKeySequence(QStringLiteral("F7"));
+    bound[size_t(Command::CallStartStop)] = QKeySequence(QStringLiteral("Ctrl+Alt+T"));
+    QCOMPARE(keys->setKeys(bound), QList<Command>());
+    // The desktop's key repeat is on, as it is for a pilot.
+    const uint32_t repeatOn = XCB_AUTO_REPEAT_MODE_ON;
+    xcb_change_keyboard_control(m_conn, XCB_KB_AUTO_REPEAT_MODE, &repeatOn);
+    xcb_key_symbols_t *symbols = m_symbols;
+    auto codeOf = [symbols](xcb_keysym_t sym) {
+        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, sym);
+        const xcb_keycode_t code = codes ? codes[0] : 0;
+        free(codes);
+        return code;
+    };
+
+    struct Held {
+        std::initializer_list<xcb_keysym_t> mods;
+        xcb_keysym_t key;
+        Command command;
+    };
+    const Held cases[] = {{{}, F7, Command::StepForward}, {{ControlL, AltL}, 't', Command::CallStartStop}};
+    int commands = 0;
+    for (const Held &held : cases) {
+        PressCounter counter(codeOf(held.key));
+        for (xcb_keysym_t m : held.mods)
+            send(m, true);
+        send(held.key, true);
+        QElapsedTimer heldFor;
+        heldFor.start();
+        QTRY_VERIFY_WITH_TIMEOUT(heldFor.elapsed() >= 1500, 3000);
+        // The key repeated many times while it was held, and gave one command.
+        QVERIFY2(counter.presses > 5, qPrintable(QString::number(counter.presses)));
+        QCOMPARE(given.count(), ++commands);
+        QCOMPARE(given.last().at(0).value<Command>(), held.command);
+        QVERIFY(keys->isActive(held.command));
+        send(held.key, false);
+        for (auto it = std::rbegin(held.mods); it != std::rend(held.mods); ++it)
+            send(*it, false);
+        QTRY_VERIFY(!keys->isActive(held.command));
+
+        // Pressed again after it was let go, it counts again.
+        combination(held.mods, held.key);
+        ++commands;
+        QTRY_COMPARE(given.count(), commands);
+        QTRY_VERIFY(!keys->isActive(held.command));
+    }
+    QCOMPARE(focus(), m_holderWindow);
 }
 
 QTEST_MAIN(TestGlobalKeys)

@@ -28,7 +28,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&simulator));
 
         const QVector<TaughtFigure> figures{
-            {0, "Loop", 5.0, 6}, {1, "Roll", 8.0, 17}, {2, "Spin", std::nullopt, 4}};
+            {0, "Loop", 5.0, 6, 6}, {1, "Roll", 8.0, 17, 17}, {2, "Spin", std::nullopt, 4, 4}};
         TeachResultDialog dialog(QStringLiteral("P"), figures, &pattern);
         dialog.showAside();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -148,6 +148,38 @@ private slots:
         QVERIFY(saveButton(editor)->isEnabled());
     }
 
+    // A figure typed as the sequence card writes it becomes its script
+    // (Enter in the field); one that cannot be read says why and leaves the
+    // script alone.
+    void notationBecomesScript()
+    {
+        DiagramEditor editor(path(), 1);
+        script(editor)->setPlainText(QStringLiteral("L2"));
+        const QImage line = editor.previewImage();
+        auto *notation = editor.findChild<QLineEdit *>(QStringLiteral("txtNotation"));
+        QVERIFY(notation);
+        notation->setFocus();
+        QTest::keyClicks(notation, QStringLiteral("2b24-"));
+        QTest::keyClick(notation, Qt::Key_Return);
+        const QString written = script(editor)->toPlainText();
+        QVERIFY2(
+            written.startsWith(QStringLiteral("# From the notation 2b24-: Humpty, half roll up, two point "
+                                              "half roll down, inverted exit\n")),
+            qPrintable(written));
+        aresti::FigureScript::Figure figure;
+        QVERIFY(aresti::FigureScript::read(written, &figure));
+        QVERIFY(figure.drawing.start.upright);
+        QVERIFY(!figure.drawing.end.upright);
+        QVERIFY(errorLine(editor)->text().isEmpty());
+        QVERIFY(editor.previewImage() != line);
+        QVERIFY(saveButton(editor)->isEnabled());
+
+        notation->setText(QStringLiteral("2x3"));
+        editor.findChild<QPushButton *>(QStringLiteral("cmdFromNotation"))->click();
+        QCOMPARE(errorLine(editor)->text(), QStringLiteral("'2x3': 'x' is no base figure we know"));
+        QCOMPARE(script(editor)->toPlainText(), written);
+    }
+
     // The error line names the token in trouble; nothing is saved.
     void badTokenNamesItself_data()
     {

@@ -1,11 +1,13 @@
 // Opens the pattern caller window with the exchange commands, for looking at
 // their questions and reports by hand and for the manual's screenshots.
 //   exchange_harness --access   the program folder holds an Access pattern list
+//   exchange_harness --hang     an Access file on which the reader loops (the busy box and its Cancel)
 //   exchange_harness --clash    a pattern file whose name is taken is imported
 //   exchange_harness            the window over the starter patterns, nothing more
 #include "accessfixture.h"
 #include "core/monotonicticker.h"
 #include "core/programfolder.h"
+#include "exchange/conversionprocess.h"
 #include "exchange/exchangefile.h"
 #include "exchange/patternstore.h"
 #include "exchangeui/accessoffer.h"
@@ -28,12 +30,18 @@ using namespace vantoro::test;
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const bool access = app.arguments().contains(QStringLiteral("--access"));
+    const bool hang = app.arguments().contains(QStringLiteral("--hang"));
+    const bool access = hang || app.arguments().contains(QStringLiteral("--access"));
+    exchange::ConversionProcess::setProgram(QStringLiteral(VANTORO_CONVERT_PROGRAM));
     const bool clash = app.arguments().contains(QStringLiteral("--clash"));
     TempProgramFolder dir;
     const QString database = dir.file(queries::DatabaseFileName);
     const QString shared = dir.file(QStringLiteral("Pilot's Warm-up.vantoro-pattern"));
-    if (access) {
+    if (hang) {
+        QFile f(QStringLiteral(VANTORO_HOSTILE_FIXTURES "/access_hang.accdb"));
+        f.open(QIODevice::ReadOnly);
+        dir.write(queries::DatabaseFileName, f.readAll());
+    } else if (access) {
         dir.write(queries::DatabaseFileName, AccessFixture().file);
     } else {
         QFile::copy(QStringLiteral(VANTORO_STARTER_DB), database);

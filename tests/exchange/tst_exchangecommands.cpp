@@ -2,6 +2,7 @@
 #include "core/monotonicticker.h"
 #include "core/programfolder.h"
 #include "exchange/accessconversion.h"
+#include "exchange/conversionprocess.h"
 #include "exchangeui/accessoffer.h"
 #include "exchangeui/exchangecommands.h"
 #include "exchangeui/filedialogs.h"
@@ -41,6 +42,7 @@ struct Fixture {
     explicit Fixture(const QByteArray &accessFile = QByteArray(), QList<msgbox::Answer> answers = {})
     {
         boxes.answers = answers;
+        exchange::ConversionProcess::setProgram(QStringLiteral(VANTORO_CONVERT_PROGRAM));
         if (!accessFile.isEmpty()) {
             dir.write(queries::DatabaseFileName, accessFile);
         } else {
@@ -127,10 +129,10 @@ void TestExchangeCommands::menuItemsBeforeControls()
     for (QAction *a : file->actions())
         captions << a->text();
     const qsizetype controls = captions.indexOf(QStringLiteral("Controls..."));
-    QVERIFY(controls >= 4);
-    QCOMPARE(captions.mid(controls - 4, 4),
+    QVERIFY(controls >= 6);
+    QCOMPARE(captions.mid(controls - 6, 6),
              (QStringList{"Export Pattern...", "Import Pattern...", "Export Steps as CSV...",
-                          "Import Steps from CSV..."}));
+                          "Import Steps from CSV...", "Import Se&quence...", "Import Sequence &Link..."}));
 }
 
 void TestExchangeCommands::exportAndImportAPattern_data()

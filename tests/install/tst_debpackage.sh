@@ -15,7 +15,7 @@ deb=$(find "$WORK/out" -maxdepth 1 -name 'vantoro_*.deb' | head -n 1)
 [ -n "$deb" ] || fail "no vantoro_*.deb made"
 
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/vantoro ./usr/libexec/vantoro/vantoro-sponsor "./usr/share/vantoro/Pattern List.MDB" ./usr/share/applications/vantoro.desktop \
+for f in ./usr/bin/vantoro ./usr/libexec/vantoro/vantoro-sponsor ./usr/libexec/vantoro/vantoro-convert "./usr/share/vantoro/Pattern List.MDB" ./usr/share/applications/vantoro.desktop \
   ./usr/share/icons/hicolor/48x48/apps/vantoro.png; do
   grep -qF " $f" <<<"$contents" || fail "$f is not in the package"
 done

@@ -32,6 +32,8 @@ HELPER=$PREFIX/libexec/vantoro/vantoro-sponsor
 [ -x "$HELPER" ] || fail "no sponsor window program in libexec/vantoro"
 [ ! -e "$PREFIX/bin/vantoro-sponsor" ] || fail "the sponsor window program is in bin/, among the user's commands"
 if ldd "$PREFIX/bin/vantoro" | grep -qi webengine; then fail "the program links the web engine"; fi
+[ -x "$PREFIX/libexec/vantoro/vantoro-convert" ] || fail "no conversion program in libexec/vantoro"
+if ldd "$PREFIX/bin/vantoro" | grep -qi libmdb; then fail "the program links the Access reader itself"; fi
 shipped=("Pattern List.MDB")
 if [ -f "$BUILD/bin/Vantoro User Manual.pdf" ]; then shipped+=("Vantoro User Manual.pdf"); fi
 if [ -d "$BUILD/bin/vantoro_advert" ]; then shipped+=("vantoro_advert"); fi

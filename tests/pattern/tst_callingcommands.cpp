@@ -50,7 +50,7 @@ struct Rig {
     }
 
     /// Runs one command word: start (Start/Stop), tickN, fwd, back, announce,
-    /// button (the window's announce button),
+    /// button (the window's announce button), cont (Continue),
     /// repeat, practise, reset, teach (a teach run calls the first figure).
     void run(const QString &word)
     {
@@ -74,6 +74,8 @@ struct Rig {
             c.practise();
         else if (word == "reset")
             c.reset();
+        else if (word == "cont")
+            c.continueCalling();
         else if (word == "teach") {
             QVERIFY(c.beginTeaching());
             c.teachCall(0);
@@ -143,7 +145,37 @@ private slots:
         QTest::newRow("announce before any call") << "announce" << 0 << 1 << 11 << 12 << "Loop" << idle;
         QTest::newRow("forward at the last stays")
             << "fwd fwd fwd fwd fwd" << 3 << -1 << 14 << 0 << "Landing" << idle;
-        QTest::newRow("end of the pattern") << "start tick20" << -1 << 0 << 0 << 11 << "Landing" << idle;
+        // After the end, the last figure is the one said last, with the rows back at the first.
+        QTest::newRow("end of the pattern") << "start tick20" << -1 << 0 << 14 << 11 << "Landing" << idle;
+        // Stepping and announcing after the end go from the last figure, as the board shows it.
+        QTest::newRow("step back after the end")
+            << "start tick20 back" << 2 << 3 << 13 << 14 << "Stall turn" << idle;
+        QTest::newRow("announce after the end")
+            << "start tick20 announce" << 3 << -1 << 14 << 0 << "Landing" << idle;
+        QTest::newRow("continue after the end")
+            << "start tick20 cont" << -1 << 0 << 14 << 11 << "No figure left to call" << idle;
+        // Continue: the figure after the one said last, at once, then on the schedule.
+        QTest::newRow("continue before any call")
+            << "cont" << 0 << 1 << 11 << 12 << "Loop Followed by Roll" << calling;
+        QTest::newRow("continue after stepping")
+            << "fwd fwd cont" << 2 << 3 << 13 << 14 << "Stall turn Followed by Landing" << calling;
+        QTest::newRow("continue after practice")
+            << "fwd practise cont" << 1 << 2 << 12 << 13 << "Roll Followed by Stall turn" << calling;
+        QTest::newRow("continue after a stop")
+            << "start tick6 start cont" << 2 << 3 << 13 << 14 << "Stall turn Followed by Landing" << calling;
+        QTest::newRow("continue after a reset starts at the first")
+            << "start tick6 reset cont" << 0 << 1 << 11 << 12 << "Loop Followed by Roll" << calling;
+        // Roll is due 8 s before Stall turn (at 6 and 14).
+        QTest::newRow("continue: the next at the schedule's spacing")
+            << "fwd cont tick7" << 1 << 2 << 12 << 13 << "Roll Followed by Stall turn" << calling;
+        QTest::newRow("continue: the next call")
+            << "fwd cont tick8" << 2 << 3 << 13 << 14 << "Stall turn Followed by Landing" << calling;
+        QTest::newRow("continue to the last figure")
+            << "fwd fwd fwd cont" << -1 << 0 << 14 << 11 << "Landing" << idle;
+        QTest::newRow("continue after the last figure")
+            << "fwd fwd fwd fwd cont" << 3 << -1 << 14 << 0 << "No figure left to call" << idle;
+        QTest::newRow("no continue while teaching")
+            << "teach cont" << 0 << 1 << 11 << 12 << "Loop" << teaching;
         QTest::newRow("teach run") << "teach" << 0 << 1 << 11 << 12 << "Loop" << teaching;
         QTest::newRow("no stepping while teaching")
             << "teach fwd practise" << 0 << 1 << 11 << 12 << "Loop" << teaching;
@@ -237,6 +269,70 @@ private slots:
         QCOMPARE(s.nextFigureText, QStringLiteral("Roll"));
     }
 
+    // Each call of the schedule reads the diagram called and the one after
+    // it; after the last step the next is none, and the state says the
+    // pattern has run to its end.
+    void scheduledCalls_readTheDiagrams()
+    {
+        Rig rig;
+        QStringList current, next;
+        QObject::connect(&rig.caller.currentDiagram(), &DataSource::refreshed,
+                         [&] { current << rig.caller.currentDiagram().recordSource(); });
+        QObject::connect(&rig.caller.nextDiagram(), &DataSource::refreshed,
+                         [&] { next << rig.caller.nextDiagram().recordSource(); });
+        rig.run("start");
+        QList<int> serials;
+        for (int t = 0; t < 30 && rig.caller.engine().isCalling(); ++t) {
+            rig.run("tick1");
+            if (serials.isEmpty() || serials.last() != rig.caller.commands().state().scheduledCalls)
+                serials << rig.caller.commands().state().scheduledCalls;
+            QCOMPARE(rig.caller.commands().state().finished, !rig.caller.engine().isCalling());
+        }
+        QCOMPARE(current, QStringList({queries::onePicture(11), queries::onePicture(12),
+                                       queries::onePicture(13), queries::onePicture(14)}));
+        QCOMPARE(next, QStringList({queries::onePicture(12), queries::onePicture(13), queries::onePicture(14),
+                                    queries::onePicture(0)}));
+        QCOMPARE(serials, (QList<int>{1, 2, 3, 4}));
+        QVERIFY(rig.caller.commands().state().finished);
+        QCOMPARE(rig.caller.commands().state().lastCalledRow, -1);
+
+        // With no steps the first tick calls nothing and ends.
+        QVERIFY(rig.caller.choosePattern(QStringLiteral("no such pattern")));
+        current.clear();
+        next.clear();
+        rig.caller.engine().startStopCalling(0);
+        rig.run("tick1");
+        QCOMPARE(current, QStringList({queries::onePicture(0)}));
+        QCOMPARE(next, QStringList({queries::onePicture(0)}));
+        QVERIFY(rig.caller.commands().state().finished);
+    }
+
+    // The end of the pattern stays told until the next command that calls,
+    // starts or resets.
+    void finished_data()
+    {
+        QTest::addColumn<QString>("commands");
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("end of the pattern") << "start tick20" << true;
+        QTest::newRow("repeat") << "start tick20 repeat" << true;
+        QTest::newRow("a new start") << "start tick20 start" << false;
+        QTest::newRow("reset") << "start tick20 reset" << false;
+        QTest::newRow("step forward") << "start tick20 fwd" << false;
+        QTest::newRow("announce") << "start tick20 announce" << false;
+        QTest::newRow("teach run") << "start tick20 teach" << false;
+        QTest::newRow("stopped before the end") << "start tick19 start" << false;
+    }
+    void finished()
+    {
+        QFETCH(QString, commands);
+        QFETCH(bool, finished);
+        Rig rig;
+        for (const QString &word : commands.split(' ', Qt::SkipEmptyParts))
+            rig.run(word);
+        QCOMPARE(rig.caller.commands().state().finished, finished);
+        QCOMPARE(rig.emitted.last().finished, finished);
+    }
+
     void patternChoiceIsChecked_data()
     {
         QTest::addColumn<QString>("choice");
@@ -263,6 +359,30 @@ private slots:
             rig.caller.commands().startStop(choice, 0);
             QVERIFY(rig.caller.engine().isCalling());
         }
+    }
+
+    // Continue checks the chosen pattern as Start/Stop does, and goes by
+    // the speed: calls that were 8 s apart come 4 s apart at 50 %.
+    void continueNeedsAPatternAndKeepsTheSpeed()
+    {
+        Rig rig;
+        QSignalSpy missing(&rig.caller.commands(), &CallingCommands::patternChoiceMissing);
+        rig.caller.choosePattern(selection::AllPatterns);
+        rig.run("cont");
+        QCOMPARE(missing.count(), 1);
+        QVERIFY(!rig.caller.engine().isCalling());
+
+        rig.caller.choosePattern(QStringLiteral("Pilot's Warm-up"));
+        rig.caller.setSpeed(50);
+        rig.run("fwd");
+        rig.run("cont");
+        QCOMPARE(rig.caller.commands().state().lastCalledRow, 1);
+        QCOMPARE(rig.caller.steps().currentRow(), 2);
+        rig.run("tick3");
+        QCOMPARE(rig.caller.commands().state().lastCalledRow, 1);
+        rig.run("tick1");
+        QCOMPARE(rig.caller.commands().state().lastCalledRow, 2);
+        QCOMPARE(rig.voice->spoken.size(), 3);
     }
 
     // Practice repeats the figure's call at its duration.

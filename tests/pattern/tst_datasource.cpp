@@ -2,6 +2,7 @@
 #include "patterncore/patternqueries.h"
 #include "patterncore/patternselection.h"
 #include "patterncore/recordsetmodel.h"
+#include "patterncore/steprows.h"
 #include "patternfixture.h"
 #include "tempprogramfolder.h"
 
@@ -165,12 +166,12 @@ private slots:
         QVERIFY(ds.refresh());
         QList<int> reported;
         auto report = [&](const patternerror::Failure &f) { reported << f.number; };
-        QCOMPARE(selection::readPatternNames(ds, report), QStringList({"Alpha", "Zed"}));
+        QCOMPARE(steprows::patternNames(ds, report), QStringList({"Alpha", "Zed"}));
         QCOMPARE(reported, QList<int>{patternerror::NullPatternName});
 
         DataSource closed("Data1");
         reported.clear();
-        QVERIFY(selection::readPatternNames(closed, report).isEmpty());
+        QVERIFY(steprows::patternNames(closed, report).isEmpty());
         QCOMPARE(reported, QList<int>{patternerror::NoRecordSet});
     }
 

@@ -23,18 +23,16 @@ QStringList spokenForms(QStringList shown)
     return shown;
 }
 
-/// The engine with its three data sources over a fixture database, a fake
-/// voice, and a record of what it asked the window to do.
+/// The engine over the steps of a fixture database, with a fake voice and a
+/// record of the calls it made.
 struct Rig {
     TempProgramFolder dir;
     std::unique_ptr<PatternDb> db;
     AppState state;
-    DataSource steps{"Data1"}, current{"Data3"}, next{"Data4"};
+    DataSource steps{"steps"};
     FakeVoice voice;
-    CallingEngine engine{state, steps, current, next};
+    CallingEngine engine{state, steps};
     QStringList status;
-    QStringList currentQueries, nextQueries;
-    int tabShown = 0, tabHidden = 0, restores = 0;
 
     explicit Rig(const QList<StepRow> &rows, const QString &pattern = "Pilot's Warm-up")
     {
@@ -42,18 +40,10 @@ struct Rig {
         db->addSteps(rows);
         for (int id = 11; id <= 14; ++id)
             db->addPicture(id, QStringLiteral("figure %1").arg(id), imageBytes("PNG"));
-        for (DataSource *ds : {&steps, &current, &next})
-            ds->setDatabaseName(db->path());
+        steps.setDatabaseName(db->path());
         selection::selectPattern(steps, pattern);
         engine.setVoice(&voice);
-        QObject::connect(&engine, &CallingEngine::statusTextChanged,
-                         [this](const QString &t) { status << t; });
-        QObject::connect(&current, &DataSource::refreshed,
-                         [this] { currentQueries << current.recordSource(); });
-        QObject::connect(&next, &DataSource::refreshed, [this] { nextQueries << next.recordSource(); });
-        QObject::connect(&engine, &CallingEngine::maneuversTabShown, [this] { ++tabShown; });
-        QObject::connect(&engine, &CallingEngine::maneuversTabHidden, [this] { ++tabHidden; });
-        QObject::connect(&engine, &CallingEngine::windowRestoreRequested, [this] { ++restores; });
+        QObject::connect(&engine, &CallingEngine::stepCalled, [this](const QString &t) { status << t; });
     }
 
     /// Ticks until calling ends (at most `limit` ticks); returns tick -> text spoken.
@@ -109,28 +99,17 @@ private slots:
         QCOMPARE(heard.values(), spokenForms(texts));
         QCOMPARE(rig.status, texts);
         QCOMPARE(rig.voice.log->flags, QList<unsigned>(4, CallingEngine::SpeakFlags));
-        // The current and the next diagram at each announcement; none after the last.
-        QCOMPARE(rig.currentQueries, QStringList({queries::onePicture(11), queries::onePicture(12),
-                                                  queries::onePicture(13), queries::onePicture(14)}));
-        QCOMPARE(rig.nextQueries, QStringList({queries::onePicture(12), queries::onePicture(13),
-                                               queries::onePicture(14), queries::onePicture(0)}));
-        QCOMPARE(rig.tabShown, 4);
         // Calling ended by itself at the last step and went back to the first.
         QVERIFY(!rig.engine.isCalling());
         QCOMPARE(int(rig.engine.elapsedSeconds()), ticks.last());
         QCOMPARE(rig.steps.currentRow(), 0);
-        QCOMPARE(rig.tabHidden, 1);
-        QCOMPARE(rig.restores, 1);
     }
 
-    void picturesFollowTheAnnouncement()
+    void theRowDueNextIsWaitedFor()
     {
         Rig rig(warmUpSteps());
         rig.engine.startStopCalling(0);
         rig.engine.tick();
-        QCOMPARE(rig.current.field("ID").toInt(), 11);
-        QCOMPARE(rig.next.field("ID").toInt(), 12);
-        QCOMPARE(rig.tabShown, 0); // diagrams are off
         QCOMPARE(rig.steps.currentRow(), 1);
         // The row due next is waited for until its second.
         for (int i = 0; i < 4; ++i)
@@ -150,7 +129,6 @@ private slots:
         QVERIFY(!rig.engine.isCalling());
         QCOMPARE(rig.steps.currentRow(), 0);
         QCOMPARE(rig.engine.elapsedSeconds(), qint16(2));
-        QCOMPARE(rig.tabHidden, 1);
         // A new start begins afresh.
         rig.engine.startStopCalling(0);
         QCOMPARE(rig.engine.elapsedSeconds(), qint16(0));
@@ -159,7 +137,6 @@ private slots:
         QVERIFY(!rig.engine.isCalling());
         QCOMPARE(rig.steps.currentRow(), 0);
         QCOMPARE(rig.engine.elapsedSeconds(), qint16(1));
-        QCOMPARE(rig.tabHidden, 2);
     }
 
     void elapsedSecondsWrapAfter32767()
@@ -228,7 +205,6 @@ private slots:
         QCOMPARE(heard.values(), texts);
         QVERIFY(!rig.engine.isCalling());
         QCOMPARE(rig.steps.currentRow(), 0);
-        QCOMPARE(rig.tabHidden, 1);
     }
 
     void badRows_data()
@@ -236,46 +212,37 @@ private slots:
         QTest::addColumn<QList<StepRow>>("rows");
         QTest::addColumn<bool>("followedBy");
         QTest::addColumn<QStringList>("heard");
-        QTest::addColumn<QStringList>("currentQueries");
         const QString p = "P";
         QTest::newRow("empty text") << QList<StepRow>{{p, 1, 2.0, QVariant(), 11}, {p, 2, 2.0, "Roll", 12}}
-                                    << false << QStringList{"", "Roll"}
-                                    << QStringList{queries::onePicture(11), queries::onePicture(12)};
+                                    << false << QStringList{"", "Roll"};
         QTest::newRow("empty text, followed by")
             << QList<StepRow>{{p, 1, 2.0, QVariant(), 11}, {p, 2, 2.0, "Roll", 12}} << true
-            << QStringList{" Followed by Roll", "Roll"}
-            << QStringList{queries::onePicture(11), queries::onePicture(12)};
+            << QStringList{" Followed by Roll", "Roll"};
         QTest::newRow("null, text and too large picture numbers")
             << QList<StepRow>{{p, 1, 2.0, "A", QVariant()},
                               {p, 2, 2.0, "B", "seven"},
                               {p, 3, 2.0, "C", 40000}}
-            << false << QStringList{"A", "B", "C"}
-            << QStringList{queries::onePicture(0), queries::onePicture(0), queries::onePicture(0)};
-        QTest::newRow("negative picture number") << QList<StepRow>{{p, 1, 2.0, "A", -3}} << false
-                                                 << QStringList{"A"} << QStringList{queries::onePicture(-3)};
+            << false << QStringList{"A", "B", "C"};
         QTest::newRow("shared second: called in turn")
             << QList<StepRow>{{p, 1, QVariant(), "A", 11}, {p, 2, 3.0, "B", 12}, {p, 3, 2.0, "C", 13}}
-            << false << QStringList{"A", "B", "C"}
-            << QStringList{queries::onePicture(11), queries::onePicture(12), queries::onePicture(13)};
+            << false << QStringList{"A", "B", "C"};
         const QString longText = QString("Loop and roll ").repeated(700); // just under the limit
         QTest::newRow("long text") << QList<StepRow>{{p, 1, 2.0, longText, 11}} << false
-                                   << QStringList{longText} << QStringList{queries::onePicture(11)};
+                                   << QStringList{longText};
         QTest::newRow("broken markup is passed on as it is")
             << QList<StepRow>{{p, 1, 2.0, "Loop <rate speed=\"5\">fast", 11}} << false
-            << QStringList{"Loop <rate speed=\"5\">fast"} << QStringList{queries::onePicture(11)};
+            << QStringList{"Loop <rate speed=\"5\">fast"};
     }
     void badRows()
     {
         QFETCH(QList<StepRow>, rows);
         QFETCH(bool, followedBy);
         QFETCH(QStringList, heard);
-        QFETCH(QStringList, currentQueries);
         Rig rig(rows, "P");
         rig.state.followedBy = followedBy;
         rig.engine.startStopCalling(0);
         rig.run(30);
         QCOMPARE(rig.voice.log->spoken, spokenForms(heard));
-        QCOMPARE(rig.currentQueries, currentQueries);
         if (heard.size() == rows.size())
             QVERIFY(!rig.engine.isCalling());
     }
@@ -323,8 +290,6 @@ private slots:
         rig.engine.tick();
         QVERIFY(!rig.engine.isCalling());
         QCOMPARE(rig.voice.log->spoken, QStringList({""}));
-        QCOMPARE(rig.currentQueries, QStringList({queries::onePicture(0)}));
-        QCOMPARE(rig.nextQueries, QStringList({queries::onePicture(0)}));
     }
 
     void noVoice_callingGoesOnSilently()
@@ -344,8 +309,6 @@ private slots:
     {
         Rig rig(warmUpSteps());
         QSignalSpy unsaved(&rig.engine, &CallingEngine::scheduleNotSaved);
-        rig.current.setLockWait(0); // the diagrams cannot be read either; no need to wait for them
-        rig.next.setLockWait(0);
         OtherProgramLock lock(rig.db->path(), OtherProgramLock::Exclusive);
         rig.engine.startStopCalling(-100);
         QCOMPARE(unsaved.count(), 1);

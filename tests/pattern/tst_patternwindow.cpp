@@ -7,6 +7,7 @@
 #include "pattern/picturebox.h"
 #include "pattern/recordgrid.h"
 #include "pattern/tabcontrol.h"
+#include "patterncore/callerpreferences.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
@@ -15,6 +16,7 @@
 #include "patterncore/patternselection.h"
 #include "patternfixture.h"
 #include "winsvc/windoweffects.h"
+#include "winsvc/windoweffectsupport.h"
 #include "winsvc/windowplacement.h"
 
 #include <QAbstractItemView>
@@ -652,14 +654,23 @@ private slots:
         PatternWindow *w = f.open();
         w->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(w));
+        f.child<QCheckBox>("chkShowArestiDiagram")->setChecked(true);
         f.choosePattern("Pilot's Warm-up");
         f.triggerMenu("mnuStartStop");
-        for (int i = 0; i < 19; ++i)
+        fireTimer(w->caller().tickTimer()); // Loop
+        QCOMPARE(f.tabs()->currentIndex(), 1);
+        // Each call of the schedule brings the diagrams back to the front.
+        f.tabs()->setCurrentIndex(3);
+        for (int i = 1; i < 6; ++i)
+            fireTimer(w->caller().tickTimer());
+        QCOMPARE(f.tabs()->currentIndex(), 1); // Roll
+        for (int i = 6; i < 19; ++i)
             fireTimer(w->caller().tickTimer());
         QVERIFY(w->windowState() & Qt::WindowMaximized);
         fireTimer(w->caller().tickTimer()); // Landing, the last step
         QVERIFY(!w->caller().engine().isCalling());
         QVERIFY(!(w->windowState() & Qt::WindowMaximized));
+        QVERIFY(!f.tabs()->isTabVisible(1));
         QCOMPARE(w->caller().steps().currentRow(), 0);
     }
 
@@ -725,6 +736,31 @@ private slots:
         QVERIFY(f.dir.read(Settings).trimmed().endsWith(",True,False,0,False,False,180"));
     }
 
+    // Where the desktop keeps no window on top and draws none translucent, the
+    // Form Settings tab shows both options unticked and greyed with a line
+    // that says why, and the file keeps the stored choices.
+    void effectsTheDesktopLacks_greyedWithWhy()
+    {
+        setWindowEffectSupportForTesting(WindowEffectSupport{false, false, QStringLiteral("Not here.")});
+        const auto restore = qScopeGuard([] { setWindowEffectSupportForTesting(std::nullopt); });
+        Fixture f;
+        f.makeDatabase();
+        f.dir.write(Settings, " 600, 600, 9300, 5100,True,True,0,False,False,120\r\n");
+        f.open();
+        for (const char *name : {"chkTranslucentPattern", "chkPatternOnTop"}) {
+            QVERIFY2(!f.child<QCheckBox>(name)->isChecked(), name);
+            QVERIFY2(!f.child<QCheckBox>(name)->isEnabled(), name);
+        }
+        QVERIFY(!f.child<QScrollBar>("HScroll2")->isEnabled());
+        auto *note = f.child<QLabel>("lblWindowEffects");
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(), QStringLiteral("Not here."));
+        QVERIFY(note->parentWidget()->rect().contains(note->geometry()));
+        QVERIFY(f.state.patternOnTop);
+        f.closeWindow();
+        QVERIFY(f.dir.read(Settings).trimmed().endsWith(",True,True,0,False,False,120"));
+    }
+
     void exitAndClose_patternFormOpen()
     {
         for (bool viaExit : {true, false}) {
@@ -743,6 +779,42 @@ private slots:
             QCOMPARE(f.state.patternWindowOpen, !viaExit);
             QVERIFY(!f.dir.read(Settings).isEmpty());
         }
+    }
+
+    // The window opens with the pattern chosen last, and asks for the board
+    // when it was open; what it remembers is written when it closes.
+    void callerPreferences_keptAcrossOpenings()
+    {
+        Fixture f;
+        f.makeDatabase();
+        f.dir.write(callerpreferences::FileName,
+                    "[Caller]\r\nLastPattern=AMA Sportsman\r\nBoardOpen=true\r\n");
+        int boardAsked = 0;
+        f.open([&boardAsked](PatternWindow &w) {
+            QObject::connect(&w, &PatternWindow::callBoardRequested, [&boardAsked] { ++boardAsked; });
+        });
+        QCOMPARE(boardAsked, 1);
+        QCOMPARE(f.w->patternChoice(), QStringLiteral("AMA Sportsman"));
+        QCOMPARE(f.w->caller().loadedChoice(), QStringLiteral("AMA Sportsman"));
+        QCOMPARE(f.w->caller().steps().rowCount(), 3);
+
+        f.choosePattern(QStringLiteral("Pilot's Warm-up"));
+        f.w->preferences().boardOpen = false; // the board closed
+        f.closeWindow();
+        const QByteArray written = f.dir.read(callerpreferences::FileName);
+        QVERIFY2(written.contains("LastPattern=Pilot's Warm-up"), written.constData());
+        QVERIFY2(written.contains("BoardOpen=false"), written.constData());
+
+        // A pattern no longer listed is not chosen.
+        f.dir.write(callerpreferences::FileName, "[Caller]\r\nLastPattern=Gone\r\n");
+        boardAsked = 0;
+        f.open([&boardAsked](PatternWindow &w) {
+            QObject::connect(&w, &PatternWindow::callBoardRequested, [&boardAsked] { ++boardAsked; });
+        });
+        QCOMPARE(boardAsked, 0);
+        QCOMPARE(f.w->patternChoice(), selection::Prompt);
+        QVERIFY(f.w->caller().loadedChoice().isEmpty());
+        QVERIFY(f.boxes.boxes.isEmpty());
     }
 
     void signalsForAboutAndHelp()
@@ -769,9 +841,10 @@ private slots:
         QStringList items;
         for (QAction *a : f.child<QMenu>("mnuFile")->actions())
             items << a->text();
-        QCOMPARE(items, QStringList({"About", "Call Board...", "Draw Diagram...", "Export Pattern...",
-                                     "Import Pattern...", "Export Steps as CSV...",
-                                     "Import Steps from CSV...", "Controls...", "E&xit"}));
+        QCOMPARE(items,
+                 QStringList({"About", "Call Board...", "Draw Diagram...", "Export Pattern...",
+                              "Import Pattern...", "Export Steps as CSV...", "Import Steps from CSV...",
+                              "Import Se&quence...", "Import Sequence &Link...", "Controls...", "E&xit"}));
         QSignalSpy asked(w, &PatternWindow::drawDiagramRequested);
         f.child<QAction>("mnuDrawDiagram")->trigger();
         w->caller().pictureList().moveTo(2);

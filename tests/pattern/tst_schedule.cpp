@@ -1,36 +1,44 @@
 #include "patterncore/callingschedule.h"
-#include "patterncore/datasource.h"
-#include "patterncore/patternqueries.h"
-#include "patterncore/patternselection.h"
-#include "patternfixture.h"
-#include "tempprogramfolder.h"
 
-#include <QElapsedTimer>
-#include <QFile>
-#include <QSignalSpy>
 #include <QtTest>
 
 using namespace vantoro;
-using namespace vantoro::test;
 
 namespace {
-QList<double> numbers(const QVariantList &values)
+/// Steps with these durations (a null or text entry has none).
+QVector<Step> stepsWithDurations(const QVariantList &durations)
+{
+    QVector<Step> steps;
+    for (const QVariant &d : durations) {
+        Step step;
+        step.duration = schedule::numberOf(d);
+        steps.append(step);
+    }
+    return steps;
+}
+
+QList<double> starts(const QVector<schedule::Timing> &timings)
 {
     QList<double> out;
-    for (const QVariant &v : values)
-        out << (v.isNull() ? -1.0 : v.toDouble());
+    for (const schedule::Timing &t : timings)
+        out << double(t.startSecond);
     return out;
 }
 
-QList<StepRow> rowsWithDurations(const QVariantList &durations)
+QList<double> dues(const QVector<schedule::Timing> &timings)
 {
-    QList<StepRow> rows;
-    int step = 1;
-    for (const QVariant &d : durations) {
-        rows.append({"P", step, d, QStringLiteral("step %1").arg(step), step});
-        ++step;
-    }
-    return rows;
+    QList<double> out;
+    for (const schedule::Timing &t : timings)
+        out << double(t.dueSecond);
+    return out;
+}
+
+QList<double> doubles(const QVector<float> &seconds)
+{
+    QList<double> out;
+    for (float s : seconds)
+        out << double(s);
+    return out;
 }
 } // namespace
 
@@ -54,32 +62,32 @@ private slots:
         QCOMPARE(schedule::speedLabel(25), QString("25%"));
     }
 
-    // The warm-up pattern and a pattern of fractional durations: Start_Sec and
-    // Var_Start_Sec after a start at `slider`, and Var_Start_Sec after the
-    // slider is moved away and back (a rescale from the stored Start_Sec).
+    // The warm-up pattern and a pattern of fractional durations: the start
+    // and due seconds of a start at `speed`, and the due seconds of a speed
+    // change back to it (scaled from the whole start seconds).
     void startAndRescale_data()
     {
         QTest::addColumn<QVariantList>("durations");
-        QTest::addColumn<int>("slider");
+        QTest::addColumn<int>("speed");
         QTest::addColumn<QList<double>>("startSec");
-        QTest::addColumn<QList<double>>("varFromStart");
-        QTest::addColumn<QList<double>>("varFromRescale");
+        QTest::addColumn<QList<double>>("dueFromStart");
+        QTest::addColumn<QList<double>>("dueFromRescale");
         const QVariantList example{5.0, 8.0, 6.0, 10.0};
         const QList<double> starts{1, 6, 14, 20};
-        QTest::newRow("slider 0") << example << 0 << starts << QList<double>{1, 6, 14, 20}
-                                  << QList<double>{1, 6, 14, 20};
-        QTest::newRow("slider 10") << example << 10 << starts << QList<double>{1, 5, 12, 17}
-                                   << QList<double>{1, 5, 12, 17};
-        QTest::newRow("slider 20") << example << 20 << starts << QList<double>{1, 4, 11, 16}
-                                   << QList<double>{1, 4, 11, 16};
-        QTest::newRow("slider 50") << example << 50 << starts << QList<double>{1, 3, 7, 10}
-                                   << QList<double>{1, 3, 7, 10};
-        QTest::newRow("slider -50") << example << -50 << starts << QList<double>{1, 9, 21, 30}
-                                    << QList<double>{1, 9, 21, 30};
-        QTest::newRow("slider -100") << example << -100 << starts << QList<double>{2, 12, 28, 40}
-                                     << QList<double>{2, 12, 28, 40};
-        QTest::newRow("slider 95") << example << 95 << starts << QList<double>{1, 1, 1, 1}
-                                   << QList<double>{1, 1, 1, 1};
+        QTest::newRow("speed 0") << example << 0 << starts << QList<double>{1, 6, 14, 20}
+                                 << QList<double>{1, 6, 14, 20};
+        QTest::newRow("speed 10") << example << 10 << starts << QList<double>{1, 5, 12, 17}
+                                  << QList<double>{1, 5, 12, 17};
+        QTest::newRow("speed 20") << example << 20 << starts << QList<double>{1, 4, 11, 16}
+                                  << QList<double>{1, 4, 11, 16};
+        QTest::newRow("speed 50") << example << 50 << starts << QList<double>{1, 3, 7, 10}
+                                  << QList<double>{1, 3, 7, 10};
+        QTest::newRow("speed -50") << example << -50 << starts << QList<double>{1, 9, 21, 30}
+                                   << QList<double>{1, 9, 21, 30};
+        QTest::newRow("speed -100") << example << -100 << starts << QList<double>{2, 12, 28, 40}
+                                    << QList<double>{2, 12, 28, 40};
+        QTest::newRow("speed 95") << example << 95 << starts << QList<double>{1, 1, 1, 1}
+                                  << QList<double>{1, 1, 1, 1};
         QTest::newRow("2.5 s steps at -100")
             << QVariantList{2.5, 2.5, 2.5, 2.5} << -100 << QList<double>{1, 3, 6, 8}
             << QList<double>{2, 7, 12, 17} << QList<double>{2, 6, 12, 16};
@@ -89,125 +97,65 @@ private slots:
         QTest::newRow("text duration adds nothing")
             << QVariantList{5.0, QString("long"), 6.0} << 0 << QList<double>{1, 6, 6}
             << QList<double>{1, 6, 6} << QList<double>{1, 6, 6};
+        QTest::newRow("negative duration goes back")
+            << QVariantList{10.0, -20.0, 30.0} << 0 << QList<double>{1, 11, -9} << QList<double>{1, 11, 1}
+            << QList<double>{1, 11, 1};
+        QTest::newRow("a sum past the float range adds nothing")
+            << QVariantList{1e39, 2.0, 3.0} << 0 << QList<double>{1, 1, 3} << QList<double>{1, 1, 3}
+            << QList<double>{1, 1, 3};
+        QTest::newRow("no steps") << QVariantList{} << 0 << QList<double>{} << QList<double>{}
+                                  << QList<double>{};
     }
     void startAndRescale()
     {
         QFETCH(QVariantList, durations);
-        QFETCH(int, slider);
+        QFETCH(int, speed);
         QFETCH(QList<double>, startSec);
-        QFETCH(QList<double>, varFromStart);
-        QFETCH(QList<double>, varFromRescale);
-        TempProgramFolder dir;
-        PatternDb db(dir.file(queries::DatabaseFileName));
-        db.addSteps(rowsWithDurations(durations));
-        DataSource ds("Data1");
-        ds.setDatabaseName(db.path());
-        QVERIFY(selection::selectPattern(ds, "P"));
+        QFETCH(QList<double>, dueFromStart);
+        QFETCH(QList<double>, dueFromRescale);
+        QVector<Step> steps = stepsWithDurations(durations);
+        const QVector<schedule::Timing> timings = schedule::timings(steps, speed);
+        QCOMPARE(starts(timings), startSec);
+        QCOMPARE(dues(timings), dueFromStart);
 
-        QSignalSpy rowSignals(&ds, &DataSource::rowChanged);
-        QSignalSpy batchSignals(&ds, &DataSource::rowsChanged);
-        ds.moveNext();
-        schedule::computeSchedule(ds, slider);
-        QCOMPARE(ds.currentRow(), 0);
-        QCOMPARE(numbers(db.column("Start_Sec")), startSec);
-        QCOMPARE(numbers(db.column("Var_Start_Sec")), varFromStart);
-        // One batch for the whole walk.
-        QCOMPARE(rowSignals.count(), 0);
-        QCOMPARE(batchSignals.count(), 1);
-
-        schedule::rescaleSchedule(ds, 0);
-        ds.moveNext();
-        schedule::rescaleSchedule(ds, slider);
-        QCOMPARE(ds.currentRow(), 0);
-        QCOMPARE(numbers(db.column("Start_Sec")), startSec);
-        QCOMPARE(numbers(db.column("Var_Start_Sec")), varFromRescale);
+        for (int i = 0; i < steps.size(); ++i)
+            steps[i].startSecond = timings.at(i).startSecond;
+        QCOMPARE(doubles(schedule::dueSeconds(steps, speed)), dueFromRescale);
     }
 
-    void rescale_nullStartSecTakesThePreviousValue()
+    // A speed change scales the stored start seconds: one that is missing
+    // takes the one before it, 0 (and so second 1) at first.
+    void dueSeconds_missingStartTakesThePreviousOne()
     {
-        TempProgramFolder dir;
-        PatternDb db(dir.file(queries::DatabaseFileName));
-        db.addSteps(rowsWithDurations({5.0, 8.0, 6.0}));
-        db.exec("UPDATE Pattern_List SET Start_Sec = NULL WHERE Step = 1");
-        db.exec("UPDATE Pattern_List SET Start_Sec = 10 WHERE Step = 2");
-        db.exec("UPDATE Pattern_List SET Start_Sec = NULL WHERE Step = 3");
-        DataSource ds("Data1");
-        ds.setDatabaseName(db.path());
-        QVERIFY(selection::selectPattern(ds, "P"));
-        schedule::rescaleSchedule(ds, -100);
-        QCOMPARE(numbers(db.column("Var_Start_Sec")), (QList<double>{1, 20, 20}));
-        QCOMPARE(numbers(db.column("Start_Sec")), (QList<double>{-1, 10, -1}));
+        QVector<Step> steps(4);
+        steps[1].startSecond = 10;
+        steps[3].startSecond = 1e40; // past the float range: as if missing
+        QCOMPARE(doubles(schedule::dueSeconds(steps, -100)), (QList<double>{1, 20, 20, 20}));
+        QCOMPARE(doubles(schedule::dueSeconds(steps, 50)), (QList<double>{1, 5, 5, 5}));
     }
 
-    // Another program holds the file, or it has gone: the walk waits for the
-    // lock once at most, returns why nothing was saved, and the rows hold the
-    // new schedule while the file keeps the old one.
-    void unwritableFile_rowsHoldTheNewSchedule_data()
+    void numberOf_data()
     {
-        QTest::addColumn<QByteArray>("problem");
-        QTest::addColumn<bool>("speedChange");
-        QTest::addColumn<int>("failure");
-        using namespace patternerror;
-        QTest::newRow("locked, start") << QByteArray("locked") << false << int(DatabaseBusy);
-        QTest::newRow("locked, speed change") << QByteArray("locked") << true << int(DatabaseBusy);
-        QTest::newRow("read left open, start") << QByteArray("read open") << false << int(DatabaseBusy);
-        QTest::newRow("read left open, speed change") << QByteArray("read open") << true << int(DatabaseBusy);
-        QTest::newRow("deleted, start") << QByteArray("deleted") << false << int(DatabaseGone);
-        QTest::newRow("deleted, speed change") << QByteArray("deleted") << true << int(DatabaseGone);
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("isNumber");
+        QTest::addColumn<double>("number");
+        QTest::newRow("null") << QVariant() << false << 0.0;
+        QTest::newRow("int") << QVariant(7) << true << 7.0;
+        QTest::newRow("double") << QVariant(2.5) << true << 2.5;
+        QTest::newRow("text number, blanks around") << QVariant(QString(" 4.5 ")) << true << 4.5;
+        QTest::newRow("text") << QVariant(QString("long")) << false << 0.0;
+        QTest::newRow("text infinity") << QVariant(QString("inf")) << false << 0.0;
+        QTest::newRow("bytes") << QVariant(QByteArray("5")) << false << 0.0;
     }
-    void unwritableFile_rowsHoldTheNewSchedule()
+    void numberOf()
     {
-        QFETCH(QByteArray, problem);
-        QFETCH(bool, speedChange);
-        QFETCH(int, failure);
-        TempProgramFolder dir;
-        PatternDb db(dir.file(queries::DatabaseFileName));
-        const int rows = 40;
-        db.addSteps(rowsWithDurations(QVariantList(rows, 5.0)));
-        DataSource ds("Data1");
-        ds.setDatabaseName(db.path());
-        QVERIFY(selection::selectPattern(ds, "P"));
-        QVERIFY(!schedule::computeSchedule(ds, 0).isFailure());
-        const QVariantList stored = db.column("Var_Start_Sec");
-
-        std::unique_ptr<OtherProgramLock> lock;
-        if (problem == "locked")
-            lock = std::make_unique<OtherProgramLock>(db.path(), OtherProgramLock::Exclusive);
-        else if (problem == "read open")
-            lock = std::make_unique<OtherProgramLock>(db.path(), OtherProgramLock::ReadOpen);
-        else
-            QVERIFY(QFile::remove(db.path()));
-        QElapsedTimer clock;
-        clock.start();
-        const patternerror::Failure unsaved =
-            speedChange ? schedule::rescaleSchedule(ds, -100) : schedule::computeSchedule(ds, -100);
-        // One wait of half a second at most; a wait per row took 80 s here.
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(unsaved.number, failure);
-        QCOMPARE(ds.currentRow(), 0);
-        QList<double> expected;
-        for (int i = 0; i < rows; ++i)
-            expected << 2.0 * (1 + 5 * i);
-        QList<double> held;
-        for (int i = 0; i < rows; ++i)
-            held << ds.value(i, ds.fieldIndex("Var_Start_Sec")).toDouble();
-        QCOMPARE(held, expected);
-        lock.reset();
-        QCOMPARE(db.column("Var_Start_Sec"), stored);
-    }
-
-    void noRows_orNoRecordSet_doNothing()
-    {
-        TempProgramFolder dir;
-        PatternDb db(dir.file(queries::DatabaseFileName));
-        DataSource ds("Data1");
-        schedule::computeSchedule(ds, 0); // no record set at all
-        schedule::rescaleSchedule(ds, 0);
-        ds.setDatabaseName(db.path());
-        QVERIFY(selection::selectPattern(ds, "nothing"));
-        schedule::computeSchedule(ds, 0);
-        schedule::rescaleSchedule(ds, 20);
-        QVERIFY(ds.atEnd());
+        QFETCH(QVariant, value);
+        QFETCH(bool, isNumber);
+        QFETCH(double, number);
+        const std::optional<double> n = schedule::numberOf(value);
+        QCOMPARE(n.has_value(), isNumber);
+        if (isNumber)
+            QCOMPARE(*n, number);
     }
 };
 

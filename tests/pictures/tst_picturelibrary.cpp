@@ -1,4 +1,3 @@
-#include "core/monotonicticker.h"
 #include "patterncore/datasource.h"
 #include "pictures/filechooser.h"
 #include "pictures/picturelibrary.h"
@@ -34,7 +33,7 @@ struct Rig {
     test::MessageBoxRecorder boxes;
     QString dbPath = dir.file("Pattern List.MDB");
     DataSource pictureList{QStringLiteral("Data2")};
-    MonotonicTicker callingTimer{1000};
+    int callingStopped = 0; // how often the library stopped calling
     QStringList dialogPresets;
     QString nextChoice; // empty: cancel
     QList<QByteArray> shown;
@@ -63,7 +62,6 @@ struct Rig {
         pictureList.setDatabaseName(dbPath);
         pictureList.setRecordSource("SELECT * FROM [Picture_List] ORDER BY [ID]");
         pictureList.refresh();
-        callingTimer.start();
         filechooser::setHandler([this](const filechooser::Request &r) {
             dialogPresets << r.fileName;
             return nextChoice.isEmpty() ? r.fileName : nextChoice;
@@ -72,7 +70,7 @@ struct Rig {
         parts.pictureList = &pictureList;
         parts.commitGridEdit = [this] { gridCommitted = true; };
         parts.showPicture = [this](const QByteArray &b) { shown << b; };
-        parts.callingTimer = &callingTimer;
+        parts.stopCalling = [this] { ++callingStopped; };
         lib = std::make_unique<PictureLibrary>(parts);
     }
     ~Rig() { filechooser::setHandler({}); }
@@ -111,7 +109,7 @@ private slots:
         QCOMPARE(r.dialogPresets,
                  QStringList{QDir::toNativeSeparators(r.dir.path()) + sep + "Pictures" + sep + "*.*"});
         QVERIFY(r.boxes.boxes.isEmpty());
-        QVERIFY(r.callingTimer.isActive());
+        QCOMPARE(r.callingStopped, 0);
         QVERIFY(r.storedPicture(1).isNull());
     }
 
@@ -133,7 +131,7 @@ private slots:
         QVERIFY(r.boxes.boxes.isEmpty());
         QCOMPARE(r.storedPicture(1).toByteArray(), bytes);
         QCOMPARE(r.shown, QList<QByteArray>{bytes});
-        QVERIFY(!r.callingTimer.isActive());
+        QCOMPARE(r.callingStopped, 1);
         // The next dialog starts in the folder of the chosen file.
         r.nextChoice.clear();
         r.lib->loadPictureClicked();
@@ -189,7 +187,7 @@ private slots:
             QCOMPARE(stored.toByteArray(), before);
         else
             QCOMPARE(stored.toByteArray(), replacement);
-        QCOMPARE(r.callingTimer.isActive(), timerRuns);
+        QCOMPARE(r.callingStopped == 0, timerRuns);
     }
 
     void notAPicture_bytesStoredAnyway()
@@ -213,7 +211,7 @@ private slots:
         QCOMPARE(r.boxes.texts(), QStringList{"Error# 53  File not found"});
         QCOMPARE(r.boxes.boxes.first().title, QStringLiteral("Error: sscmdLoadPic"));
         QCOMPARE(r.boxes.boxes.first().icon, msgbox::Icon::Exclamation);
-        QVERIFY(r.callingTimer.isActive());
+        QCOMPARE(r.callingStopped, 0);
     }
 
     void noCurrentRow_reportedWithProgramTitle()

@@ -80,10 +80,20 @@ private:
 
     QString recordFile() const { return m_dir.filePath(QStringLiteral("received.txt")); }
 
-    void makeHost(const QStringList &steps, const QString &program = QStringLiteral(FAKE_SPONSOR))
+    /// Short timings: the close interval and the hang timeout in milliseconds.
+    static SponsorHost::Timings timings(int closeInterval, int hangTimeout)
     {
-        m_host =
-            std::make_unique<SponsorHost>(m_state, m_windows, program, QStringList{recordFile()} + steps);
+        SponsorHost::Timings t;
+        t.closeIntervalMs = closeInterval;
+        t.hangTimeoutMs = hangTimeout;
+        return t;
+    }
+
+    void makeHost(const QStringList &steps, const QString &program = QStringLiteral(FAKE_SPONSOR),
+                  SponsorHost::Timings hostTimings = SponsorHost::Timings())
+    {
+        m_host = std::make_unique<SponsorHost>(m_state, m_windows, program, QStringList{recordFile()} + steps,
+                                               hostTimings);
     }
 
     QStringList received() const
@@ -112,9 +122,6 @@ private slots:
         m_state = AppState();
         m_windows.pattern = &m_pattern;
         QFile::remove(recordFile());
-        SponsorHost::setPageShownThisRun(false);
-        SponsorHost::setCloseInterval(15000);
-        SponsorHost::setHangTimeout(10000);
     }
 
     void cleanup() { m_host.reset(); }
@@ -217,13 +224,12 @@ private slots:
         // Short intervals: an unclicked window that is still open two seconds
         // after its greeting (the close interval and three hang timeouts)
         // counts as hung.
-        SponsorHost::setCloseInterval(500);
-        SponsorHost::setHangTimeout(500);
         makeHost(Greets + QStringList{QStringLiteral("say:loaded"), QStringLiteral("say:clicked"),
-                                      QStringLiteral("serve")});
+                                      QStringLiteral("serve")},
+                 QStringLiteral(FAKE_SPONSOR), timings(500, 500));
         WarningLog warnings;
         m_host->show();
-        QTRY_COMPARE(SponsorHost::pageShownThisRun(), true);
+        QTRY_COMPARE(m_host->pageShownThisRun(), true);
         QTRY_COMPARE(m_host->wasClicked(), true);
         {
             // A window opened after it, never clicked and with a longer close
@@ -232,10 +238,10 @@ private slots:
             test::FakeWindows noWindows;
             SponsorHost unclicked(state, noWindows, QStringLiteral(FAKE_SPONSOR),
                                   QStringList{m_dir.filePath(QStringLiteral("unclicked.txt"))} + Greets +
-                                      QStringList{QStringLiteral("serve")});
-            SponsorHost::setCloseInterval(1000);
+                                      QStringList{QStringLiteral("serve")},
+                                  timings(1000, 500));
             unclicked.show();
-            SponsorHost::setCloseInterval(500);
+            QVERIFY(!unclicked.pageShownThisRun()); // the page shown was another host's
             QTRY_VERIFY_WITH_TIMEOUT(!unclicked.isOpen(), 8000);
         }
         QVERIFY(m_host->isOpen());
@@ -253,7 +259,7 @@ private slots:
         QTRY_VERIFY(received().contains(QString::fromLatin1(openLine(500, true, m_host->pageAddress()))));
         // A shown page counts for the run, even when the window goes.
         m_host->close();
-        QCOMPARE(SponsorHost::pageShownThisRun(), true);
+        QCOMPARE(m_host->pageShownThisRun(), true);
     }
 
     void close_runsUnloadAtOnce_asksPolitely()
@@ -331,12 +337,10 @@ private slots:
     {
         QFETCH(QStringList, steps);
         QFETCH(QString, logged);
-        SponsorHost::setCloseInterval(500);
-        SponsorHost::setHangTimeout(1000);
         if (steps == QStringList{QStringLiteral("<missing>")})
-            makeHost({}, m_dir.filePath(QStringLiteral("no-such-sponsor")));
+            makeHost({}, m_dir.filePath(QStringLiteral("no-such-sponsor")), timings(500, 1000));
         else
-            makeHost(steps);
+            makeHost(steps, QStringLiteral(FAKE_SPONSOR), timings(500, 1000));
         m_state.timerOnTop = true;
         m_timer.setWindowFlag(Qt::WindowStaysOnTopHint, false);
         m_state.sponsorPage = 6;

@@ -129,8 +129,6 @@ private slots:
         m_state = AppState();
         m_server.requests.clear();
         m_server.hold = false;
-        SponsorHost::setPageShownThisRun(false);
-        SponsorHost::setCloseInterval(15000);
     }
 
     void cleanup()
@@ -365,7 +363,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             m_server.requests.contains(QStringLiteral("/vantoro_advert/vantoro%1.htm").arg(shown)),
             StartTimeout);
-        QTRY_COMPARE_WITH_TIMEOUT(SponsorHost::pageShownThisRun(), true, StartTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(host.pageShownThisRun(), true, StartTimeout);
         QVERIFY(host.isOpen());
         host.show(); // About while open: shown again, no second process, same page
         QCOMPARE(host.processesStarted(), 1);
@@ -374,14 +372,15 @@ private slots:
 
     void program_windowClosesByItself_unloadSteps()
     {
-        SponsorHost::setCloseInterval(1500);
         QTest::failOnWarning(QRegularExpression(QStringLiteral("counts as closed")));
         m_state.timerOnTop = true;
         m_state.patternOnTop = true;
         m_state.patternWindowOpen = true;
         m_timer.setWindowFlag(Qt::WindowStaysOnTopHint, false);
         m_pattern.setWindowFlag(Qt::WindowStaysOnTopHint, false);
-        SponsorHost host(m_state, m_windows, QStringLiteral(SPONSOR_PROGRAM));
+        SponsorHost::Timings shortStay;
+        shortStay.closeIntervalMs = 1500;
+        SponsorHost host(m_state, m_windows, QStringLiteral(SPONSOR_PROGRAM), {}, shortStay);
         host.show();
         QCOMPARE(m_state.sponsorOpen, true);
         QTRY_VERIFY_WITH_TIMEOUT(!host.isOpen(), StartTimeout);
@@ -400,7 +399,7 @@ private slots:
     {
         SponsorHost host(m_state, m_windows, QStringLiteral(SPONSOR_PROGRAM));
         host.show();
-        QTRY_COMPARE_WITH_TIMEOUT(SponsorHost::pageShownThisRun(), true, StartTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(host.pageShownThisRun(), true, StartTimeout);
         const qint64 pid = host.processId();
         const QList<qint64> browser = descendants(pid);
         QVERIFY(!browser.isEmpty());

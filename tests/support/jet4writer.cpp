@@ -1,6 +1,7 @@
 #include "jet4writer.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace vantoro::test::jet4 {
@@ -239,12 +240,36 @@ QByteArray definitionPage(const QList<Column> &columns, int rows, bool system, q
     return p;
 }
 
-/// A page-usage map of type 0: first page 0, one bit per page.
-QByteArray usageMap(const QList<int> &pages)
+/// A page-usage map. Type 0 holds the bitmap itself, here for the first
+/// 512 pages; a table with a page past them gets a map of type 1, which
+/// lists pages of its own that each hold the bits of (PageSize - 4) * 8 pages.
+QByteArray usageMap(File &file, const QList<int> &pages)
 {
-    QByteArray m(1 + 4 + 64, '\0');
+    constexpr int InlineBits = 64 * 8;
+    int last = -1;
     for (int page : pages)
-        m[5 + page / 8] = char(uchar(m.at(5 + page / 8)) | (1u << (page % 8)));
+        last = std::max(last, page);
+    if (last < InlineBits) {
+        QByteArray m(1 + 4 + InlineBits / 8, '\0');
+        for (int page : pages)
+            m[5 + page / 8] = char(uchar(m.at(5 + page / 8)) | (1u << (page % 8)));
+        return m;
+    }
+    constexpr int BitsPerPage = (PageSize - 4) * 8;
+    const int mapPages = last / BitsPerPage + 1;
+    QList<QByteArray> bitmaps(mapPages, QByteArray(PageSize, '\0'));
+    for (QByteArray &b : bitmaps) {
+        b[0] = 0x05; // a page of usage bits
+        b[1] = 0x01;
+    }
+    for (int page : pages) {
+        QByteArray &b = bitmaps[page / BitsPerPage];
+        const int bit = page % BitsPerPage;
+        b[4 + bit / 8] = char(uchar(b.at(4 + bit / 8)) | (1u << (bit % 8)));
+    }
+    QByteArray m(1, '\x01');
+    for (const QByteArray &b : std::as_const(bitmaps))
+        m += le32(quint32(file.add(b)));
     return m;
 }
 
@@ -297,8 +322,8 @@ QByteArray write(const QList<Table> &tables)
         definitionPages << file.add(QByteArray(PageSize, '\0'));
 
     QList<QByteArray> maps;
-    const auto mapRow = [&maps](const QList<int> &pages) {
-        maps << usageMap(pages);
+    const auto mapRow = [&maps, &file](const QList<int> &pages) {
+        maps << usageMap(file, pages);
         return quint32(1 << 8 | (maps.size() - 1));
     };
     QList<QVariantList> catalogRows;

@@ -3,8 +3,10 @@
 #include "settings/settingslayout.h"
 #include "testsupport.h"
 #include "winsvc/windoweffects.h"
+#include "winsvc/windoweffectsupport.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -222,6 +224,53 @@ private slots:
         d.onTopOption->click();
         QCOMPARE(s.timerOnTop, false);
         QVERIFY(!timer.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    // What the desktop cannot carry out is unticked and greyed with a line
+    // that says why; the stored choice stays for a desktop that can.
+    void effectsTheDesktopLacks_greyedWithWhy_data()
+    {
+        QTest::addColumn<bool>("asked"); // false: the platform's own answer (off-screen: both work)
+        QTest::addColumn<bool>("onTop");
+        QTest::addColumn<bool>("translucency");
+        QTest::newRow("both work") << false << true << true;
+        QTest::newRow("no keep above") << true << false << true;
+        QTest::newRow("no compositing manager") << true << true << false;
+        QTest::newRow("neither") << true << false << false;
+    }
+    void effectsTheDesktopLacks_greyedWithWhy()
+    {
+        QFETCH(bool, asked);
+        QFETCH(bool, onTop);
+        QFETCH(bool, translucency);
+        const QString why = QStringLiteral("why it is greyed");
+        if (asked)
+            setWindowEffectSupportForTesting(WindowEffectSupport{onTop, translucency, why});
+        const auto restore = qScopeGuard([] { setWindowEffectSupportForTesting(std::nullopt); });
+        AppState s;
+        s.timerOnTop = true;
+        s.timerTranslucent = true;
+        s.timerAlpha = 120;
+        QWidget timer;
+        SettingsDialog d(s, &timer);
+        d.show();
+        QCOMPARE(d.onTopOption->isEnabled(), onTop);
+        QCOMPARE(d.onTopOption->isChecked(), onTop);
+        QCOMPARE(d.translucentOption->isEnabled(), translucency);
+        QCOMPARE(d.translucentOption->isChecked(), translucency);
+        QCOMPARE(d.opacitySlider->isEnabled(), translucency);
+        const bool told = !onTop || !translucency;
+        QCOMPARE(d.effectsNote->isVisible(), told);
+        QCOMPARE(d.effectsNote->text(), told ? why : QString());
+        QCOMPARE(d.effectsNote->textFormat(), Qt::PlainText);
+        // The line has room of its own below the options.
+        QCOMPARE(d.height(),
+                 twips::toPixels(settingslayout::DialogHeight + (told ? settingslayout::NoteHeight : 0)));
+        if (told)
+            QVERIFY(d.effectsNote->geometry().bottom() < d.height());
+        QCOMPARE(s.timerOnTop, true);
+        QCOMPARE(s.timerTranslucent, true);
+        QCOMPARE(s.timerAlpha, qint16(120));
     }
 };
 

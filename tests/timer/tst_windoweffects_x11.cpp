@@ -2,12 +2,15 @@
 #include "testsupport.h"
 #include "timer/timerwindow.h"
 #include "winsvc/windoweffects.h"
+#include "winsvc/windoweffectsupport.h"
 #include "winsvc/windowplacement.h"
 
 #include <QProcess>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
+
+#include <xcb/xcb.h>
 
 using namespace vantoro;
 
@@ -89,6 +92,39 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList({"Overflow Source : Vantoro", "Overflow Source : Vantoro"}));
         QCOMPARE(boxes.boxes.first().title, QStringLiteral("Vantoro"));
         QCOMPARE(windowAlpha(&w), 120);
+    }
+
+    // Asked of the X server: the window manager (openbox) keeps windows
+    // above; translucency works only while a compositing manager holds its
+    // selection, taken here by a window of the test's own.
+    void effectSupport_asksWindowManagerAndCompositor()
+    {
+        WindowEffectSupport support = windowEffectSupport();
+        QVERIFY(support.staysOnTop);
+        QVERIFY(!support.translucency);
+        QCOMPARE(support.reason,
+                 QStringLiteral("No compositing manager runs, so no window can be translucent."));
+
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t *c = x11->connection();
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const xcb_window_t owner = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const char name[] = "_NET_WM_CM_S0";
+        xcb_intern_atom_reply_t *atom =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        QVERIFY(atom);
+        xcb_set_selection_owner(c, owner, atom->atom, XCB_CURRENT_TIME);
+        free(atom);
+        support = windowEffectSupport();
+        QVERIFY(support.staysOnTop);
+        QVERIFY(support.translucency);
+        QVERIFY(support.reason.isEmpty());
+
+        // The compositing manager goes, and with it translucency.
+        xcb_destroy_window(c, owner);
+        QVERIFY(!windowEffectSupport().translucency);
     }
 
     void timerWindow_restoresOnTopAndTranslucency()

@@ -103,6 +103,17 @@ int main(int argc, char *argv[])
     }
     ok = save(pattern, out, QStringLiteral("pattern-select.png")) && ok;
 
+    // A sequence imported from its link: the IMAC Sportsman known, every
+    // figure with its call and time (the starter database imports it so).
+    const int imported = combo ? combo->findText(QStringLiteral("IMAC 2025 Known Sportsman")) : -1;
+    if (combo && imported >= 0) {
+        combo->setCurrentIndex(imported);
+        pattern->caller().choosePattern(combo->currentText());
+        ok = save(pattern, out, QStringLiteral("sequence-imported.png")) && ok;
+        combo->setCurrentIndex(schedule);
+        pattern->caller().choosePattern(combo->currentText());
+    }
+
     auto *tabs = pattern->findChild<TabControl *>(QStringLiteral("SSTab1"));
     if (tabs) {
         tabs->setCurrentIndex(2);

@@ -4,6 +4,9 @@
 #include "aresti/figurecatalog.h"
 #include "aresti/figurescript.h"
 #include "patterncore/figurescriptstore.h"
+#include "patterncore/patternschema.h"
+#include "sequence/sequencepattern.h"
+#include "sequence/sequencesource.h"
 #include "sqlscript.h"
 
 #include <QDir>
@@ -25,6 +28,69 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
+/// The patterns the script lists in Starter_Sequence as sequence links,
+/// each figure drawn, called and timed as an imported sequence is; the list
+/// itself does not stay in the database.
+bool addSequences(QSqlDatabase &db, QString *error)
+{
+    if (!db.tables().contains(QStringLiteral("Starter_Sequence")))
+        return true;
+    QSqlQuery list(db);
+    if (!list.exec(QStringLiteral("SELECT Pattern, Link FROM Starter_Sequence ORDER BY rowid")))
+        return fail(error, list.lastError().text());
+    QSqlQuery top(db);
+    if (!top.exec(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM Picture_List")) || !top.next())
+        return fail(error, top.lastError().text());
+    int nextPicture = top.value(0).toInt() + 1;
+    top.finish();
+    QSqlQuery picture(db);
+    picture.prepare(QStringLiteral("INSERT INTO Picture_List (ID, Description, Picture) VALUES (?, ?, ?)"));
+    QSqlQuery script(db);
+    script.prepare(QStringLiteral("INSERT INTO Figure_Script (Picture_ID, Script) VALUES (?, ?)"));
+    QSqlQuery step(db);
+    step.prepare(
+        QStringLiteral("INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, Picture_Num, "
+                       "Start_Sec, Var_Start_Sec) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    while (list.next()) {
+        const QString pattern = list.value(0).toString();
+        const sequence::SourceResult source = sequence::readLink(list.value(1).toString());
+        if (!source.ok)
+            return fail(error, QStringLiteral("%1: %2").arg(pattern, source.error));
+        const sequence::PatternResult built = sequence::buildPattern(source.source.text);
+        if (!built.ok)
+            return fail(error, QStringLiteral("%1: %2").arg(pattern, built.error));
+        double due = 1;
+        for (const sequence::PatternStep &s : built.steps) {
+            const int id = nextPicture++;
+            picture.addBindValue(id);
+            picture.addBindValue(
+                QStringLiteral("%1 %2: %3").arg(pattern).arg(s.figure.number).arg(s.figure.notation));
+            picture.addBindValue(s.picture);
+            script.addBindValue(id);
+            script.addBindValue(s.script);
+            step.addBindValue(pattern);
+            step.addBindValue(s.figure.number);
+            step.addBindValue(s.figure.seconds);
+            step.addBindValue(s.figure.call);
+            step.addBindValue(id);
+            step.addBindValue(due);
+            step.addBindValue(due);
+            due += s.figure.seconds;
+            for (QSqlQuery *q : {&picture, &script, &step}) {
+                if (!q->exec())
+                    return fail(error, QStringLiteral("%1: %2").arg(pattern, q->lastError().text()));
+            }
+        }
+    }
+    list.finish();
+    for (QSqlQuery *q : {&picture, &script, &step})
+        q->finish();
+    QSqlQuery drop(db);
+    if (!drop.exec(QStringLiteral("DROP TABLE Starter_Sequence")))
+        return fail(error, drop.lastError().text());
+    return true;
+}
+
 bool fillDatabase(QSqlDatabase &db, const QStringList &statements, QString *error)
 {
     if (!db.transaction())
@@ -38,7 +104,7 @@ bool fillDatabase(QSqlDatabase &db, const QStringList &statements, QString *erro
 
     // One picture per row of Picture_List, stored as the bytes of a PNG file,
     // and the figure's script beside it, from which the picture is drawn.
-    if (!query.exec(FigureScriptStore::CreateTable))
+    if (!query.exec(schema::CreateScriptsTable))
         return fail(error, query.lastError().text());
     QSqlQuery rows(db);
     if (!rows.exec(QStringLiteral("SELECT rowid, ID, Description FROM Picture_List ORDER BY ID")))
@@ -46,7 +112,8 @@ bool fillDatabase(QSqlDatabase &db, const QStringList &statements, QString *erro
     QSqlQuery store(db);
     store.prepare(QStringLiteral("UPDATE Picture_List SET Picture = ? WHERE rowid = ?"));
     QSqlQuery keep(db);
-    keep.prepare(QStringLiteral("INSERT INTO Figure_Script (Picture_ID, Script) VALUES (?, ?)"));
+    keep.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                     .arg(schema::ScriptsTable, schema::scripts::PictureId, schema::scripts::Script));
     while (rows.next()) {
         const QString name = rows.value(2).toString();
         const aresti::Figure *figure = aresti::FigureCatalog::find(name);
@@ -73,6 +140,9 @@ bool fillDatabase(QSqlDatabase &db, const QStringList &statements, QString *erro
                 error,
                 QStringLiteral("picture %1: %2").arg(rows.value(1).toString(), keep.lastError().text()));
     }
+
+    if (!addSequences(db, error))
+        return false;
 
     // Every step must find its picture.
     QSqlQuery orphans(db);

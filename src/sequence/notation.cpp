@@ -1,0 +1,993 @@
+#include "sequence/notation.h"
+
+#include "aresti/figurescript.h"
+#include "aresti/turtle.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <numeric>
+#include <optional>
+
+namespace vantoro::sequence {
+
+namespace {
+
+using aresti::FlightState;
+using aresti::Turtle;
+
+// ---------------------------------------------------------------------------
+// The base figures. Each is flown from level flight to the right; its shape
+// is a short program:
+//   +deg / -deg   a curve turning the picture's way up (counter-clockwise)
+//                 or down, pulled or pushed as the attitude then makes it
+//   Pdeg / Ndeg   a pull or push, whichever way that turns in the picture
+//   ~deg          a curve the other way from the curve before it
+//   L             a line carrying the next group of rolls
+//   M             the next group of rolls flown within the loop around it
+//   X             back to level flight: from a vertical line the way that
+//                 leaves the attitude the figure is written to end in
+//   H, U, UI      stall turn, tailslide wheels down, wheels up
+//   r             the half roll a barrel roll's half loop has in it
+// Groups of rolls go to the L and M places in order: the first group
+// written (before the letters) to the first, the last (after them) to the
+// last, the groups in brackets to those between. A figure with one place
+// takes both the first and the last group there.
+// "where" names each place for the call, "|" between them.
+struct Base {
+    const char *name;
+    const char *family;
+    const char *shape;
+    const char *where;
+};
+
+const Base Bases[] = {
+    {"d", "45 up line", "+45 L -45", ""},
+    {"id", "45 down line", "-45 L +45", ""},
+    {"v", "Vertical up line", "+90 L X", ""},
+    {"iv", "Vertical down line", "-90 L X", ""},
+    {"z", "Figure Z", "+135 L -135", ""},
+    {"t", "Tooth", "+45 L -135 L X", "on the 45 up|down"},
+    {"k", "Shark tooth", "+90 L +135 L -45", "up|on the 45 down"},
+    {"zt", "Z tooth", "+135 L +135 L X", "on the 45 up|down"},
+    {"kz", "Shark Z", "+90 L +135 L +135", "up|on the 45 down"},
+    {"a", "Split S", "L -180 L", "|at the bottom"},
+    {"m", "Immelmann", "L +180 L", "|on top"},
+    {"o", "Loop", "+180 M +180", "on top"},
+    {"ao", "Half loop into a loop", "L -180 -180 M -180 L", "|on top|"},
+    {"qo", "Square loop", "+90 L +90 L +90 L +90", "up|on top|down"},
+    {"dq", "Diamond loop", "+45 L +90 L +90 L +90 L +45",
+     "on the first side|on the second side|on the third side|on the fourth side"},
+    {"qq", "Eight sided loop", "+45 L +45 L +45 L +45 L +45 L +45 L +45 L +45",
+     "on the 45 up|up|on the 45 up|on top|on the 45 down|down|on the 45 down"},
+    {"c", "Half Cuban", "L +225 L -45", "|down"},
+    {"rc", "Reverse half Cuban", "+45 L -225 L", "up|at the bottom"},
+    {"g", "Goldfish", "+45 L -270 L +45", "on the first 45 up|on the second 45 up"},
+    {"p", "Figure P", "L +180 M +90 L X", "|on top|down"},
+    {"rp", "Reverse figure P", "+90 L +180 M +90 L", "up|in the loop|after the loop"},
+    {"rpp", "Reverse figure P, pushed", "+90 L -180 M -90 L", "up|in the loop|after the loop"},
+    {"q", "Figure Q", "L +180 M +135 L +45", "|on top|on the 45 down"},
+    {"rq", "Reverse figure Q", "+45 L +180 M +135 L", "on the 45 up|in the loop|after the loop"},
+    {"y", "Keyhole", "+45 L +180 M +45 L X", "on the 45 up|in the loop|down"},
+    {"ry", "Reverse keyhole", "+90 L +180 M +45 L +45", "up|in the loop|on the 45 down"},
+    {"zy", "Z keyhole", "+135 L -180 M -45 L X", "on the 45 up|in the loop|down"},
+    {"cc", "Cuban eight", "+225 L -270 L +45", "on the first 45 down|on the second 45 down"},
+    {"rcc", "Reverse Cuban eight", "+45 L -225 -45 L +225", "on the first 45 up|on the second 45 up"},
+    {"mm", "Double Immelmann", "L +180 L -180 L", "|on top|on top"},
+    {"oo", "Two loops", "+180 M +180 +180 M +180", "on the first top|on the second top"},
+    {"ooo", "Loop over loop", "+180 M +180 +180 M +180", "on the first top|on the second top"},
+    {"b", "Humpty", "+90 L P180 L X", "up|down"},
+    {"pb", "Push humpty", "+90 L N180 L X", "up|down"},
+    {"bb", "Double humpty", "+90 L P180 L P180 L X", "up|down|up"},
+    {"pbb", "Double humpty, push first", "+90 L N180 L P180 L X", "up|down|up"},
+    {"bpb", "Double humpty, push second", "+90 L P180 L N180 L X", "up|down|up"},
+    {"pbpb", "Double push humpty", "+90 L N180 L N180 L X", "up|down|up"},
+    {"db", "Diagonal humpty", "+45 L +180 L -45", "on the 45 up|on the 45 down"},
+    {"rdb", "Reverse diagonal humpty", "+45 L -180 L -45", "on the 45 up|on the 45 down"},
+    {"h", "Hammerhead", "+90 L H L X", "up|down"},
+    {"dh", "Hammerhead from a 45", "+45 L +45 L H L X", "on the 45 up|up|down"},
+    {"hd", "Hammerhead to a 45", "+90 L H L -45 L -45", "up|down|on the 45 down"},
+    {"dhd", "Hammerhead on 45 lines", "+45 L +45 L H L -45 L -45", "on the 45 up|up|down|on the 45 down"},
+    {"ta", "Tailslide", "+90 L U L X", "up|down"},
+    {"ita", "Tailslide, wheels up", "+90 L UI L X", "up|down"},
+    {"n", "Figure N", "+90 L P135 L ~135 L X", "up|on the 45 down|up"},
+    {"pn", "Push figure N", "+90 L N135 L ~135 L X", "up|on the 45 down|up"},
+    {"w", "Bow", "+45 L +225 L -225 L -45", "on the 45 up|down|on the 45 up"},
+    {"gg", "Double goldfish", "+45 L -270 L +270 L -45",
+     "on the first 45 up|on the 45 across|on the last 45 up"},
+    {"oj", "Clover leaf", "+180 M +180", "on top"},
+    {"mj", "Half barrel roll up", "L +180 r L", "|on top"},
+    {"aj", "Half barrel roll down", "L -180 r L", "|at the bottom"},
+};
+
+/// A base figure found by name: a listed one, or the inverted form of one
+/// ("ib", "irp"), flown the other way up.
+struct FoundBase {
+    QString family;
+    QStringList shape;
+    QStringList where;
+};
+
+QString swapUpDown(QString text)
+{
+    text.replace(QStringLiteral("up"), QStringLiteral("\x01"));
+    text.replace(QStringLiteral("down"), QStringLiteral("up"));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("down"));
+    text.replace(QStringLiteral("on top"), QStringLiteral("\x01"));
+    text.replace(QStringLiteral("at the bottom"), QStringLiteral("on top"));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("at the bottom"));
+    return text;
+}
+
+const QHash<QString, const Base *> &baseIndex()
+{
+    static const QHash<QString, const Base *> index = [] {
+        QHash<QString, const Base *> h;
+        for (const Base &b : Bases)
+            h.insert(QString::fromLatin1(b.name), &b);
+        return h;
+    }();
+    return index;
+}
+
+std::optional<FoundBase> findBase(const QString &name)
+{
+    const auto &index = baseIndex();
+    const auto make = [](const Base *b, bool flipped) {
+        FoundBase f;
+        f.family = QString::fromLatin1(b->family);
+        f.shape = QString::fromLatin1(b->shape).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString where = QString::fromLatin1(b->where);
+        f.where = where.split(QLatin1Char('|'));
+        if (flipped) {
+            f.family = QStringLiteral("Inverted ") + f.family.left(1).toLower() + f.family.mid(1);
+            for (QString &op : f.shape) {
+                if (op.startsWith(QLatin1Char('+')))
+                    op[0] = QLatin1Char('-');
+                else if (op.startsWith(QLatin1Char('-')))
+                    op[0] = QLatin1Char('+');
+            }
+            for (QString &w : f.where)
+                w = swapUpDown(w);
+        }
+        return f;
+    };
+    if (const auto it = index.constFind(name); it != index.cend())
+        return make(*it, false);
+    // Tailslides have their own inverted form; hammerheads have none.
+    if (name.startsWith(QLatin1Char('i')) && !name.mid(1).startsWith(QLatin1Char('i'))) {
+        const auto it = index.constFind(name.mid(1));
+        if (it != index.cend() && !name.mid(1).startsWith(QLatin1String("ta")) &&
+            !name.mid(1).contains(QLatin1Char('h')))
+            return make(*it, true);
+    }
+    return std::nullopt;
+}
+
+/// Every name findBase() knows, longest first, as a regular expression
+/// alternative.
+QString baseAlternatives()
+{
+    QStringList names;
+    for (const Base &b : Bases) {
+        const QString n = QString::fromLatin1(b.name);
+        names << n;
+        if (findBase(QStringLiteral("i") + n))
+            names << QStringLiteral("i") + n;
+    }
+    names << QStringLiteral("j") << QStringLiteral("jo") << QStringLiteral("jio") << QStringLiteral("joi");
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        return a.size() != b.size() ? a.size() > b.size() : a < b;
+    });
+    return names.join(QLatin1Char('|'));
+}
+
+// ---------------------------------------------------------------------------
+// Rolls.
+
+struct Element {
+    enum class Kind { Roll, Snap, OutsideSnap, Spin, InvertedSpin };
+    Kind kind = Kind::Roll;
+    int quarters = 4;
+    int points = 0;        ///< n of an n x d point roll, 0 for none
+    int pointOf = 0;       ///< d
+    bool opposite = false; ///< turns the other way from the element before it
+    bool isSpin() const { return kind == Kind::Spin || kind == Kind::InvertedSpin; }
+    bool isSnap() const { return kind == Kind::Snap || kind == Kind::OutsideSnap; }
+};
+
+const char *const NumberWords[] = {"zero",   "one",      "two",      "three",   "four",   "five",
+                                   "six",    "seven",    "eight",    "nine",    "ten",    "eleven",
+                                   "twelve", "thirteen", "fourteen", "fifteen", "sixteen"};
+
+QString numberWord(int n)
+{
+    return n >= 0 && n <= 16 ? QString::fromLatin1(NumberWords[n]) : QString::number(n);
+}
+
+/// "half", "three quarter", "one and a half" ... of quarter turns; `plural`
+/// says whether the noun after it takes an s.
+QString quartersWords(int quarters, bool *plural)
+{
+    static const char *const Parts[] = {"", "a quarter", "a half", "three quarter"};
+    static const char *const Alone[] = {"", "quarter", "half", "three quarter"};
+    const int whole = quarters / 4;
+    const int part = quarters % 4;
+    *plural = whole > 1 || (whole == 1 && part != 0);
+    if (whole == 0)
+        return QString::fromLatin1(Alone[part]);
+    if (part == 0)
+        return whole == 1 ? QString() : numberWord(whole);
+    return numberWord(whole) + QStringLiteral(" and ") + QString::fromLatin1(Parts[part]);
+}
+
+QString elementWords(const Element &e)
+{
+    bool plural = false;
+    const QString amount = quartersWords(e.quarters, &plural);
+    const auto noun = [&](const QString &one) {
+        const QString word = plural ? one + QLatin1Char('s') : one;
+        if (amount.isEmpty())
+            return e.isSpin() ? QStringLiteral("one ") + word : word;
+        return amount + QLatin1Char(' ') + word;
+    };
+    switch (e.kind) {
+    case Element::Kind::Snap:
+        return noun(QStringLiteral("snap"));
+    case Element::Kind::OutsideSnap:
+        return amount.isEmpty()
+                   ? QStringLiteral("outside snap")
+                   : amount + (plural ? QStringLiteral(" outside snaps") : QStringLiteral(" outside snap"));
+    case Element::Kind::Spin:
+    case Element::Kind::InvertedSpin:
+        return noun(QStringLiteral("turn"));
+    case Element::Kind::Roll:
+        break;
+    }
+    if (e.points > 0) {
+        if (e.points == e.pointOf)
+            return QStringLiteral("%1 point roll").arg(numberWord(e.pointOf));
+        return QStringLiteral("%1 point %2").arg(numberWord(e.points), noun(QStringLiteral("roll")));
+    }
+    return noun(QStringLiteral("roll"));
+}
+
+/// The quarter turns a single roll digit stands for (0 for "0", no roll).
+int digitQuarters(QChar digit)
+{
+    static const int Quarters[] = {0, 4, 2, 3, 1, 5, 6, 7, 1, 8};
+    return Quarters[digit.digitValue()];
+}
+
+/// Reads one group of rolls ("1,24", "8;3if", ",f", "6s"). Returns false
+/// and sets `why` when a digit makes no roll.
+bool readGroup(const QString &group, QVector<Element> *out, QString *why)
+{
+    static const QRegularExpression element(QStringLiteral("^(\\d*)(if|is|f|s)?$"));
+    QString current;
+    // "," turns the next element the other way, ";" keeps the way of the one before.
+    bool opposite = false;
+    bool any = false;
+    const auto flush = [&](bool isOpposite) -> bool {
+        if (current.isEmpty()) {
+            // A separator before the first element only says on which side
+            // its mark is drawn.
+            return true;
+        }
+        const QRegularExpressionMatch m = element.match(current);
+        if (!m.hasMatch()) {
+            *why = QStringLiteral("'%1' is no roll").arg(current);
+            return false;
+        }
+        const QString digits = m.captured(1);
+        const QString kind = m.captured(2);
+        Element e;
+        e.opposite = isOpposite;
+        if (!kind.isEmpty()) {
+            e.kind = kind == QLatin1String("f")    ? Element::Kind::Snap
+                     : kind == QLatin1String("if") ? Element::Kind::OutsideSnap
+                     : kind == QLatin1String("s")  ? Element::Kind::Spin
+                                                   : Element::Kind::InvertedSpin;
+            if (digits.size() > 1 || digits == QLatin1String("8") || digits == QLatin1String("0")) {
+                *why = QStringLiteral("'%1': snaps and spins take one digit from 1 to 7, or 9").arg(current);
+                return false;
+            }
+            e.quarters = digits.isEmpty() ? 4 : digitQuarters(digits.at(0));
+        } else if (digits.size() == 1) {
+            e.quarters = digitQuarters(digits.at(0));
+            if (digits == QLatin1String("8")) {
+                e.points = 2;
+                e.pointOf = 8;
+            }
+            if (e.quarters == 0) {
+                current.clear();
+                return true;
+            }
+        } else {
+            // Hesitation rolls: the points flown, then the points of a whole roll.
+            const int of = digits.right(1).toInt();
+            const int n = digits.left(digits.size() - 1).toInt();
+            if ((of != 2 && of != 4 && of != 8) || n < 2 || n > 16 || (4 * n) % of != 0) {
+                *why =
+                    QStringLiteral("'%1' is no roll: a hesitation roll is the points flown, then 2, 4 or 8 "
+                                   "points to a roll (\"24\", \"44\", \"48\")")
+                        .arg(current);
+                return false;
+            }
+            e.points = n;
+            e.pointOf = of;
+            e.quarters = 4 * n / of;
+        }
+        out->append(e);
+        any = true;
+        current.clear();
+        return true;
+    };
+    for (const QChar c : group) {
+        if (c == QLatin1Char(',') || c == QLatin1Char(';')) {
+            const bool hadElement = !current.isEmpty();
+            if (!flush(opposite))
+                return false;
+            if (c == QLatin1Char(',') && (hadElement || any))
+                opposite = !opposite;
+        } else {
+            current += c;
+        }
+    }
+    return flush(opposite);
+}
+
+QString elementToken(const Element &e)
+{
+    const QString sign = e.opposite ? QStringLiteral("-") : QString();
+    if (e.isSpin()) {
+        const double turns = e.quarters / 4.0;
+        return sign + QStringLiteral("Sp") + QString::number(turns);
+    }
+    if (e.isSnap()) {
+        const int common = std::gcd(e.quarters, 4);
+        return sign + (e.quarters == 4 ? QStringLiteral("S")
+                                       : QStringLiteral("S%1/%2").arg(e.quarters / common).arg(4 / common));
+    }
+    if (e.points > 0)
+        return sign + QStringLiteral("R%1x%2").arg(e.points).arg(e.pointOf);
+    if (e.quarters == 4)
+        return sign + QStringLiteral("R");
+    const int common = std::gcd(e.quarters, 4);
+    return sign + QStringLiteral("R%1/%2").arg(e.quarters / common).arg(4 / common);
+}
+
+// ---------------------------------------------------------------------------
+// Drawing: the script is written token by token while a turtle flies it, so
+// each curve is written as the pull or push it is in that attitude.
+
+constexpr double SlotLine = 1.4;
+constexpr double RollLine = 0.45;
+constexpr double EndLine = 0.6;
+constexpr double CrossingLine = 0.4;
+
+class Writer
+{
+public:
+    explicit Writer(bool inverted) : m_turtle(0, inverted)
+    {
+        if (inverted)
+            m_tokens << QStringLiteral("I");
+    }
+
+    bool line(double length)
+    {
+        m_tokens << QStringLiteral("L%1").arg(length);
+        return check(m_turtle.line(length));
+    }
+
+    /// A curve through `degrees` turning the picture's way up (ccw) or down.
+    bool curve(int degrees, bool ccw)
+    {
+        const FlightState &s = m_turtle.state();
+        const bool vertical = s.heading % 180 == 90;
+        if (s.pendingQuarters != 0) {
+            if (degrees == 180 && vertical) {
+                // The half loop of a humpty flown after a quarter roll crosses the box.
+                m_tokens << QStringLiteral("X%1").arg(CrossingLine);
+                return check(m_turtle.crossBox(CrossingLine));
+            }
+            if (!acrossBox())
+                return false;
+        }
+        return pullOrPush(degrees, m_turtle.state().canopyLeft == ccw);
+    }
+
+    bool pullOrPush(int degrees, bool pull)
+    {
+        const FlightState &s = m_turtle.state();
+        if (s.pendingQuarters != 0) {
+            if (degrees == 180 && s.heading % 180 == 90) {
+                m_tokens << QStringLiteral("X%1").arg(CrossingLine);
+                return check(m_turtle.crossBox(CrossingLine));
+            }
+            if (!acrossBox())
+                return false;
+        }
+        const bool ccw = m_turtle.state().canopyLeft == pull;
+        m_lastCcw = ccw;
+        const double radius = degrees >= 180 ? 0.8 : 0.35;
+        m_tokens << QStringLiteral("%1%2:%3")
+                        .arg(pull ? QLatin1Char('P') : QLatin1Char('N'))
+                        .arg(degrees)
+                        .arg(radius);
+        return check(pull ? m_turtle.pull(degrees, radius) : m_turtle.push(degrees, radius));
+    }
+
+    bool lastCcw() const { return m_lastCcw; }
+
+    /// Back to level flight: from a vertical line the way that leaves the
+    /// aircraft `inverted` or not, else the short way.
+    bool toLevel(bool inverted)
+    {
+        if (m_turtle.state().pendingQuarters != 0 && !acrossBox())
+            return false;
+        const int heading = m_turtle.state().heading;
+        if (heading % 180 == 0)
+            return true;
+        if (heading % 180 == 90) {
+            Turtle trial = m_turtle;
+            trial.pull(90, 0.35);
+            return pullOrPush(90, trial.state().upright != inverted);
+        }
+        // From a 45 degree line: 45 or 135 to level, whichever is less.
+        const int toZero = (360 - heading) % 360; // ccw degrees to heading 0
+        const int toHalf = (540 - heading) % 360; // ccw degrees to heading 180
+        const int ccwTurn = std::min(toZero, toHalf);
+        const int cwTurn = std::min(360 - toZero, 360 - toHalf);
+        return ccwTurn <= cwTurn ? curve(ccwTurn, true) : curve(cwTurn, false);
+    }
+
+    bool element(const Element &e, bool onCurve)
+    {
+        if (e.isSpin()) {
+            if (m_turtle.state().heading % 180 != 0)
+                return fail(QStringLiteral("a spin starts from level flight into a vertical down line"));
+            m_tokens << elementToken(e);
+            return check(m_turtle.spinQuarters(e.quarters, e.opposite));
+        }
+        const Turtle::RollPlace place = onCurve ? Turtle::RollPlace::OnCurve : Turtle::RollPlace::OnLine;
+        m_tokens << elementToken(e);
+        if (e.isSnap())
+            return check(m_turtle.snap(e.quarters, QString(), e.opposite, place));
+        return check(m_turtle.roll(e.quarters, QString(), e.opposite, place));
+    }
+
+    bool stallTurn()
+    {
+        m_tokens << QStringLiteral("H");
+        return check(m_turtle.stallTurn());
+    }
+
+    bool tailslide(bool wheelsUp)
+    {
+        if (m_turtle.state().pendingQuarters != 0 && !acrossBox())
+            return false;
+        m_tokens << (wheelsUp ? QStringLiteral("UI") : QStringLiteral("U"));
+        return check(m_turtle.tailslide(wheelsUp));
+    }
+
+    bool rollingTurn(int degrees, const QVector<Turtle::CircleRoll> &rolls, const QStringList &written)
+    {
+        if (m_turtle.state().pendingQuarters != 0 && !acrossBox())
+            return false;
+        m_tokens << (written.isEmpty()
+                         ? QStringLiteral("C%1").arg(degrees)
+                         : QStringLiteral("C%1/%2").arg(degrees).arg(written.join(QLatin1Char(','))));
+        return check(m_turtle.rollingTurn(degrees, rolls));
+    }
+
+    bool finish()
+    {
+        if (m_turtle.state().pendingQuarters != 0)
+            return acrossBox();
+        return true;
+    }
+
+    const FlightState &state() const { return m_turtle.state(); }
+    QString script() const { return m_tokens.join(QLatin1Char(' ')); }
+    QString error() const { return m_error; }
+
+private:
+    bool acrossBox()
+    {
+        m_tokens << QStringLiteral("Z");
+        return check(m_turtle.acrossBox());
+    }
+    bool check(bool ok)
+    {
+        if (!ok)
+            m_error = m_turtle.error();
+        return ok;
+    }
+    bool fail(const QString &why)
+    {
+        m_error = why;
+        return false;
+    }
+
+    Turtle m_turtle;
+    QStringList m_tokens;
+    QString m_error;
+    bool m_lastCcw = true;
+};
+
+/// Strips the drawing marks a figure may carry: line lengths (. ' ` ~ +),
+/// exit-direction switches (> ^), a leading "/" and quoted comments.
+QString stripMarks(const QString &token)
+{
+    QString out;
+    bool quoted = false;
+    for (const QChar c : token) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted)
+            continue;
+        if (QStringLiteral(".'`~+>^/").contains(c))
+            continue;
+        out += c;
+    }
+    return out;
+}
+
+QString capitalised(const QString &text)
+{
+    return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
+}
+
+QString groupWords(const QVector<Element> &group)
+{
+    QStringList parts;
+    for (const Element &e : group)
+        parts << elementWords(e) + (e.opposite ? QStringLiteral(" opposite") : QString());
+    return parts.join(QStringLiteral(" and "));
+}
+
+int wordCount(const QString &text)
+{
+    static const QRegularExpression blanks(QStringLiteral("[\\s,]+"));
+    return int(text.split(blanks, Qt::SkipEmptyParts).size());
+}
+
+/// The call said within the run-in to the figure: the whole description
+/// when it is short enough, else without "opposite" and the attitudes the
+/// joins give anyway, else the family with what it flies counted.
+QString fitCall(QStringList parts, const SequenceFigure &figure)
+{
+    const auto fits = [](const QStringList &p) {
+        return wordCount(p.join(QLatin1Char(' '))) <= MaxCallWords;
+    };
+    if (fits(parts))
+        return parts.join(QStringLiteral(", "));
+    for (QString &p : parts)
+        p.remove(QStringLiteral(" opposite"));
+    parts.removeAll(QStringLiteral("inverted entry"));
+    parts.removeAll(QStringLiteral("inverted exit"));
+    if (fits(parts))
+        return parts.join(QStringLiteral(", "));
+    for (QString &p : parts)
+        p.replace(QStringLiteral(" the "), QStringLiteral(" "));
+    if (fits(parts))
+        return parts.join(QStringLiteral(", "));
+    QStringList counted{parts.value(0)};
+    const int rolls = figure.rolls;
+    const int snaps = figure.snaps;
+    if (rolls > 0)
+        counted << (rolls == 1 ? QStringLiteral("one roll") : numberWord(rolls) + QStringLiteral(" rolls"));
+    if (snaps > 0)
+        counted << (snaps == 1 ? QStringLiteral("one snap") : numberWord(snaps) + QStringLiteral(" snaps"));
+    return counted.join(QStringLiteral(", "));
+}
+
+bool readFigureCore(const QString &notation, SequenceFigure *out, QString *error)
+{
+    const QString core = stripMarks(notation);
+    if (core.isEmpty())
+        return (*error = QStringLiteral("no figure")), false;
+    static const QRegularExpression shape(
+        QStringLiteral("^(-*)((?:[0-9,;]|if|is|f|s)*?)(%1)((?:\\([0-9,;fis]*\\))*)"
+                       "((?:[0-9,;]|if|is|f|s)*)(-*)$")
+            .arg(baseAlternatives()));
+    static const QRegularExpression rollsOnly(QStringLiteral("^(-*)((?:[0-9,;]|if|is|f|s)+)(-*)$"));
+    static const QRegularExpression middle(QStringLiteral("\\(([^()]*)\\)"));
+
+    SequenceFigure figure;
+    figure.notation = notation;
+    QString baseName;
+    QString prefix, suffix;
+    QStringList middles;
+    if (const QRegularExpressionMatch m = shape.match(core); m.hasMatch()) {
+        figure.entryInverted = !m.captured(1).isEmpty();
+        prefix = m.captured(2);
+        baseName = m.captured(3);
+        for (auto it = middle.globalMatch(m.captured(4)); it.hasNext();)
+            middles << it.next().captured(1);
+        suffix = m.captured(5);
+        figure.exitInverted = !m.captured(6).isEmpty();
+    } else if (const QRegularExpressionMatch r = rollsOnly.match(core); r.hasMatch()) {
+        figure.entryInverted = !r.captured(1).isEmpty();
+        prefix = r.captured(2);
+        figure.exitInverted = !r.captured(3).isEmpty();
+    } else {
+        static const QRegularExpression letters(QStringLiteral("[a-z]+"));
+        const QString word = letters.match(core).captured(0);
+        *error = word.isEmpty() ? QStringLiteral("this is no figure")
+                                : QStringLiteral("'%1' is no base figure we know").arg(word);
+        return false;
+    }
+
+    QString why;
+    QVector<Element> first, last;
+    const bool rollingTurn = baseName.startsWith(QLatin1Char('j'));
+    if (!rollingTurn && (!readGroup(prefix, &first, &why) || !readGroup(suffix, &last, &why)))
+        return (*error = why), false;
+    QVector<QVector<Element>> between;
+    for (const QString &g : std::as_const(middles)) {
+        QVector<Element> group;
+        if (!readGroup(g, &group, &why))
+            return (*error = why), false;
+        between << group;
+    }
+    for (const auto *group : {&first, &last}) {
+        for (const Element &e : *group) {
+            figure.rolls += e.isSnap() || e.isSpin() ? 0 : 1;
+            figure.snaps += e.isSnap() ? 1 : 0;
+            figure.spins += e.isSpin() ? 1 : 0;
+        }
+    }
+    for (const auto &group : std::as_const(between)) {
+        for (const Element &e : group) {
+            figure.rolls += e.isSnap() || e.isSpin() ? 0 : 1;
+            figure.snaps += e.isSnap() ? 1 : 0;
+            figure.spins += e.isSpin() ? 1 : 0;
+        }
+    }
+
+    // Flies the figure; `mask` turns the loops that start from vertical
+    // lines the other way in the picture, one bit for each (`chains` counts them).
+    const auto attempt = [&](unsigned mask, int *chains, Writer &writer, QStringList &callParts) -> bool {
+        double loopDegrees = 0;
+        double spinTurns = 0;
+        writer.line(EndLine);
+
+        if (baseName.startsWith(QLatin1Char('j'))) {
+            // A rolling turn: the digits before say the quarters of the turn,
+            // those after the rolls flown along it ("2j15": half a turn, one and
+            // a half rolls).
+            if (!middles.isEmpty())
+                return (*error = QStringLiteral("a rolling turn takes no rolls in brackets")), false;
+            const int turnQuarters = prefix.isEmpty() ? 1 : prefix.toInt();
+            static const QRegularExpression turnQuartersWritten(QStringLiteral("^[1-4]?$"));
+            if (!turnQuartersWritten.match(prefix).hasMatch())
+                return (*error = QStringLiteral("a rolling turn turns through 1 to 4 quarters")), false;
+            static const QRegularExpression rollCount(QStringLiteral("^(?:([1-8])(5)?)?$"));
+            const QRegularExpressionMatch rc = rollCount.match(suffix);
+            if (!rc.hasMatch())
+                return (*error = QStringLiteral(
+                                     "'%1': the rolls of a rolling turn are 1 to 8, or 15 for one and a half")
+                                     .arg(suffix)),
+                       false;
+            const int whole = rc.captured(1).isEmpty() ? 0 : rc.captured(1).toInt();
+            const bool half = !rc.captured(2).isEmpty();
+            const bool outside = baseName == QLatin1String("jo");
+            const bool alternate = baseName == QLatin1String("jio") || baseName == QLatin1String("joi");
+            QVector<Turtle::CircleRoll> rolls;
+            QStringList written;
+            for (int i = 0; i < whole + (half ? 1 : 0); ++i) {
+                Turtle::CircleRoll roll;
+                roll.quarters = i < whole ? 4 : 2;
+                roll.opposite =
+                    outside || (alternate && (i % 2 == (baseName == QLatin1String("joi") ? 0 : 1)));
+                rolls << roll;
+                written << (roll.opposite ? QStringLiteral("-") : QString()) +
+                               (i < whole ? QStringLiteral("1") : QStringLiteral("1/2"));
+            }
+            figure.rolls = int(rolls.size());
+            figure.snaps = figure.spins = 0;
+            if (!writer.rollingTurn(90 * turnQuarters, rolls, written))
+                return (*error = writer.error()), false;
+            static const char *const Turns[] = {"", "Quarter", "Half", "Three quarter", "Full"};
+            QString family = QString::fromLatin1(Turns[turnQuarters]) + QStringLiteral(" turn");
+            if (!rolls.isEmpty()) {
+                family = QStringLiteral("Rolling ") + family.toLower();
+                bool plural = false;
+                const QString amount = quartersWords(4 * whole + (half ? 2 : 0), &plural);
+                family += QStringLiteral(", ") + (amount.isEmpty() ? QStringLiteral("one") : amount) +
+                          (plural ? QStringLiteral(" rolls") : QStringLiteral(" roll"));
+                family += outside     ? QStringLiteral(" outside")
+                          : alternate ? QStringLiteral(" alternating")
+                                      : QStringLiteral(" inside");
+            }
+            callParts << family;
+            loopDegrees = 90.0 * turnQuarters;
+        } else {
+            FoundBase base;
+            if (baseName.isEmpty()) {
+                // Rolls alone on a line; a spin goes down a vertical line.
+                const bool spin = !first.isEmpty() && first.first().isSpin();
+                base.shape =
+                    spin ? QStringList{QStringLiteral("-90"), QStringLiteral("L"), QStringLiteral("X")}
+                         : QStringList{QStringLiteral("L")};
+                base.where = QStringList{QString()};
+            } else {
+                base = *findBase(baseName);
+            }
+            const int places =
+                int(base.shape.count(QStringLiteral("L")) + base.shape.count(QStringLiteral("M")));
+            QVector<QVector<Element>> groups(places);
+            if (places == 1) {
+                groups[0] = first + last;
+                if (!between.isEmpty())
+                    return (*error = QStringLiteral("this figure takes no rolls in brackets")), false;
+            } else {
+                if (between.size() > places - 2)
+                    return (*error =
+                                QStringLiteral("this figure takes at most %1 groups of rolls in brackets")
+                                    .arg(places - 2)),
+                           false;
+                groups[0] = first;
+                groups[places - 1] = last;
+                for (int i = 0; i < between.size(); ++i)
+                    groups[i + 1] = between.at(i);
+            }
+
+            // A spin opens the figure: the aircraft stalls from level flight
+            // into the first line, straight down.
+            bool spinEntry = false;
+            if (!groups[0].isEmpty() && groups[0].first().isSpin()) {
+                if (base.shape.value(0) != QLatin1String("-90") || base.shape.value(1) != QLatin1String("L"))
+                    return (*error =
+                                QStringLiteral("a spin starts a figure whose first line goes straight down")),
+                           false;
+                spinEntry = true;
+            }
+
+            int place = 0;
+            bool inChain = false;
+            bool flipChain = false;
+            for (int i = 0; i < base.shape.size(); ++i) {
+                const QString &op = base.shape.at(i);
+                bool ok = true;
+                if (op != QLatin1String("M") && !op.startsWith(QLatin1Char('+')) &&
+                    !op.startsWith(QLatin1Char('-')) && !op.startsWith(QLatin1Char('~')) &&
+                    !op.startsWith(QLatin1Char('P')) && !op.startsWith(QLatin1Char('N'))) {
+                    inChain = false;
+                }
+                if (op == QLatin1String("L") || op == QLatin1String("M")) {
+                    const QVector<Element> &group = groups.at(place);
+                    const bool onCurve = op == QLatin1String("M");
+                    if (!onCurve && group.isEmpty())
+                        ok = writer.line(SlotLine);
+                    else if (!onCurve)
+                        ok = writer.line(RollLine);
+                    for (const Element &e : group) {
+                        if (!ok)
+                            break;
+                        if (e.isSpin() && !(spinEntry && place == 0 && &e == &group.first()))
+                            return (*error = QStringLiteral(
+                                        "a spin starts a figure whose first line goes straight down")),
+                                   false;
+                        if (e.isSpin())
+                            spinTurns += e.quarters / 4.0;
+                        ok = writer.element(e, onCurve && group.size() == 1);
+                        if (ok && e.isSpin())
+                            ok = writer.line(RollLine);
+                    }
+                    if (ok && !onCurve && !group.isEmpty())
+                        ok = writer.line(RollLine);
+                    const QString words = groupWords(spinEntry && place == 0 ? group.mid(1) : group);
+                    const QString where = base.where.value(place);
+                    if (!words.isEmpty())
+                        callParts << (where.isEmpty() ? words : words + QLatin1Char(' ') + where);
+                    ++place;
+                } else if (op == QLatin1String("r")) {
+                    Element half;
+                    half.quarters = 2;
+                    ok = writer.element(half, false);
+                } else if (op == QLatin1String("X")) {
+                    ok = writer.toLevel(figure.exitInverted);
+                } else if (op == QLatin1String("H")) {
+                    ok = writer.stallTurn();
+                } else if (op == QLatin1String("U") || op == QLatin1String("UI")) {
+                    ok = writer.tailslide(op == QLatin1String("UI"));
+                } else {
+                    const int degrees = op.mid(1).toInt();
+                    loopDegrees += degrees;
+                    if (i == 0 && spinEntry)
+                        continue; // the spin takes the aircraft down
+                    const bool geometric = op.startsWith(QLatin1Char('+')) || op.startsWith(QLatin1Char('-'));
+                    if (geometric && writer.state().heading % 180 == 90 && !inChain) {
+                        // A loop from a vertical line may go either way in the
+                        // picture: the written exit decides (see below).
+                        if ((mask >> *chains) & 1u)
+                            flipChain = !flipChain;
+                        ++*chains;
+                    }
+                    inChain = true;
+                    if (geometric)
+                        ok = writer.curve(degrees, op.startsWith(QLatin1Char('+')) != flipChain);
+                    else if (op.startsWith(QLatin1Char('~')))
+                        ok = writer.curve(degrees, !writer.lastCcw());
+                    else
+                        ok = writer.pullOrPush(degrees, op.startsWith(QLatin1Char('P')));
+                }
+                if (!ok)
+                    return (*error = writer.error()), false;
+            }
+
+            // The call: the family first (a spin before it), then each line.
+            QString family = base.family;
+            if (spinEntry) {
+                const Element &spin = groups[0].first();
+                const QString spinName = spin.kind == Element::Kind::InvertedSpin
+                                             ? QStringLiteral("Inverted spin")
+                                             : QStringLiteral("Spin");
+                const QString spinWords = spinName + QStringLiteral(", ") + elementWords(spin);
+                family =
+                    baseName.isEmpty() || baseName == QLatin1String("iv")
+                        ? spinWords
+                        : spinWords + QStringLiteral(", then ") + family.left(1).toLower() + family.mid(1);
+            }
+            if (family.isEmpty()) {
+                family = callParts.isEmpty() ? QStringLiteral("Straight line")
+                                             : capitalised(callParts.takeFirst());
+            }
+            callParts.prepend(family);
+        }
+        if (!writer.line(EndLine) || !writer.finish())
+            return (*error = writer.error()), false;
+        figure.seconds = std::round(12.0 + 2.0 * figure.rolls + 1.5 * figure.snaps + 3.0 * spinTurns +
+                                    std::max(0.0, loopDegrees - 180.0) / 90.0);
+        return true;
+    };
+
+    QStringList callParts;
+    Writer writer(figure.entryInverted);
+    int chains = 0;
+    if (!attempt(0, &chains, writer, callParts))
+        return false;
+    for (unsigned mask = 1; !writer.state().upright != figure.exitInverted && mask < (1u << chains); ++mask) {
+        Writer other(figure.entryInverted);
+        QStringList otherParts;
+        int seen = 0;
+        QString ignored;
+        QString *kept = error;
+        error = &ignored;
+        const bool ok = attempt(mask, &seen, other, otherParts);
+        error = kept;
+        if (ok && other.state().heading % 180 == 0 && !other.state().upright == figure.exitInverted) {
+            writer = other;
+            callParts = otherParts;
+        }
+    }
+    if (figure.entryInverted)
+        callParts.insert(1, QStringLiteral("inverted entry"));
+
+    const bool endsInverted = !writer.state().upright;
+    if (endsInverted != figure.exitInverted)
+        return (*error =
+                    figure.exitInverted
+                        ? QStringLiteral("the rolls written leave the aircraft upright, but the figure is "
+                                         "written to end inverted")
+                        : QStringLiteral("the rolls written leave the aircraft inverted, but the figure is "
+                                         "written to end upright (no \"-\" after it)")),
+               false;
+    if (figure.exitInverted)
+        callParts << QStringLiteral("inverted exit");
+
+    figure.script = writer.script();
+    aresti::Drawing drawn;
+    QString drawError;
+    if (!aresti::FigureScript::draw(figure.script, &drawn, &drawError))
+        return (*error = drawError), false;
+    figure.call = fitCall(callParts, figure);
+    *out = figure;
+    return true;
+}
+
+} // namespace
+
+QStringList tokens(const QString &line)
+{
+    QStringList out;
+    QString current;
+    bool quoted = false;
+    for (const QChar c : line) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (!quoted && c.isSpace()) {
+            if (!current.isEmpty())
+                out << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.isEmpty())
+        out << current;
+    return out;
+}
+
+bool isDrawingInstruction(const QString &token)
+{
+    static const QRegularExpression instruction(QStringLiteral(
+        "^(?:-?\\d+%|\\(-?\\d+,-?\\d+\\)|\\[-?\\d+,-?\\d+\\]|\\d*>|\\^|/+|~+|\"[^\"]*\"|e[dju]|eja|"
+        "[.'`~+]+)$"));
+    return instruction.match(token).hasMatch();
+}
+
+bool readFigure(const QString &notation, SequenceFigure *out, QString *error)
+{
+    QString why;
+    if (!readFigureCore(notation.trimmed(), out, &why)) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    return true;
+}
+
+ReadResult readLine(const QString &line)
+{
+    ReadResult result;
+    if (line.size() > MaxLineLength) {
+        result.error = QStringLiteral("the sequence is longer than %1 characters").arg(MaxLineLength);
+        return result;
+    }
+    const QStringList all = tokens(line);
+    int number = 0;
+    for (const QString &token : all) {
+        if (isDrawingInstruction(token))
+            continue;
+        ++number;
+        if (number > MaxFigures) {
+            result.error = QStringLiteral("the sequence has more than %1 figures").arg(MaxFigures);
+            result.figures.clear();
+            return result;
+        }
+        SequenceFigure figure;
+        QString why;
+        if (!readFigureCore(token, &figure, &why)) {
+            result.error = QStringLiteral("figure %1, '%2': %3").arg(number).arg(token, why);
+            result.figures.clear();
+            return result;
+        }
+        figure.number = number;
+        if (!result.figures.isEmpty()) {
+            const SequenceFigure &before = result.figures.constLast();
+            if (before.exitInverted != figure.entryInverted)
+                result.joinProblems << QStringLiteral(
+                                           "figures %1 and %2 do not join: %1 ends %3, %2 starts %4")
+                                           .arg(before.number)
+                                           .arg(figure.number)
+                                           .arg(before.exitInverted ? QStringLiteral("inverted")
+                                                                    : QStringLiteral("upright"),
+                                                figure.entryInverted ? QStringLiteral("inverted")
+                                                                     : QStringLiteral("upright"));
+        }
+        result.figures << figure;
+    }
+    if (result.figures.isEmpty()) {
+        result.error = QStringLiteral("the sequence holds no figures");
+        return result;
+    }
+    // Each step lasts at least as long as its call followed by the next one takes to say.
+    for (int i = 0; i < result.figures.size(); ++i) {
+        SequenceFigure &f = result.figures[i];
+        const int words = wordCount(f.call) +
+                          (i + 1 < result.figures.size() ? 2 + wordCount(result.figures.at(i + 1).call) : 0);
+        f.seconds = std::max(f.seconds, std::ceil(words / WordsPerSecond) + 1.0);
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace vantoro::sequence
