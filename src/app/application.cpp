@@ -118,6 +118,10 @@ void Application::showPatternWindow()
         if (!board) {
             board = new CallBoard(w->caller(), w);
             board->load();
+            // One "Mirror Diagrams" for the window and the board, kept by the window.
+            board->setMirrorDiagrams(w->preferences().mirrorDiagrams);
+            QObject::connect(board, &CallBoard::mirrorDiagramsChanged, w, &PatternWindow::setMirrorDiagrams);
+            QObject::connect(w, &PatternWindow::mirrorDiagramsChanged, board, &CallBoard::setMirrorDiagrams);
             QObject::connect(board, &CallBoard::closed, w, [w] { w->preferences().boardOpen = false; });
         }
         board->show();

@@ -50,6 +50,7 @@ inline constexpr Control Controls[] = {
     {"Picture3", 4800, 600, 2655, 2415},
     // "Aresti Diagrams"
     {"sscmdLoadPic", 120, 120, 735, 375},
+    {"chkMirrorDiagrams", 960, 180, 2415, 255},
     {"TDBGrid2", 120, 600, 3255, 2295, DiagramsPage, clientHeight(-1800), panelWidth(-4400)},
     {"Picture1", 3600, 120, 4575, 2775, DiagramsPage, {}, {}, panelWidth(-4200)},
     // "Form Settings"

@@ -242,6 +242,7 @@ void PatternWindow::load()
     if (!line.isEmpty())
         applySettingsLine(line);
     m_preferences = callerpreferences::read(ProgramFolder::file(callerpreferences::FileName));
+    setMirrorDiagrams(m_preferences.mirrorDiagrams);
 
     // The first tab, with the manoeuvres' tab hidden until calling shows it.
     placeCurrentPanel();
@@ -384,6 +385,12 @@ void PatternWindow::unload()
         timer->activateWindow();
         timer->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void PatternWindow::setMirrorDiagrams(bool on)
+{
+    if (m_mirrorOption->isChecked() != on)
+        m_mirrorOption->setChecked(on);
 }
 
 void PatternWindow::writeSettings()

@@ -64,6 +64,9 @@ public:
     /// What the caller remembers beyond its settings line ("Vantoro Caller.ini"):
     /// read when the window loads, written when it closes.
     callerpreferences::Preferences &preferences() { return m_preferences; }
+    /// "Mirror Diagrams" on the "Aresti Diagrams" tab: every diagram of the
+    /// window drawn mirrored left to right, kept in the preferences.
+    void setMirrorDiagrams(bool on);
 
     // ---- for the picture library ----
 
@@ -121,6 +124,8 @@ signals:
     void importSequenceLinkRequested();
     /// The load is about to open the pattern database `path`; nothing has read it yet.
     void databaseAboutToOpen(const QString &path);
+    /// "Mirror Diagrams" was changed (by the user or setMirrorDiagrams()).
+    void mirrorDiagramsChanged(bool on);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -181,6 +186,7 @@ private:
     PictureBox *m_currentDiagram = nullptr;
     PictureBox *m_nextDiagram = nullptr;
     QToolButton *m_loadPictureButton = nullptr;
+    QCheckBox *m_mirrorOption = nullptr;
     RecordGrid *m_pictureGrid = nullptr;
     PictureBox *m_libraryPicture = nullptr;
     QComboBox *m_voiceChoice = nullptr;

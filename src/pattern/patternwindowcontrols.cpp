@@ -252,6 +252,18 @@ void PatternWindow::buildDiagramsTab()
     m_loadPictureButton->setToolTip(QStringLiteral(" Load Picture From File "));
     layout::place(m_loadPictureButton, patternlayout::Table);
 
+    // The sequence flown from the other end of the box; the pictures stay as stored.
+    m_mirrorOption = new QCheckBox(QStringLiteral("Mirror Diagrams"), panel);
+    m_mirrorOption->setObjectName(QStringLiteral("chkMirrorDiagrams"));
+    m_mirrorOption->setToolTip(QStringLiteral("Draw every diagram mirrored left to right"));
+    layout::place(m_mirrorOption, patternlayout::Table);
+    connect(m_mirrorOption, &QCheckBox::toggled, this, [this](bool on) {
+        m_preferences.mirrorDiagrams = on;
+        for (PictureBox *box : {m_currentDiagram, m_nextDiagram, m_libraryPicture})
+            box->setMirrored(on);
+        emit mirrorDiagramsChanged(on);
+    });
+
     auto *model = new RecordSetModel(m_caller->pictureList(),
                                      {{QStringLiteral("Number"), schema::pictures::Id},
                                       {QStringLiteral("Description"), schema::pictures::Description}},

@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyleOptionViewItem>
 #include <QTimer>
@@ -1053,6 +1054,46 @@ private slots:
         QVERIFY(QToolTip::text().size() <= ElidedLabel::MeasuredChars + 1);
         QVERIFY(text.startsWith(QToolTip::text().chopped(1)));
         QToolTip::hideText();
+    }
+
+    // "Mirror Diagrams" on the "Aresti Diagrams" tab mirrors every picture
+    // box as it paints, leaves the pictures as stored, and is remembered.
+    void mirrorDiagrams_keptInTheCallerFile()
+    {
+        Fixture f;
+        PatternDb &db = f.CallerRig::makeDatabase();
+        const QByteArray stored = diagramBytes(QStringLiteral("Loop"), 11, QSize(200, 150));
+        db.addPicture(11, QStringLiteral("Loop"), stored);
+        PatternWindow *w = f.open();
+        f.show();
+        f.tabs()->setCurrentIndex(patternlayout::DiagramsPage);
+        PictureBox *library = f.picture("Picture1");
+        QTRY_VERIFY(!library->image().isNull());
+        const QSize fit = library->image().size().boundedTo(library->size());
+        const QImage plain = library->grab().toImage().copy(QRect(QPoint(0, 0), fit));
+
+        auto *option = f.child<QCheckBox>("chkMirrorDiagrams");
+        QCOMPARE(option->text(), QStringLiteral("Mirror Diagrams"));
+        QSignalSpy changed(w, &PatternWindow::mirrorDiagramsChanged);
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(w->preferences().mirrorDiagrams);
+        for (const char *box : {"Picture1", "Picture2", "Picture3"})
+            QVERIFY2(f.picture(box)->isMirrored(), box);
+        const QImage shown = library->grab().toImage().copy(QRect(QPoint(0, 0), fit));
+        QVERIFY(shown != plain);
+        QCOMPARE(shown, plain.mirrored(true, false));
+        QCOMPARE(library->image(), QImage::fromData(stored).convertToFormat(library->image().format()));
+
+        f.closeWindow();
+        QVERIFY(f.dir.read(callerpreferences::FileName).contains("MirrorDiagrams=true"));
+        // The next opening draws them mirrored again; the board is told through the window.
+        w = f.open();
+        QVERIFY(f.child<QCheckBox>("chkMirrorDiagrams")->isChecked());
+        QVERIFY(f.picture("Picture2")->isMirrored());
+        w->setMirrorDiagrams(false);
+        QVERIFY(!f.picture("Picture1")->isMirrored());
+        QVERIFY(!w->preferences().mirrorDiagrams);
     }
 
     void gridEdits_areSavedAtOnce_andOnClose()
