@@ -11,10 +11,16 @@
 //  3. a spoken text of 1 MB (a step of three, with the "Followed by" option,
 //     spoken by the program's own voice): choosing the pattern, and each call.
 //     Goal: no stall over 100 ms.
-// Arguments: the parts to run ("pictures", "locked", "text"); all without any.
+//  4. imports: a pattern exchange file of a million steps (1000 patterns of
+//     1000 steps), stored whole, and a CSV of 64 MB of bad lines. Goal: no
+//     stall over 100 ms while they are read and stored, and less than 1 GB
+//     of memory at the most (the process's peak while the import ran).
+// Arguments: the parts to run ("pictures", "locked", "text", "imports"); all without any.
 #include "benchsupport.h"
 #include "core/monotonicticker.h"
 #include "core/programfolder.h"
+#include "exchangeui/exchangecommands.h"
+#include "exchangeui/filedialogs.h"
 #include "pattern/patternwindow.h"
 #include "pattern/picturebox.h"
 #include "patterncore/callingengine.h"
@@ -23,10 +29,13 @@
 #include "speech/espeakvoice.h"
 #include "winsvc/messagebox.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -35,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <malloc.h>
 #ifdef VANTORO_BENCH_ZLIB
 #include <zlib.h>
 #endif
@@ -47,7 +57,8 @@ namespace {
 /// until `done` is true. Each beat also scales a small picture smoothly, as
 /// the window does when it draws a picture larger than its box: Qt spreads
 /// that over the application's global thread pool and waits for it.
-qint64 longestStall(const std::function<void()> &work, const std::function<bool()> &done)
+qint64 longestStall(const std::function<void()> &work, const std::function<bool()> &done,
+                    qint64 timeoutMs = 30000)
 {
     QElapsedTimer clock;
     qint64 last = 0, longest = 0;
@@ -66,7 +77,7 @@ qint64 longestStall(const std::function<void()> &work, const std::function<bool(
     beat.start();
     work();
     QCoreApplication::processEvents();
-    while (!done() && clock.elapsed() < 30000)
+    while (!done() && clock.elapsed() < timeoutMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     longest = std::max(longest, clock.elapsed() - last);
     return longest;
@@ -153,6 +164,41 @@ QByteArray maxPng()
     return encoded(image, "PNG");
 }
 
+/// The process's peak memory since the last resetPeakMemory() ("VmHWM"), or
+/// what it holds now ("VmRSS"), in MB.
+long memoryMb(const char *which = "VmHWM:")
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(which))
+            return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
+    return -1;
+}
+
+void resetPeakMemory()
+{
+    malloc_trim(0); // what an earlier case freed is not counted again
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+/// A pattern exchange file of `patterns` patterns of `steps` steps each.
+QByteArray millionStepFile(int patterns, int steps)
+{
+    QByteArray out = R"({"format":"vantoro-pattern","version":1,"patterns":[)";
+    for (int p = 0; p < patterns; ++p) {
+        out += QByteArray(p ? "," : "") + R"({"name":"Imported )" + QByteArray::number(p) + R"(","steps":[)";
+        for (int s = 1; s <= steps; ++s)
+            out += QByteArray(s > 1 ? "," : "") + R"({"step":)" + QByteArray::number(s) +
+                   R"(,"duration":5,"text":"Loop with a half roll","picture":1})";
+        out += "]}";
+    }
+    return out + "]}";
+}
+
 void exec(const QString &connection, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery q(QSqlDatabase::database(connection));
@@ -193,7 +239,7 @@ int main(int argc, char **argv)
 
     QStringList parts = app.arguments().mid(1);
     if (parts.isEmpty())
-        parts = {"pictures", "locked", "text"};
+        parts = {"pictures", "locked", "text", "imports"};
 
     // 1. The large pictures.
     const struct {
@@ -310,6 +356,58 @@ int main(int argc, char **argv)
             const qint64 stall = longestStall([&] { w->caller().engine().tick(); }, [] { return true; });
             std::printf("  call %d: longest stall %lld ms (goal 100)\n", call, stall);
         }
+    }
+
+    // 4. Imports.
+    if (parts.contains("imports")) {
+        QString report;
+        msgbox::setHandler([&](const msgbox::Request &r) {
+            report = r.text;
+            return msgbox::Answer::Ok;
+        });
+        const struct {
+            const char *what, *file;
+            void (ExchangeCommands::*command)();
+        } imports[] = {{"exchange file of 1000 x 1000 steps", "million.vantoro-pattern",
+                        &ExchangeCommands::importPattern},
+                       {"CSV of 64 MB of bad lines", "bad.csv", &ExchangeCommands::importSteps}};
+        {
+            QFile f(dir.filePath(imports[0].file));
+            f.open(QIODevice::WriteOnly);
+            f.write(millionStepFile(1000, 1000));
+            QFile csv(dir.filePath(imports[1].file));
+            csv.open(QIODevice::WriteOnly);
+            csv.write("Pattern,Step,Duration,Text_Spoken,Picture_Num\r\n" +
+                      QByteArray("x\n").repeated(32 * 1024 * 1024 - 30));
+        }
+        for (const auto &import : imports) {
+            auto w = std::make_unique<PatternWindow>(state, windows, voice);
+            w->caller().tickTimer()->stop();
+            w->load();
+            w->show();
+            ExchangeCommands::Parts commandParts;
+            commandParts.window = w.get();
+            commandParts.databasePath = path;
+            auto *commands = new ExchangeCommands(commandParts, w.get());
+            bool ended = false;
+            QObject::connect(commands, &ExchangeCommands::commandEnded, [&] { ended = true; });
+            const QString file = dir.filePath(import.file);
+            exchangedialogs::setHandler([&](const exchangedialogs::Request &) { return file; });
+            std::printf("import: %s, %.1f MB\n", import.what, QFileInfo(file).size() / 1048576.0);
+            QCoreApplication::processEvents();
+            resetPeakMemory();
+            const long before = memoryMb("VmRSS:");
+            QElapsedTimer took;
+            took.start();
+            const qint64 stall =
+                longestStall([&] { (commands->*import.command)(); }, [&] { return ended; }, 300000);
+            std::printf("  longest stall %lld ms (goal 100), done after %lld ms, peak memory %ld MB, %ld MB "
+                        "before it (goal 1024)\n",
+                        stall, took.elapsed(), memoryMb(), before);
+            std::printf("  report: %s\n",
+                        qPrintable(report.left(160).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        }
+        exchangedialogs::setHandler({});
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "handsfree/handsfree.h"
 #include "pattern/patternwindow.h"
 #include "pattern/picturebox.h"
+#include "patterncore/callerpreferences.h"
 #include "patterncore/callingcommands.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/datasource.h"
@@ -34,8 +35,12 @@ struct Application::Components {
     std::unique_ptr<Beeper> beeper;
     Beeper &beep()
     {
-        if (!beeper)
+        if (!beeper) {
             beeper = std::make_unique<Beeper>();
+            // The beeps' loudness is set in the caller window and kept in its file.
+            beeper->setVolume(
+                callerpreferences::read(ProgramFolder::file(callerpreferences::FileName)).beepVolume);
+        }
         return *beeper;
     }
     SponsorHost sponsor;
@@ -93,6 +98,8 @@ void Application::showPatternWindow()
     m_components->pattern = w;
     QObject::connect(w, &PatternWindow::helpRequested, w, [w] { showHelp(w); });
     QObject::connect(w, &PatternWindow::aboutRequested, w, [this, w] { showAboutBox(w, *this); });
+    QObject::connect(w, &PatternWindow::beepVolumeChanged, w,
+                     [this](int percent) { m_components->beep().setVolume(percent); });
 
     PictureLibrary::Parts pictures;
     pictures.window = w;
@@ -111,6 +118,10 @@ void Application::showPatternWindow()
         if (!board) {
             board = new CallBoard(w->caller(), w);
             board->load();
+            // One "Mirror Diagrams" for the window and the board, kept by the window.
+            board->setMirrorDiagrams(w->preferences().mirrorDiagrams);
+            QObject::connect(board, &CallBoard::mirrorDiagramsChanged, w, &PatternWindow::setMirrorDiagrams);
+            QObject::connect(w, &PatternWindow::mirrorDiagramsChanged, board, &CallBoard::setMirrorDiagrams);
             QObject::connect(board, &CallBoard::closed, w, [w] { w->preferences().boardOpen = false; });
         }
         board->show();

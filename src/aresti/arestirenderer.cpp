@@ -140,22 +140,52 @@ void addMark(QVector<Shape> &shapes, QVector<Label> &labels, const Mark &mark, c
         labels.append({mark.label, p, mark.opposite ? -preferredSide(n) : preferredSide(n), d});
 }
 
-/// What a label must not cover: the outline of every shape painted so far.
-QPainterPath obstacles(const QVector<Shape> &shapes)
+/// What a label must not cover: the outline of every shape painted so far,
+/// one piece per shape, each with its bounds, so that a place for a label is
+/// only checked against what is near it (a figure of many rolls has many).
+class Obstacles
 {
-    QPainterPath all;
-    all.setFillRule(Qt::WindingFill);
-    for (const Shape &s : shapes) {
-        if (s.paint == Shape::Paint::Fill) {
-            all.addPath(s.path);
-        } else {
-            QPainterPathStroker stroker;
-            stroker.setWidth(penFor(s.paint).widthF() + 2);
-            all.addPath(stroker.createStroke(s.path));
+public:
+    explicit Obstacles(const QVector<Shape> &shapes)
+    {
+        m_pieces.reserve(shapes.size());
+        for (const Shape &s : shapes) {
+            if (s.paint == Shape::Paint::Fill) {
+                add(s.path);
+            } else {
+                QPainterPathStroker stroker;
+                stroker.setWidth(penFor(s.paint).widthF() + 2);
+                add(stroker.createStroke(s.path));
+            }
         }
     }
-    return all;
-}
+    void add(QPainterPath path)
+    {
+        path.setFillRule(Qt::WindingFill);
+        m_pieces.append({path.boundingRect(), path});
+    }
+    void addRect(const QRectF &rect)
+    {
+        QPainterPath path;
+        path.addRect(rect);
+        add(path);
+    }
+    bool intersects(const QRectF &rect) const
+    {
+        for (const Piece &p : m_pieces) {
+            if (p.bounds.intersects(rect) && p.path.intersects(rect))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    struct Piece {
+        QRectF bounds;
+        QPainterPath path;
+    };
+    QVector<Piece> m_pieces;
+};
 
 /// Puts each label beside its mark where it covers the fewest lines and
 /// other labels, trying both sides of the path and a little along it.
@@ -165,7 +195,7 @@ void placeLabels(QVector<Shape> &shapes, const QVector<Label> &labels)
         return;
     const QFont font = labelFont();
     const QFontMetricsF metrics(font);
-    QPainterPath taken = obstacles(shapes);
+    Obstacles taken(shapes);
     for (const Label &label : labels) {
         const QRectF box = metrics.tightBoundingRect(label.text);
         QRectF best;
@@ -231,14 +261,19 @@ QRectF extent(const QVector<Shape> &shapes)
 }
 } // namespace
 
-QImage ArestiRenderer::render(const Drawing &drawing, const QSize &size, const QColor &background)
+QImage ArestiRenderer::render(const Drawing &drawing, const QSize &size, const QColor &background,
+                              double weight)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(background);
+    weight = std::max(1.0, weight);
 
+    // Laid out on a canvas `weight` times smaller, then painted `weight` times
+    // larger: lines, marks and labels grow with the picture and stay sharp.
+    const QSizeF canvas = QSizeF(size) / weight;
     const QRectF figure = drawing.bounds();
-    const double wide = std::max(1.0, size.width() - 2 * FitMargin);
-    const double high = std::max(1.0, size.height() - 2 * FitMargin);
+    const double wide = std::max(1.0, canvas.width() - 2 * FitMargin);
+    const double high = std::max(1.0, canvas.height() - 2 * FitMargin);
     double scale = MaxScale;
     if (figure.width() > 0)
         scale = std::min(scale, wide / figure.width());
@@ -249,8 +284,8 @@ QImage ArestiRenderer::render(const Drawing &drawing, const QSize &size, const Q
     QVector<Shape> shapes = layout(drawing, scale);
     QRectF box = extent(shapes);
     for (int i = 0; i < 6; ++i) {
-        const double fit = std::min((size.width() - 2 * EdgePadding) / box.width(),
-                                    (size.height() - 2 * EdgePadding) / box.height());
+        const double fit = std::min((canvas.width() - 2 * EdgePadding) / box.width(),
+                                    (canvas.height() - 2 * EdgePadding) / box.height());
         if (fit >= 1.0)
             break;
         scale *= fit * 0.97;
@@ -260,7 +295,8 @@ QImage ArestiRenderer::render(const Drawing &drawing, const QSize &size, const Q
 
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.translate(QRectF(QPointF(0, 0), QSizeF(size)).center() - box.center());
+    painter.scale(weight, weight);
+    painter.translate(QRectF(QPointF(0, 0), canvas).center() - box.center());
     for (const Shape &s : shapes) {
         if (s.paint == Shape::Paint::Fill) {
             painter.fillPath(s.path, Ink);
@@ -275,29 +311,33 @@ QImage ArestiRenderer::render(const Drawing &drawing, const QSize &size, const Q
 }
 
 QImage ArestiRenderer::render(const Drawing &drawing, const Drawing &option, const QSize &size,
-                              const QColor &background)
+                              const QColor &background, double weight)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(background);
+    weight = std::max(1.0, weight);
     const int half = size.width() / 2;
     QPainter painter(&image);
-    painter.drawImage(0, 0, render(drawing, QSize(half, size.height()), Qt::transparent));
-    painter.drawImage(half, 0, render(option, QSize(size.width() - half, size.height()), Qt::transparent));
+    painter.drawImage(0, 0, render(drawing, QSize(half, size.height()), Qt::transparent, weight));
+    painter.drawImage(half, 0,
+                      render(option, QSize(size.width() - half, size.height()), Qt::transparent, weight));
     const QFont font = labelFont();
     const QString word = QStringLiteral("or");
     const QRectF box = QFontMetricsF(font).tightBoundingRect(word);
     QPainterPath text;
-    text.addText(QPointF(half - box.center().x(), EdgePadding - box.top()), font, word);
+    text.addText(QPointF(half / weight - box.center().x(), EdgePadding - box.top()), font, word);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(weight, weight);
     painter.fillPath(text, Ink);
     painter.end();
     return image;
 }
 
-QImage ArestiRenderer::render(const FigureScript::Figure &figure, const QSize &size, const QColor &background)
+QImage ArestiRenderer::render(const FigureScript::Figure &figure, const QSize &size, const QColor &background,
+                              double weight)
 {
-    return figure.hasOption ? render(figure.drawing, figure.option, size, background)
-                            : render(figure.drawing, size, background);
+    return figure.hasOption ? render(figure.drawing, figure.option, size, background, weight)
+                            : render(figure.drawing, size, background, weight);
 }
 
 namespace {

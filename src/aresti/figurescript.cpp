@@ -1,6 +1,7 @@
 #include "aresti/figurescript.h"
 
 #include "aresti/turtle.h"
+#include "core/contentlimits.h"
 
 #include <QRegularExpression>
 
@@ -131,6 +132,30 @@ bool circleRolls(const QString &text, QVector<Turtle::CircleRoll> *out, QString 
 }
 } // namespace
 
+bool FigureScript::withinLimits(const QString &script, QString *error)
+{
+    const limits::ScriptExcess excess = limits::scriptExcess(script);
+    switch (excess.kind) {
+    case limits::ScriptExcess::None:
+        return true;
+    case limits::ScriptExcess::Characters:
+        return setError(error,
+                        QStringLiteral("The figure script is %1 characters long; it may be at most %2.")
+                            .arg(script.size())
+                            .arg(MaxCharacters));
+    case limits::ScriptExcess::TokenLength:
+        return setError(error,
+                        QStringLiteral("Token %1 (\"%2\") is %3 characters long; a token may be at most %4.")
+                            .arg(excess.token)
+                            .arg(script.mid(excess.start, 12) + QStringLiteral("\u2026"))
+                            .arg(excess.length)
+                            .arg(MaxTokenCharacters));
+    case limits::ScriptExcess::Tokens:
+        return setError(error, QStringLiteral("The figure script has more than %1 tokens.").arg(MaxTokens));
+    }
+    return true;
+}
+
 QString FigureScript::tokensOf(const QString &script)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
@@ -144,6 +169,8 @@ QString FigureScript::tokensOf(const QString &script)
 
 bool FigureScript::read(const QString &script, Figure *out, QString *error)
 {
+    if (!withinLimits(script, error))
+        return false;
     const QStringList parts = tokensOf(script).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const qsizetype or_ = parts.indexOf(QStringLiteral("or"));
     Figure figure;
@@ -163,6 +190,8 @@ bool FigureScript::read(const QString &script, Figure *out, QString *error)
 
 bool FigureScript::draw(const QString &tokens, Drawing *out, QString *error)
 {
+    if (!withinLimits(tokens, error))
+        return false;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QStringList list = tokens.split(blanks, Qt::SkipEmptyParts);
     int heading = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "aresti/drawing.h"
+#include "core/contentlimits.h"
 
 #include <QString>
 
@@ -51,6 +52,10 @@ namespace vantoro::aresti {
 /// roll parts at most 16, spins at most 10 turns, circles at most 16 rolls;
 /// a number outside its range is an error naming its token.
 ///
+/// A script is at most MaxCharacters characters and MaxTokens tokens, a
+/// token at most MaxTokenCharacters characters; a longer one is refused
+/// before any of it is read, with a message that says which limit it passed.
+///
 /// A whole figure script, as it is kept with a picture (read()), may spread
 /// its tokens over several lines; "#" starts a comment that runs to the end
 /// of its line, and the word "or" starts the other option the schedule
@@ -58,6 +63,14 @@ namespace vantoro::aresti {
 class FigureScript
 {
 public:
+    static constexpr int MaxCharacters = limits::MaxScriptChars;
+    static constexpr int MaxTokens = limits::MaxScriptTokens;
+    static constexpr int MaxTokenCharacters = limits::MaxTokenChars;
+
+    /// Checks `script` (comments and the other option included) against the
+    /// limits above. Returns false and sets `error` when it passes one.
+    static bool withinLimits(const QString &script, QString *error = nullptr);
+
     /// Draws `tokens`. Returns false and sets `error` (naming the token) when
     /// the string cannot be read or the figure cannot be flown.
     static bool draw(const QString &tokens, Drawing *out, QString *error = nullptr);

@@ -9,6 +9,23 @@ namespace {
 const QByteArray Section = "[Call Board]";
 } // namespace
 
+QRect fitInto(const QRect &stored, const QRect &screen, QSize minimum)
+{
+    const QSize size = stored.size().boundedTo(screen.size()).expandedTo(minimum);
+    QRect fitted(stored.topLeft(), size);
+    // Right and bottom first, so that a board larger than the screen (no
+    // smaller than its minimum) keeps its top left corner in view.
+    if (fitted.right() > screen.right())
+        fitted.moveRight(screen.right());
+    if (fitted.bottom() > screen.bottom())
+        fitted.moveBottom(screen.bottom());
+    if (fitted.left() < screen.left())
+        fitted.moveLeft(screen.left());
+    if (fitted.top() < screen.top())
+        fitted.moveTop(screen.top());
+    return fitted;
+}
+
 Settings parse(const QByteArray &text)
 {
     using inisection::integer;

@@ -22,6 +22,12 @@ struct Settings {
     int opacity = 200; ///< MinimumOpacity..MaximumOpacity
 };
 
+/// The stored place `stored` made to fit `screen` (the screen's available
+/// area): no larger than it and no smaller than `minimum`, moved inside it as
+/// little as needed. A stored size can be anything a file holds; a window of
+/// that size would take gigabytes.
+QRect fitInto(const QRect &stored, const QRect &screen, QSize minimum);
+
 /// Reads the INI text of the file. Every key that is missing or does not
 /// read keeps its default; unknown keys and sections are passed over.
 Settings parse(const QByteArray &text);

@@ -6,11 +6,14 @@
 #include "patterncore/callingcommands.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
+#include "winsvc/settingssave.h"
 #include "winsvc/windoweffects.h"
 #include "winsvc/windoweffectsupport.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDebug>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -141,6 +144,8 @@ CallBoard::CallBoard(PatternCaller &caller, QWidget *parent) : QWidget(parent, Q
     m_darkOption = makeOption(QStringLiteral("Dark"), QStringLiteral("chkBoardDark"));
     m_onTopOption = makeOption(QStringLiteral("Stays On Top"), QStringLiteral("chkBoardOnTop"));
     m_translucentOption = makeOption(QStringLiteral("Translucent"), QStringLiteral("chkBoardTranslucent"));
+    m_mirrorOption = makeOption(QStringLiteral("Mirror Diagrams"), QStringLiteral("chkBoardMirror"));
+    m_mirrorOption->setToolTip(QStringLiteral("Draw every diagram mirrored left to right"));
     m_opacitySlider = new QSlider(Qt::Horizontal, options);
     m_opacitySlider->setObjectName(QStringLiteral("sldBoardOpacity"));
     m_opacitySlider->setRange(boardsettings::MinimumOpacity, boardsettings::MaximumOpacity);
@@ -185,6 +190,16 @@ CallBoard::CallBoard(PatternCaller &caller, QWidget *parent) : QWidget(parent, Q
             [this](bool on) { translucentOptionClicked(this, on, m_translucent, m_alpha, m_opacitySlider); });
     connect(m_opacitySlider, &QSlider::valueChanged, this,
             [this](int value) { opacitySliderChanged(this, value, m_translucent, m_alpha); });
+    connect(m_mirrorOption, &QCheckBox::toggled, this, [this](bool on) {
+        m_figures.setMirrored(on);
+        m_view->update();
+        emit mirrorDiagramsChanged(on);
+    });
+    connect(&m_figures, &BoardFigures::imageReady, m_view, qOverload<>(&QWidget::update));
+    // The caller's window closes the board with it: the settings are
+    // written while a box can still say they could not be.
+    if (parent)
+        parent->installEventFilter(this);
 
     connect(&caller.commands(), &CallingCommands::stateChanged, this, &CallBoard::follow);
     // Pictures stored or deleted in the library are read again.
@@ -205,16 +220,39 @@ CallBoard::CallBoard(PatternCaller &caller, QWidget *parent) : QWidget(parent, Q
 
 CallBoard::~CallBoard()
 {
-    save();
+    // Too late for a box: the windows are going.
+    save(false);
+}
+
+void CallBoard::setMirrorDiagrams(bool on)
+{
+    if (m_mirrorOption->isChecked() != on)
+        m_mirrorOption->setChecked(on);
+}
+
+bool CallBoard::mirrorsDiagrams() const
+{
+    return m_mirrorOption->isChecked();
+}
+
+bool CallBoard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Close && isVisible())
+        save(true);
+    return QWidget::eventFilter(watched, event);
 }
 
 void CallBoard::load()
 {
     m_settings = boardsettings::read(ProgramFolder::file(boardsettings::FileName));
     m_saved = false;
-    // A stored place off every screen (a screen since unplugged) is not used.
-    if (m_settings.geometry && QGuiApplication::screenAt(m_settings.geometry->center()))
-        setGeometry(*m_settings.geometry);
+    // A stored place off every screen (a screen since unplugged) is not
+    // used; one larger than its screen, or partly off it, is fitted to it.
+    if (m_settings.geometry) {
+        if (const QScreen *screen = QGuiApplication::screenAt(m_settings.geometry->center()))
+            setGeometry(
+                boardsettings::fitInto(*m_settings.geometry, screen->availableGeometry(), minimumSize()));
+    }
     const boardsettings::Settings stored = m_settings;
     m_alpha = qint16(stored.opacity);
     m_opacitySlider->setValue(stored.opacity);
@@ -227,7 +265,7 @@ void CallBoard::load()
     applyLook();
 }
 
-void CallBoard::save()
+void CallBoard::save(bool tell)
 {
     if (m_saved)
         return;
@@ -236,13 +274,17 @@ void CallBoard::save()
     s.geometry = normalGeometry().isValid() ? normalGeometry() : geometry();
     s.translucent = m_translucent;
     s.opacity = qBound(boardsettings::MinimumOpacity, int(m_alpha), boardsettings::MaximumOpacity);
-    // Nothing to tell when it cannot be written: the board opens with its defaults.
-    boardsettings::write(ProgramFolder::file(boardsettings::FileName), s);
+    const QString path = ProgramFolder::file(boardsettings::FileName);
+    if (tell)
+        saveSettingsFileOnClose(this, path, boardsettings::format(s));
+    else if (!boardsettings::write(path, s))
+        qWarning().noquote() << QStringLiteral("The call board's settings could not be saved to \"%1\".")
+                                    .arg(QDir::toNativeSeparators(path));
 }
 
 void CallBoard::closeEvent(QCloseEvent *event)
 {
-    save();
+    save(true);
     event->accept();
     emit closed();
 }
@@ -259,8 +301,19 @@ void CallBoard::applyLook()
     QPalette pal = palette();
     pal.setColor(QPalette::Window, look.ground);
     pal.setColor(QPalette::WindowText, look.text);
+    // The options below the board (their boxes, marks and slider) in the
+    // board's own colours, readable light and dark.
     pal.setColor(QPalette::Text, look.text);
-    pal.setColor(QPalette::Base, look.card);
+    pal.setColor(QPalette::Base, m_settings.dark ? look.cardEdge : look.card);
+    pal.setColor(QPalette::Button, m_settings.dark ? look.cardEdge : look.card);
+    pal.setColor(QPalette::ButtonText, look.text);
+    pal.setColor(QPalette::Highlight, look.accent);
+    pal.setColor(QPalette::HighlightedText, look.ground);
+    pal.setColor(QPalette::Light, m_settings.dark ? look.dim : look.card);
+    pal.setColor(QPalette::Midlight, m_settings.dark ? look.dim : look.card);
+    pal.setColor(QPalette::Mid, look.dim);
+    pal.setColor(QPalette::Dark, m_settings.dark ? look.text : look.dim);
+    pal.setColor(QPalette::Shadow, m_settings.dark ? look.text : look.dim);
     // An option the desktop cannot carry out is greyed.
     pal.setColor(QPalette::Disabled, QPalette::WindowText, look.dim);
     pal.setColor(QPalette::Disabled, QPalette::Text, look.dim);

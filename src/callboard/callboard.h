@@ -56,20 +56,33 @@ public:
     qint16 smallDiagram() const;
     bool isDark() const { return m_settings.dark; }
 
+    /// Every diagram drawn mirrored left to right (the sequence flown from
+    /// the other end of the box). The caller window keeps the choice; the
+    /// board's own box changes it too and says so by mirrorDiagramsChanged().
+    void setMirrorDiagrams(bool on);
+    bool mirrorsDiagrams() const;
+    /// The figures as the board draws them.
+    BoardFigures &figures() { return m_figures; }
+
 signals:
+    /// The board's "Mirror Diagrams" box was changed.
+    void mirrorDiagramsChanged(bool on);
     /// The board was closed (by the pilot, or with the program).
     void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class BoardView;
     void follow(const CallingState &state);
     void paintBoard(QPainter &p, const QRect &area);
     void applyLook();
-    void save();
+    /// Writes the settings file; when it cannot be written and `tell`, a
+    /// box says so (the disk full, the folder read-only).
+    void save(bool tell);
 
     PatternCaller &m_caller;
     CallingState m_state;
@@ -81,6 +94,7 @@ private:
     QCheckBox *m_darkOption = nullptr;
     QCheckBox *m_onTopOption = nullptr;
     QCheckBox *m_translucentOption = nullptr;
+    QCheckBox *m_mirrorOption = nullptr;
     QSlider *m_opacitySlider = nullptr;
     QLabel *m_effectsNote = nullptr; ///< why on-top or translucency is greyed
     bool m_saved = false;

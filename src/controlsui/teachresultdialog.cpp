@@ -51,9 +51,9 @@ TeachResultDialog::TeachResultDialog(const TeachResult &run, QWidget *parent) : 
     // The last tap comes while the simulator has the keyboard: it keeps it.
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto *layout = new QVBoxLayout(this);
-    auto *intro =
-        new QLabel(QStringLiteral("%1: the durations you flew. Check the figures whose time to keep.")
-                       .arg(pattern.toHtmlEscaped()));
+    auto *intro = new QLabel(
+        QStringLiteral("%1: the durations you flew. Check the figures whose time to keep.").arg(pattern));
+    intro->setTextFormat(Qt::PlainText); // the pattern's name may come from an imported file
     intro->setWordWrap(true);
     layout->addWidget(intro);
     if (converted) {

@@ -2,6 +2,7 @@
 
 #include "aresti/arestirenderer.h"
 #include "aresti/figurescript.h"
+#include "core/picturedecode.h"
 #include "patterncore/datasource.h"
 #include "patterncore/patterncaller.h"
 #include "patterncore/patternschema.h"
@@ -11,22 +12,28 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFormLayout>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vantoro {
 
 namespace {
 
 const QString Title = QStringLiteral("Draw Diagram");
+/// A stored picture is decoded no larger than a preview can show it.
+constexpr QSize StoredLimit{2048, 2048};
 
 /// One button of the palette: what it says, what it inserts, what it is.
 struct Element {
@@ -65,6 +72,49 @@ QString elementLabel(const Element &e)
     return QString::fromUtf16(e.label);
 }
 
+/// The script's text box. It takes no text that would make the script longer
+/// than a script may be: a text box laying out a line of a megabyte keeps the
+/// window busy for many seconds at every change, and the reader refuses such
+/// a script anyway. What it refuses, `refused` hears why.
+class ScriptEdit : public QPlainTextEdit
+{
+public:
+    ScriptEdit(QWidget *parent, std::function<void(const QString &)> refused)
+        : QPlainTextEdit(parent), m_refused(std::move(refused))
+    {
+    }
+
+protected:
+    void insertFromMimeData(const QMimeData *source) override
+    {
+        if (source->hasText() && !fits(source->text().size()))
+            return;
+        QPlainTextEdit::insertFromMimeData(source);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!event->text().isEmpty() && event->text().at(0).isPrint() && !fits(event->text().size()))
+            return;
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+private:
+    /// Whether `inserted` characters in place of the selection keep the script within bounds.
+    bool fits(qsizetype inserted) const
+    {
+        const qsizetype length =
+            document()->characterCount() - 1 - textCursor().selectedText().size() + inserted;
+        if (length <= aresti::FigureScript::MaxCharacters)
+            return true;
+        m_refused(QStringLiteral(
+                      "Not inserted: the figure script would be %1 characters long; it may be at most %2.")
+                      .arg(length)
+                      .arg(aresti::FigureScript::MaxCharacters));
+        return false;
+    }
+    std::function<void(const QString &)> m_refused;
+};
+
 } // namespace
 
 DiagramEditor::DiagramEditor(const QString &databasePath, int pictureId, QWidget *parent)
@@ -80,7 +130,11 @@ DiagramEditor::DiagramEditor(const QString &databasePath, int pictureId, QWidget
     m_name->setObjectName(QStringLiteral("txtName"));
     m_name->setToolTip(QStringLiteral("The picture's name, as the picture list shows it"));
 
-    m_script = new QPlainTextEdit(this);
+    m_errorLine = new QLabel(this);
+    m_script = new ScriptEdit(this, [this](const QString &why) {
+        m_errorLine->setText(why);
+        m_errorLine->setStyleSheet(QStringLiteral("color: #b00000;"));
+    });
     m_script->setObjectName(QStringLiteral("txtScript"));
     m_script->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_script->setTabChangesFocus(true);
@@ -115,7 +169,6 @@ DiagramEditor::DiagramEditor(const QString &databasePath, int pictureId, QWidget
     palette->addWidget(inverted, n / PaletteColumns, n % PaletteColumns, 1,
                        PaletteColumns - n % PaletteColumns);
 
-    m_errorLine = new QLabel(this);
     m_errorLine->setObjectName(QStringLiteral("lblError"));
     m_errorLine->setWordWrap(true);
     m_errorLine->setTextFormat(Qt::PlainText);
@@ -256,12 +309,38 @@ void DiagramEditor::loadPicture(int id)
     m_pictureId = picture ? id : 0;
     m_loading = true;
     m_name->setText(picture ? picture->description : QString());
-    m_script->setPlainText(picture && picture->script ? *picture->script : QString());
+    // A stored script too long to be read is not laid out in the box either.
+    const bool tooLong =
+        picture && picture->script && picture->script->size() > aresti::FigureScript::MaxCharacters;
+    m_script->setPlainText(picture && picture->script && !tooLong ? *picture->script : QString());
     m_loading = false;
     m_modified = false;
+    m_loadNotice = tooLong
+                       ? QStringLiteral("The stored figure script is %1 characters long; it may be at most "
+                                        "%2. Type the figure anew.")
+                             .arg(picture->script->size())
+                             .arg(aresti::FigureScript::MaxCharacters)
+                       : QString();
     // A picture loaded from a file, or from before scripts were kept, is
-    // shown as stored until the pilot types the figure.
-    m_stored = picture && !picture->script ? QImage::fromData(m_store.pictureBytes(id, &why)) : QImage();
+    // shown as stored until the pilot types the figure. It may be huge: it
+    // is decoded on the picture thread and shown when it is ready.
+    m_stored = QImage();
+    const quint64 job = ++m_storedJob;
+    if (picture && (!picture->script || tooLong)) {
+        const QByteArray bytes = m_store.pictureBytes(id, &why);
+        if (!bytes.isEmpty()) {
+            auto *watcher = new QFutureWatcher<QImage>(this);
+            connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, job] {
+                watcher->deleteLater();
+                if (job != m_storedJob)
+                    return; // another picture was chosen meanwhile
+                m_stored = watcher->result();
+                redraw();
+            });
+            watcher->setFuture(QtConcurrent::run(
+                picturedecode::pool(), [bytes] { return picturedecode::decode(bytes, StoredLimit).image; }));
+        }
+    }
     redraw();
     if (m_readFailure.isFailure())
         m_errorLine->setText(m_readFailure.message());
@@ -288,8 +367,10 @@ void DiagramEditor::showPreview(const QImage &image)
 
 void DiagramEditor::scriptChanged()
 {
-    if (!m_loading)
+    if (!m_loading) {
         m_modified = true;
+        m_loadNotice.clear();
+    }
     redraw();
 }
 
@@ -298,14 +379,20 @@ void DiagramEditor::redraw()
     const QString script = m_script->toPlainText();
     aresti::FigureScript::Figure figure;
     QString error;
-    const bool empty = aresti::FigureScript::tokensOf(script).isEmpty();
-    const bool ok = !empty && aresti::FigureScript::read(script, &figure, &error);
+    // A script past the limits is not even split into its tokens.
+    const bool bounded = aresti::FigureScript::withinLimits(script, &error);
+    const bool empty = bounded && aresti::FigureScript::tokensOf(script).isEmpty();
+    const bool ok = bounded && !empty && aresti::FigureScript::read(script, &figure, &error);
     m_saveButton->setEnabled(ok);
     if (empty) {
-        m_errorLine->setText(
-            m_stored.isNull()
-                ? QStringLiteral("Type the figure, or insert its elements with the buttons.")
-                : QStringLiteral("This picture has no figure script yet: type the figure to draw it anew."));
+        if (!m_loadNotice.isEmpty())
+            m_errorLine->setText(m_loadNotice);
+        else
+            m_errorLine->setText(
+                m_stored.isNull()
+                    ? QStringLiteral("Type the figure, or insert its elements with the buttons.")
+                    : QStringLiteral(
+                          "This picture has no figure script yet: type the figure to draw it anew."));
         m_errorLine->setStyleSheet(QString());
         const QSize room = m_previewBox->size().expandedTo(PreviewSize);
         showPreview(m_stored.isNull() ? QImage()

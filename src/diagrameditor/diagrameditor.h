@@ -45,6 +45,9 @@ public:
     int pictureId() const { return m_pictureId; }
     /// What the preview shows now.
     QImage previewImage() const { return m_preview; }
+    /// The stored picture of a picture without a script, once it is decoded
+    /// (null until then, and for a picture with a script).
+    QImage storedImage() const { return m_stored; }
     /// Saves the picture and its script; false when the script cannot be
     /// drawn, the picture has no name, or the database refused (a message
     /// says why and the file keeps what it held).
@@ -81,7 +84,9 @@ private:
     bool m_modified = false;
     bool m_loading = false;
     QImage m_preview;
-    QImage m_stored; ///< the stored picture of a picture without a script
+    QImage m_stored;         ///< the stored picture of a picture without a script
+    quint64 m_storedJob = 0; ///< the decode of the picture chosen last
+    QString m_loadNotice;    ///< why the stored script was not loaded, until the pilot types
 
     QComboBox *m_pictureChoice = nullptr;
     QLineEdit *m_name = nullptr;

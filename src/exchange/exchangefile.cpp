@@ -1,11 +1,13 @@
 #include "exchange/exchangefile.h"
 
 #include "exchange/exchangeio.h"
+#include "exchange/jsoncursor.h"
 #include "patterncore/patternschema.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSet>
 #include <QStringDecoder>
 #include <cmath>
@@ -30,197 +32,323 @@ QJsonValue number(const QVariant &v)
     return QJsonValue(d);
 }
 
-/// Where a parse error lies, as line and column (both from 1).
-QString lineAndColumn(const QByteArray &bytes, int offset)
-{
-    int line = 1;
-    int column = 1;
-    for (int i = 0; i < offset && i < bytes.size(); ++i) {
-        if (bytes.at(i) == '\n') {
-            ++line;
-            column = 1;
-        } else if ((uchar(bytes.at(i)) & 0xC0) != 0x80) {
-            ++column;
-        }
-    }
-    return QStringLiteral("line %1, column %2").arg(line).arg(column);
-}
-
-class Checker
+/// Reads the exchange file a value at a time with a JsonCursor, checking
+/// each value as it comes, so that nothing is kept beyond what is taken.
+class Reader
 {
 public:
-    QString problem;
+    Reader(QByteArrayView bytes, const IsCancelled &isCancelled) : m_json(bytes), m_cancelled(isCancelled) {}
 
-    bool fail(const QString &where, const QString &what)
+    QString problem;
+    bool cancelled = false;
+
+    bool readSet(ExchangeSet &out)
     {
-        problem = where + QStringLiteral(": ") + what;
+        // The whole text first: a syntax problem anywhere is reported as such.
+        {
+            JsonCursor whole(m_json);
+            whole.setCancel(m_cancelled);
+            if (!whole.skipValue() || !whole.atEnd()) {
+                cancelled = whole.cancelled();
+                return fail(whole.syntaxProblem());
+            }
+        }
+        if (m_json.next() != JsonCursor::Kind::Object)
+            return fail(QStringLiteral("this is not a Vantoro pattern file"));
+        // The format and version decide how the rest is read, wherever they stand.
+        const qsizetype root = m_json.offset();
+        qsizetype patterns = -1, pictures = -1;
+        QString format;
+        double version = 0;
+        bool versionIsNumber = false;
+        m_json.beginObject();
+        QByteArray key;
+        while (m_json.nextMember(key)) {
+            if (key == "format" && m_json.next() == JsonCursor::Kind::String)
+                m_json.readString(format, 64);
+            else if (key == "version" && m_json.next() == JsonCursor::Kind::Number)
+                versionIsNumber = m_json.readNumber(version);
+            else {
+                if (key == "patterns")
+                    patterns = m_json.offset();
+                else if (key == "pictures")
+                    pictures = m_json.offset();
+                m_json.skipValue();
+            }
+        }
+        if (format != FormatName)
+            return failAt(root, QStringLiteral("format"),
+                          QStringLiteral("this is not a Vantoro pattern file"));
+        if (!versionIsNumber || version != std::floor(version) || version < 1)
+            return failAt(root, QStringLiteral("version"), QStringLiteral("a version number is expected"));
+        if (version > Version)
+            return failAt(
+                root, QStringLiteral("version"),
+                QStringLiteral("version %1 is newer than this program reads (%2)").arg(version).arg(Version));
+        if (patterns < 0)
+            return failAt(root, QStringLiteral("patterns"), QStringLiteral("a list of patterns is expected"));
+        m_json.seek(patterns);
+        if (!readPatterns(out.patterns))
+            return false;
+        if (pictures < 0)
+            return true;
+        m_json.seek(pictures);
+        return readPictures(out.pictures);
+    }
+
+private:
+    bool fail(const QString &what)
+    {
+        if (problem.isEmpty())
+            problem = what;
         return false;
+    }
+    bool failAt(qsizetype at, const QString &place, const QString &what)
+    {
+        return fail(QStringLiteral("%1 (%2): %3").arg(m_json.where(at), place, what));
+    }
+    bool stop()
+    {
+        cancelled = cancelled || (m_cancelled && m_cancelled());
+        return cancelled;
     }
 
     /// A number or null, within the limits of the step's number `which`.
-    bool readNumber(const QJsonObject &o, const QString &key, const QString &where, QVariant &out,
-                    schema::StepNumber which)
+    bool readNumber(const QString &place, QVariant &out, schema::StepNumber which)
     {
-        const QJsonValue v = o.value(key);
-        const QString place = where + QLatin1Char('.') + key;
-        if (v.isUndefined() || v.isNull()) {
-            out = QVariant();
-            return true;
-        }
-        if (!v.isDouble())
-            return fail(place, QStringLiteral("a number or null is expected"));
-        const double d = v.toDouble();
+        const qsizetype at = m_json.offset();
+        out = QVariant();
+        if (m_json.next() == JsonCursor::Kind::Null)
+            return m_json.skipValue();
+        double d = 0;
+        if (!m_json.readNumber(d))
+            return failAt(at, place, QStringLiteral("a number or null is expected"));
         const schema::StepCheck check = schema::checkStep(which, d);
         if (check.problem == schema::StepCheck::OutOfRange)
-            return fail(place, QStringLiteral("%1 is out of range").arg(d));
-        if (which == schema::StepNumber::Picture) {
-            if (check.problem == schema::StepCheck::NotWhole)
-                return fail(place, QStringLiteral("a whole number is expected"));
+            return failAt(at, place, QStringLiteral("%1 is out of range").arg(shortest(d)));
+        if (check.problem == schema::StepCheck::NotWhole)
+            return failAt(at, place, QStringLiteral("a whole number is expected"));
+        const bool whole = which == schema::StepNumber::Picture;
+        if (whole || (which == schema::StepNumber::Step && d == std::floor(d) && std::fabs(d) < 9.0e15))
             out = QVariant(qint64(d));
-        } else if (d == std::floor(d) && std::fabs(d) < 9.0e15 && key == QLatin1String("step")) {
-            out = QVariant(qint64(d));
-        } else {
+        else
             out = QVariant(d);
-        }
         return true;
     }
 
-    bool readText(const QJsonObject &o, const QString &key, const QString &where, QVariant &out)
+    /// A duration as the steps grid takes it: from 0 seconds, or null.
+    bool readDuration(const QString &place, QVariant &out)
     {
-        const QJsonValue v = o.value(key);
-        if (v.isUndefined() || v.isNull()) {
-            out = QVariant();
-            return true;
-        }
-        if (!v.isString())
-            return fail(where + QLatin1Char('.') + key, QStringLiteral("a text or null is expected"));
-        out = QVariant(v.toString());
+        const qsizetype at = m_json.offset();
+        if (!readNumber(place, out, schema::StepNumber::Duration))
+            return false;
+        if (!out.isNull() && out.toDouble() < limits::MinDuration)
+            return failAt(at, place,
+                          QStringLiteral("%1 is below 0 seconds, which no step can take")
+                              .arg(shortest(out.toDouble())));
         return true;
     }
 
-    bool readStep(const QJsonValue &value, const QString &where, Step &out)
+    /// A text or null of at most `most` characters; `tooLong` says why a longer one is refused.
+    bool readText(const QString &place, QVariant &out, qsizetype most, QString (*tooLong)(qsizetype))
     {
-        if (!value.isObject())
-            return fail(where, QStringLiteral("a step (an object) is expected"));
-        const QJsonObject o = value.toObject();
-        return readNumber(o, QStringLiteral("step"), where, out.step, schema::StepNumber::Step) &&
-               readNumber(o, QStringLiteral("duration"), where, out.duration, schema::StepNumber::Duration) &&
-               readText(o, QStringLiteral("text"), where, out.text) &&
-               readNumber(o, QStringLiteral("picture"), where, out.picture, schema::StepNumber::Picture);
+        const qsizetype at = m_json.offset();
+        out = QVariant();
+        if (m_json.next() == JsonCursor::Kind::Null)
+            return m_json.skipValue();
+        QString text;
+        qsizetype length = 0;
+        if (!m_json.readString(text, most, &length))
+            return length > 0 ? failAt(at, place, tooLong(length))
+                              : failAt(at, place, QStringLiteral("a text or null is expected"));
+        out = text;
+        return true;
     }
 
-    bool readPattern(const QJsonValue &value, const QString &where, Pattern &out)
+    bool readStep(const QString &where, Step &out)
     {
-        if (!value.isObject())
-            return fail(where, QStringLiteral("a pattern (an object) is expected"));
-        const QJsonObject o = value.toObject();
-        const QJsonValue name = o.value(QStringLiteral("name"));
-        if (!name.isString() || name.toString().trimmed().isEmpty())
-            return fail(where + QStringLiteral(".name"), QStringLiteral("a pattern name is expected"));
-        out.name = name.toString();
-        const QJsonValue steps = o.value(QStringLiteral("steps"));
-        if (!steps.isArray())
-            return fail(where + QStringLiteral(".steps"), QStringLiteral("a list of steps is expected"));
-        const QJsonArray list = steps.toArray();
-        if (list.size() > MaxSteps)
-            return fail(where + QStringLiteral(".steps"),
-                        QStringLiteral("%1 steps, more than the %2 a pattern may have")
-                            .arg(list.size())
-                            .arg(MaxSteps));
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            Step step;
-            if (!readStep(list.at(i), where + QStringLiteral(".steps[%1]").arg(i), step))
+        if (!m_json.beginObject())
+            return failAt(m_json.offset(), where, QStringLiteral("a step (an object) is expected"));
+        QByteArray key;
+        while (m_json.nextMember(key)) {
+            const QString place = where + QLatin1Char('.') + QString::fromUtf8(key);
+            bool ok = true;
+            if (key == "step")
+                ok = readNumber(place, out.step, schema::StepNumber::Step);
+            else if (key == "duration")
+                ok = readDuration(place, out.duration);
+            else if (key == "text")
+                ok = readText(place, out.text, limits::MaxSpokenChars, limits::spokenProblem);
+            else if (key == "picture")
+                ok = readNumber(place, out.picture, schema::StepNumber::Picture);
+            else
+                ok = m_json.skipValue();
+            if (!ok)
                 return false;
-            out.steps.append(step);
         }
         return true;
     }
 
-    bool readPicture(const QJsonValue &value, const QString &where, Picture &out)
+    bool readPattern(const QString &where, Pattern &out)
     {
-        if (!value.isObject())
-            return fail(where, QStringLiteral("a picture (an object) is expected"));
-        const QJsonObject o = value.toObject();
-        QVariant id;
-        if (!readNumber(o, QStringLiteral("id"), where, id, schema::StepNumber::Picture))
-            return false;
-        if (id.isNull())
-            return fail(where + QStringLiteral(".id"), QStringLiteral("a picture number is expected"));
-        out.id = id.toInt();
-        if (!readText(o, QStringLiteral("description"), where, out.description) ||
-            !readText(o, QStringLiteral("script"), where, out.script))
-            return false;
-        const QJsonValue image = o.value(QStringLiteral("image"));
-        const QString place = where + QStringLiteral(".image");
-        if (image.isUndefined() || image.isNull())
-            return true;
-        if (!image.isString())
-            return fail(place, QStringLiteral("base64 text or null is expected"));
-        const QString text = image.toString();
+        const qsizetype at = m_json.offset();
+        if (!m_json.beginObject())
+            return failAt(at, where, QStringLiteral("a pattern (an object) is expected"));
+        bool named = false, hasSteps = false;
+        QByteArray key;
+        while (m_json.nextMember(key)) {
+            const qsizetype valueAt = m_json.offset();
+            if (key == "name") {
+                QVariant name;
+                if (!readText(where + QStringLiteral(".name"), name, limits::MaxNameChars,
+                              limits::nameProblem))
+                    return false;
+                out.name = name.toString();
+                named = !name.isNull();
+            } else if (key == "steps") {
+                hasSteps = true;
+                out.steps.clear();
+                if (!m_json.beginArray())
+                    return failAt(valueAt, where + QStringLiteral(".steps"),
+                                  QStringLiteral("a list of steps is expected"));
+                while (m_json.nextElement()) {
+                    const QString place = where + QStringLiteral(".steps[%1]").arg(out.steps.size());
+                    if (out.steps.size() == MaxSteps)
+                        return failAt(
+                            m_json.offset(), place,
+                            QStringLiteral("more than %1 steps, the most a pattern may have").arg(MaxSteps));
+                    Step step;
+                    if (!readStep(place, step))
+                        return false;
+                    out.steps.append(step);
+                }
+            } else if (!m_json.skipValue()) {
+                return false;
+            }
+        }
+        if (!named || out.name.trimmed().isEmpty())
+            return failAt(at, where + QStringLiteral(".name"), QStringLiteral("a pattern name is expected"));
+        if (!hasSteps)
+            return failAt(at, where + QStringLiteral(".steps"),
+                          QStringLiteral("a list of steps is expected"));
+        return true;
+    }
+
+    bool readPatterns(QList<Pattern> &out)
+    {
+        const qsizetype at = m_json.offset();
+        if (!m_json.beginArray())
+            return failAt(at, QStringLiteral("patterns"), QStringLiteral("a list of patterns is expected"));
+        QSet<QString> names;
+        while (m_json.nextElement()) {
+            if (stop())
+                return false;
+            const QString where = QStringLiteral("patterns[%1]").arg(out.size());
+            const qsizetype patternAt = m_json.offset();
+            if (out.size() == limits::MaxPatternsPerFile)
+                return failAt(patternAt, where,
+                              QStringLiteral("more than %1 patterns, the most a file may hold")
+                                  .arg(limits::MaxPatternsPerFile));
+            Pattern p;
+            if (!readPattern(where, p))
+                return false;
+            if (names.contains(p.name))
+                return failAt(patternAt, where + QStringLiteral(".name"),
+                              QStringLiteral("\"%1\" is in the file twice").arg(p.name));
+            names.insert(p.name);
+            out.append(p);
+        }
+        return problem.isEmpty();
+    }
+
+    bool readImage(const QString &place, Picture &out)
+    {
+        const qsizetype at = m_json.offset();
+        if (m_json.next() == JsonCursor::Kind::Null)
+            return m_json.skipValue();
         // Four characters of base64 carry three bytes.
-        if (text.size() / 4 * 3 > MaxPictureBytes + 3)
-            return fail(place, QStringLiteral("the picture is larger than 10 MB"));
+        constexpr qsizetype MostChars = (MaxPictureBytes + 2) / 3 * 4;
+        QString text;
+        qsizetype length = 0;
+        if (!m_json.readString(text, MostChars, &length))
+            return length > 0 ? failAt(at, place, QStringLiteral("the picture is larger than 10 MB"))
+                              : failAt(at, place, QStringLiteral("base64 text or null is expected"));
         const auto decoded =
             QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded || text.size() % 4 != 0)
-            return fail(place, QStringLiteral("the picture is not valid base64"));
+            return failAt(at, place, QStringLiteral("the picture is not valid base64"));
         if (decoded.decoded.size() > MaxPictureBytes)
-            return fail(place, QStringLiteral("the picture is larger than 10 MB"));
+            return failAt(at, place, QStringLiteral("the picture is larger than 10 MB"));
         out.image = decoded.decoded;
         out.hasImage = true;
         return true;
     }
 
-    bool readSet(const QJsonObject &root, ExchangeSet &out)
+    bool readPicture(const QString &where, Picture &out)
     {
-        const QJsonValue format = root.value(QStringLiteral("format"));
-        if (format.toString() != FormatName)
-            return fail(QStringLiteral("format"), QStringLiteral("this is not a Vantoro pattern file"));
-        const QJsonValue version = root.value(QStringLiteral("version"));
-        if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) ||
-            version.toDouble() < 1)
-            return fail(QStringLiteral("version"), QStringLiteral("a version number is expected"));
-        if (version.toDouble() > Version)
-            return fail(QStringLiteral("version"),
-                        QStringLiteral("version %1 is newer than this program reads (%2)")
-                            .arg(version.toDouble())
-                            .arg(Version));
-        const QJsonValue patterns = root.value(QStringLiteral("patterns"));
-        if (!patterns.isArray())
-            return fail(QStringLiteral("patterns"), QStringLiteral("a list of patterns is expected"));
-        QSet<QString> names;
-        const QJsonArray list = patterns.toArray();
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            Pattern p;
-            const QString where = QStringLiteral("patterns[%1]").arg(i);
-            if (!readPattern(list.at(i), where, p))
+        const qsizetype at = m_json.offset();
+        if (!m_json.beginObject())
+            return failAt(at, where, QStringLiteral("a picture (an object) is expected"));
+        QVariant id;
+        QByteArray key;
+        while (m_json.nextMember(key)) {
+            const QString place = where + QLatin1Char('.') + QString::fromUtf8(key);
+            const qsizetype valueAt = m_json.offset();
+            bool ok = true;
+            if (key == "id") {
+                ok = readNumber(place, id, schema::StepNumber::Picture);
+            } else if (key == "description") {
+                ok = readText(place, out.description, MaxFileBytes,
+                              limits::nameProblem); // as long as the file holds
+            } else if (key == "script") {
+                ok = readText(place, out.script, limits::MaxScriptChars, limits::scriptLengthProblem);
+                const QString why =
+                    ok && !out.script.isNull() ? limits::scriptProblem(out.script.toString()) : QString();
+                if (!why.isEmpty())
+                    return failAt(valueAt, place, why);
+            } else if (key == "image") {
+                ok = readImage(place, out);
+            } else {
+                ok = m_json.skipValue();
+            }
+            if (!ok)
                 return false;
-            if (names.contains(p.name))
-                return fail(where + QStringLiteral(".name"),
-                            QStringLiteral("\"%1\" is in the file twice").arg(p.name));
-            names.insert(p.name);
-            out.patterns.append(p);
         }
-        const QJsonValue pictures = root.value(QStringLiteral("pictures"));
-        if (pictures.isUndefined() || pictures.isNull())
-            return true;
-        if (!pictures.isArray())
-            return fail(QStringLiteral("pictures"), QStringLiteral("a list of pictures is expected"));
-        QSet<int> ids;
-        const QJsonArray pics = pictures.toArray();
-        for (qsizetype i = 0; i < pics.size(); ++i) {
-            Picture p;
-            const QString where = QStringLiteral("pictures[%1]").arg(i);
-            if (!readPicture(pics.at(i), where, p))
-                return false;
-            if (ids.contains(p.id))
-                return fail(where + QStringLiteral(".id"),
-                            QStringLiteral("picture %1 is in the file twice").arg(p.id));
-            ids.insert(p.id);
-            out.pictures.append(p);
-        }
+        if (id.isNull())
+            return failAt(at, where + QStringLiteral(".id"), QStringLiteral("a picture number is expected"));
+        out.id = id.toInt();
         return true;
     }
+
+    bool readPictures(QList<Picture> &out)
+    {
+        const qsizetype at = m_json.offset();
+        if (m_json.next() == JsonCursor::Kind::Null)
+            return true;
+        if (!m_json.beginArray())
+            return failAt(at, QStringLiteral("pictures"), QStringLiteral("a list of pictures is expected"));
+        QSet<int> ids;
+        while (m_json.nextElement()) {
+            if (stop())
+                return false;
+            const QString where = QStringLiteral("pictures[%1]").arg(out.size());
+            const qsizetype pictureAt = m_json.offset();
+            Picture p;
+            if (!readPicture(where, p))
+                return false;
+            if (ids.contains(p.id))
+                return failAt(pictureAt, where + QStringLiteral(".id"),
+                              QStringLiteral("picture %1 is in the file twice").arg(p.id));
+            ids.insert(p.id);
+            out.append(p);
+        }
+        return problem.isEmpty();
+    }
+
+    static QString shortest(double d) { return QString::number(d, 'g', QLocale::FloatingPointShortest); }
+
+    JsonCursor m_json;
+    const IsCancelled &m_cancelled;
 };
 
 } // namespace
@@ -258,39 +386,45 @@ QByteArray toBytes(const ExchangeSet &set)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-ReadResult fromBytes(const QByteArray &bytes)
+ReadResult fromBytes(const QByteArray &bytes, const IsCancelled &cancelled)
 {
     ReadResult r;
+    // Checked a piece at a time: the whole file as text would take twice its size.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)QString(utf8(bytes));
+    constexpr qsizetype Piece = 1024 * 1024;
+    for (qsizetype at = 0, end = 0; at < bytes.size() && !utf8.hasError(); at = end) {
+        if (cancelled && cancelled()) {
+            r.cancelled = true;
+            return r;
+        }
+        // Each piece ends before a character begins, never inside one.
+        end = qMin(at + Piece, bytes.size());
+        for (int back = 0; back < 3 && end < bytes.size() && (uchar(bytes.at(end)) & 0xC0) == 0x80; ++back)
+            --end;
+        (void)QString(utf8(QByteArrayView(bytes).sliced(at, end - at)));
+    }
     if (utf8.hasError()) {
         r.problem = QStringLiteral("the file is not UTF-8 text");
         return r;
     }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        r.problem = lineAndColumn(bytes, error.offset) + QStringLiteral(": ") + error.errorString();
-        return r;
-    }
-    if (!doc.isObject()) {
-        r.problem = QStringLiteral("this is not a Vantoro pattern file");
-        return r;
-    }
-    Checker check;
-    r.ok = check.readSet(doc.object(), r.set);
-    r.problem = check.problem;
+    Reader reader(bytes, cancelled);
+    r.ok = reader.readSet(r.set);
+    r.problem = reader.problem;
+    r.cancelled = reader.cancelled;
     if (!r.ok)
         r.set = ExchangeSet();
     return r;
 }
 
-ReadResult read(const QString &path)
+ReadResult read(const QString &path, const IsCancelled &cancelled)
 {
-    QByteArray bytes;
+    FileBytes file = readWholeFile(path, MaxFileBytes, cancelled);
+    if (file.problem.isEmpty() && !file.cancelled)
+        return fromBytes(file.bytes, cancelled);
     ReadResult r;
-    r.problem = readWholeFile(path, MaxFileBytes, bytes);
-    return r.problem.isEmpty() ? fromBytes(bytes) : r;
+    r.problem = file.problem;
+    r.cancelled = file.cancelled;
+    return r;
 }
 
 } // namespace vantoro::exchange::file

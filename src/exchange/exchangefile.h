@@ -17,7 +17,9 @@ namespace vantoro::exchange {
 /// Any value but a pattern's name and a picture's id may be null. "picture"
 /// is a 16-bit picture number; "image" holds the picture's bytes exactly as
 /// stored (PNG, bitmap, JPEG or GIF); "script" the figure script it was drawn
-/// from. Unknown members are ignored; a higher version is refused.
+/// from. Unknown members are ignored; a higher version is refused. Names,
+/// texts, scripts, steps and patterns are held to the limits of
+/// core/contentlimits.h, and a duration below 0 is refused as the grid refuses it.
 namespace file {
 
 inline const QString FormatName = QStringLiteral("vantoro-pattern");
@@ -28,6 +30,7 @@ constexpr qint64 MaxFileBytes = 512LL * 1024 * 1024;
 
 struct ReadResult {
     bool ok = false;
+    bool cancelled = false;
     ExchangeSet set;
     /// The first problem found, with its place in the file ("patterns[0].steps[2].duration: ...").
     QString problem;
@@ -36,9 +39,9 @@ struct ReadResult {
 /// The file's bytes for `set`.
 QByteArray toBytes(const ExchangeSet &set);
 /// Checks the whole content and returns it, or the first problem.
-ReadResult fromBytes(const QByteArray &bytes);
+ReadResult fromBytes(const QByteArray &bytes, const IsCancelled &cancelled = {});
 /// Reads and checks the file `path`.
-ReadResult read(const QString &path);
+ReadResult read(const QString &path, const IsCancelled &cancelled = {});
 
 } // namespace file
 } // namespace vantoro::exchange

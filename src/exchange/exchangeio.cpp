@@ -3,6 +3,11 @@
 #include <QFile>
 #include <QUuid>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vantoro::exchange {
 
 SqliteConnection::SqliteConnection(const QString &path, const QString &options)
@@ -28,17 +33,102 @@ QSqlDatabase SqliteConnection::db() const
     return QSqlDatabase::database(m_name, false);
 }
 
+namespace {
+
+/// What the file is when it is not a regular file, for the user; empty when it is one.
+QString notAFile(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return {};
+    if (S_ISDIR(mode))
+        return QStringLiteral("it is a folder, not a file");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("it is a named pipe (FIFO), not a file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("it is a device, not a file");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("it is a socket, not a file");
+    return QStringLiteral("it is not a regular file");
+}
+
+QString tooLarge(qint64 maxBytes)
+{
+    return QStringLiteral("the file is larger than %1 MB").arg(maxBytes / (1024 * 1024));
+}
+
+FileBytes failed(const QString &problem)
+{
+    FileBytes out;
+    out.problem = problem;
+    return out;
+}
+
+} // namespace
+
+FileBytes readWholeFile(const QString &path, qint64 maxBytes, const IsCancelled &cancelled)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat before {
+    };
+    if (::stat(native.constData(), &before) != 0)
+        return failed(QStringLiteral("the file cannot be opened (%1)").arg(qt_error_string(errno)));
+    if (const QString what = notAFile(before.st_mode); !what.isEmpty())
+        return failed(what);
+    if (before.st_size > maxBytes)
+        return failed(tooLarge(maxBytes));
+    // Without blocking: the name may have been given to a pipe since it was looked at.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return failed(QStringLiteral("the file cannot be opened (%1)").arg(qt_error_string(errno)));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return failed(QStringLiteral("the file cannot be opened (%1)").arg(file.errorString()));
+    }
+    struct stat opened {
+    };
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+        return failed(notAFile(opened.st_mode));
+    if (opened.st_size > maxBytes)
+        return failed(tooLarge(maxBytes));
+
+    FileBytes out;
+    out.bytes.reserve(qsizetype(opened.st_size));
+    constexpr qint64 Chunk = 1024 * 1024;
+    for (;;) {
+        if (cancelled && cancelled()) {
+            out.bytes.clear();
+            out.cancelled = true;
+            return out;
+        }
+        const qsizetype had = out.bytes.size();
+        const qint64 want = qMin<qint64>(Chunk, maxBytes + 1 - had);
+        out.bytes.resize(had + qsizetype(want));
+        const qint64 got = file.read(out.bytes.data() + had, want);
+        if (got < 0)
+            return failed(QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
+        out.bytes.resize(had + qsizetype(got));
+        if (out.bytes.size() > maxBytes)
+            return failed(tooLarge(maxBytes));
+        if (got == 0)
+            return out;
+    }
+}
+
 QString readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("the file cannot be opened (%1)").arg(f.errorString());
-    if (f.size() > maxBytes)
-        return QStringLiteral("the file is larger than %1 MB").arg(maxBytes / (1024 * 1024));
-    bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return QStringLiteral("the file cannot be read (%1)").arg(f.errorString());
-    return QString();
+    FileBytes file = readWholeFile(path, maxBytes);
+    bytes = std::move(file.bytes);
+    return file.problem;
+}
+
+QString elided(const QString &text, int most)
+{
+    if (text.size() <= most)
+        return text;
+    if (text.at(most - 1).isHighSurrogate())
+        --most; // half a character would show as a box
+    return text.left(most) + QStringLiteral("...");
 }
 
 } // namespace vantoro::exchange

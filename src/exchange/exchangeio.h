@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/exchangeset.h"
+
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
@@ -21,8 +23,22 @@ private:
     QString m_name;
 };
 
-/// Reads all of the file `path` of at most `maxBytes` into `bytes`; on failure
-/// returns what went wrong, for the user.
+/// What reading a whole file came to.
+struct FileBytes {
+    QByteArray bytes;
+    QString problem; ///< what went wrong, for the user; empty when the bytes were read
+    bool cancelled = false;
+};
+
+/// Reads all of the regular file `path` of at most `maxBytes`. A folder, a
+/// device, a named pipe or a socket is refused by what it is before it is
+/// opened (nothing is read from it and nothing waits for it); a file that
+/// grows past `maxBytes` while it is read is refused as well.
+FileBytes readWholeFile(const QString &path, qint64 maxBytes, const IsCancelled &cancelled = {});
+/// The same into `bytes`; returns what went wrong, for the user, or an empty text.
 QString readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes);
+
+/// `text` cut to `most` characters with "..." after it, for a message.
+QString elided(const QString &text, int most = 40);
 
 } // namespace vantoro::exchange

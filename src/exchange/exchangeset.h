@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/contentlimits.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace vantoro::exchange {
 
@@ -46,8 +49,12 @@ struct ExchangeSet {
 };
 
 /// At most this many steps in one pattern.
-constexpr int MaxSteps = 1000;
+constexpr int MaxSteps = limits::MaxStepsPerPattern;
 /// At most this many bytes in one picture.
-constexpr qsizetype MaxPictureBytes = 10 * 1024 * 1024;
+constexpr qsizetype MaxPictureBytes = limits::MaxPictureBytes;
+
+/// Asked now and then by long work on a worker thread: true when the user
+/// cancelled, and the work should end at once and change nothing.
+using IsCancelled = std::function<bool()>;
 
 } // namespace vantoro::exchange

@@ -42,6 +42,14 @@ Result fromError(const QSqlError &error)
                        .arg(error.text()));
 }
 
+/// A failed read for an export: the same words, but it is the export that did not happen.
+Result exportError(const QSqlError &error)
+{
+    Result r = fromError(error);
+    r.message.replace(QStringLiteral("Nothing was changed."), QStringLiteral("Nothing was exported."));
+    return r;
+}
+
 /// A stored value as a number: numbers as they are, numeric text converted.
 bool toNumber(const QVariant &v, QVariant &out, bool whole)
 {
@@ -92,7 +100,8 @@ QString freeName(const QString &name, const QStringList &taken)
     }
 }
 
-Result collect(const QString &databasePath, const QString &name, ExchangeSet &out)
+Result collect(const QString &databasePath, const QString &name, ExchangeSet &out,
+               const IsCancelled &cancelled)
 {
     out = ExchangeSet();
     if (!QFileInfo::exists(databasePath))
@@ -101,7 +110,7 @@ Result collect(const QString &databasePath, const QString &name, ExchangeSet &ou
     SqliteConnection connection(databasePath, BusyWait + QStringLiteral(";QSQLITE_OPEN_READONLY"));
     QSqlDatabase db = connection.db();
     if (!db.isOpen())
-        return fromError(db.lastError());
+        return exportError(db.lastError());
 
     QSqlQuery steps(db);
     steps.setForwardOnly(true);
@@ -110,15 +119,19 @@ Result collect(const QString &databasePath, const QString &name, ExchangeSet &ou
     if (!name.isEmpty())
         sql += QStringLiteral(" WHERE Pattern = ?");
     sql += QStringLiteral(" ORDER BY Pattern, Step");
-    steps.prepare(sql);
+    // A lock held by another program can refuse the statement already here.
+    if (!steps.prepare(sql))
+        return exportError(steps.lastError());
     if (!name.isEmpty())
         steps.addBindValue(name);
     if (!steps.exec())
-        return fromError(steps.lastError());
+        return exportError(steps.lastError());
     QHash<QString, qsizetype> index;
     QList<int> pictureOrder;
     QSet<int> pictures;
-    while (steps.next()) {
+    for (int row = 1; steps.next(); ++row) {
+        if (row % 1024 == 0 && cancelled && cancelled())
+            return failure(Outcome::Cancelled, QStringLiteral("Nothing was exported."));
         const QVariant pattern = steps.value(0);
         if (pattern.isNull() || pattern.toString().trimmed().isEmpty())
             continue; // no pattern to put it in; no selection shows it either
@@ -155,6 +168,9 @@ Result collect(const QString &databasePath, const QString &name, ExchangeSet &ou
             pictureOrder.append(s.picture.toInt());
         }
     }
+    // A lock taken by another program between two rows ends the walk early.
+    if (steps.lastError().isValid())
+        return exportError(steps.lastError());
     if (!name.isEmpty() && out.patterns.isEmpty())
         return failure(Outcome::Invalid, QStringLiteral("There is no pattern \"%1\".").arg(name));
 
@@ -164,11 +180,12 @@ Result collect(const QString &databasePath, const QString &name, ExchangeSet &ou
         QSqlQuery q(db);
         q.setForwardOnly(true);
         // Of two rows with one number, the first is the one a step shows.
-        q.prepare(QStringLiteral(
-            "SELECT ID, Description, Picture FROM Picture_List WHERE ID = ? ORDER BY rowid LIMIT 1"));
+        if (!q.prepare(QStringLiteral(
+                "SELECT ID, Description, Picture FROM Picture_List WHERE ID = ? ORDER BY rowid LIMIT 1")))
+            return exportError(q.lastError());
         q.addBindValue(id);
         if (!q.exec())
-            return fromError(q.lastError());
+            return exportError(q.lastError());
         if (!q.next())
             continue; // the step shows no picture here either
         Picture p;
@@ -181,11 +198,13 @@ Result collect(const QString &databasePath, const QString &name, ExchangeSet &ou
                            QStringLiteral("Picture %1 is larger than 10 MB and cannot be exported.").arg(id));
         if (haveScripts) {
             QSqlQuery s(db);
-            s.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                          .arg(schema::scripts::Script, schema::ScriptsTable, schema::scripts::PictureId));
+            if (!s.prepare(
+                    QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                        .arg(schema::scripts::Script, schema::ScriptsTable, schema::scripts::PictureId)))
+                return exportError(s.lastError());
             s.addBindValue(id);
             if (!s.exec())
-                return fromError(s.lastError());
+                return exportError(s.lastError());
             if (s.next() && !s.value(0).isNull())
                 p.script = s.value(0).toString();
         }
@@ -200,174 +219,303 @@ Result collect(const QString &databasePath, const QString &name, ExchangeSet &ou
     return r;
 }
 
-Result store(const QString &databasePath, const ExchangeSet &set, const AskClash &askClash,
-             const Options &options)
-{
-    if (!QFileInfo::exists(databasePath))
-        return failure(Outcome::Missing, QStringLiteral("The pattern database \"%1\" does not exist.")
-                                             .arg(QFileInfo(databasePath).fileName()));
-    SqliteConnection connection(databasePath, options.connectOptions.isEmpty()
-                                                  ? BusyWait
-                                                  : BusyWait + QLatin1Char(';') + options.connectOptions);
-    QSqlDatabase db = connection.db();
-    if (!db.isOpen())
-        return fromError(db.lastError());
+namespace {
 
-    // The questions come before the transaction: no lock is held while the user thinks.
-    QStringList taken;
+QString connectOptions(const Options &options)
+{
+    return options.connectOptions.isEmpty() ? BusyWait : BusyWait + QLatin1Char(';') + options.connectOptions;
+}
+
+Result missing(const QString &databasePath)
+{
+    return failure(Outcome::Missing, QStringLiteral("The pattern database \"%1\" does not exist.")
+                                         .arg(QFileInfo(databasePath).fileName()));
+}
+
+Result cancelledImport()
+{
+    return failure(Outcome::Cancelled, QStringLiteral("Nothing was imported."));
+}
+
+/// One import's writing, inside the transaction its caller opened.
+class Writer
+{
+public:
+    Writer(QSqlDatabase &db, const IsCancelled &cancelled) : m_db(db), m_cancelled(cancelled) {}
+
+    Result result;
+    /// Set when a step ended early: the error to report (invalid when the
+    /// step failed for a reason of its own, already in `result`).
+    QSqlError error;
+    bool failed = false;
+
+    /// The pictures the steps point at, under their numbers in this database.
+    bool storePictures(const QList<Picture> &pictures)
     {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT DISTINCT Pattern FROM Pattern_List WHERE Pattern IS NOT NULL")))
-            return fromError(q.lastError());
-        while (q.next())
-            taken << q.value(0).toString();
+        QSet<int> usedIds;
+        qint64 lastKnownRow = 0;
+        if (!readPictureNumbers(usedIds, lastKnownRow))
+            return false;
+        bool scriptTableReady = false;
+        for (const Picture &p : pictures) {
+            if (stop())
+                return false;
+            if (p.hasImage) {
+                int known = 0;
+                if (!findKnown(p.image, lastKnownRow, known))
+                    return false;
+                if (known != 0) {
+                    m_newId.insert(p.id, known);
+                    ++result.picturesReused;
+                    continue;
+                }
+            }
+            const int id = freeId(p.id, usedIds);
+            if (id == 0)
+                return fail(
+                    failure(Outcome::Invalid,
+                            QStringLiteral("There is no free picture number left. Nothing was changed.")));
+            usedIds.insert(id);
+            m_newId.insert(p.id, id);
+            if (!insertPicture(id, p) ||
+                (!p.script.isNull() && !insertScript(id, p.script, scriptTableReady)))
+                return false;
+            ++result.picturesAdded;
+        }
+        return true;
     }
-    const QStringList existing = taken;
-    for (const Pattern &p : set.patterns)
-        taken << p.name;
-    QStringList names;
-    QList<bool> replace;
-    for (const Pattern &p : set.patterns) {
-        QString target = p.name;
-        bool replaceIt = false;
-        if (existing.contains(p.name)) {
-            switch (askClash ? askClash(p.name) : Clash::Cancel) {
-            case Clash::Cancel:
-                return failure(Outcome::Cancelled, QStringLiteral("Nothing was imported."));
-            case Clash::Replace:
-                replaceIt = true;
-                break;
-            case Clash::KeepBoth:
-                target = freeName(p.name, taken);
-                taken << target;
-                break;
+
+    /// Every step of `set` under the names `decided` gave them.
+    bool storeSteps(const ExchangeSet &set, const Plan &decided)
+    {
+        for (qsizetype i = 0; i < set.patterns.size(); ++i) {
+            if (decided.replace.at(i)) {
+                QSqlQuery remove(m_db);
+                remove.prepare(QStringLiteral("DELETE FROM Pattern_List WHERE Pattern = ?"));
+                remove.addBindValue(decided.names.at(i));
+                if (!remove.exec())
+                    return fail(remove.lastError());
+            }
+            QSqlQuery insert(m_db);
+            if (!insert.prepare(
+                    QStringLiteral("INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, "
+                                   "Picture_Num) VALUES (?, ?, ?, ?, ?)")))
+                return fail(insert.lastError());
+            for (const Step &s : set.patterns.at(i).steps) {
+                if ((result.steps & 255) == 0 && stop())
+                    return false;
+                QVariant picture = s.picture;
+                if (!picture.isNull() && m_newId.contains(picture.toInt()))
+                    picture = m_newId.value(picture.toInt());
+                insert.bindValue(0, decided.names.at(i));
+                insert.bindValue(1, s.step);
+                insert.bindValue(2, s.duration);
+                insert.bindValue(3, s.text);
+                insert.bindValue(4, picture);
+                if (!insert.exec())
+                    return fail(insert.lastError());
+                ++result.steps;
             }
         }
-        names << target;
-        replace << replaceIt;
+        return true;
     }
 
-    QSqlQuery begin(db);
-    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return fromError(begin.lastError());
-    Result r;
-    const auto rollback = [&](const QSqlError &error) {
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        return fromError(error);
-    };
+    bool wasCancelled() const { return m_wasCancelled; }
 
-    // Pictures the steps point at get their numbers in this database.
-    QSet<int> usedIds;
+private:
+    bool fail(const QSqlError &e)
     {
-        QSqlQuery q(db);
+        error = e;
+        failed = true;
+        return false;
+    }
+    bool fail(const Result &r)
+    {
+        result = r;
+        failed = true;
+        return false;
+    }
+    bool stop()
+    {
+        m_wasCancelled = m_wasCancelled || (m_cancelled && m_cancelled());
+        return m_wasCancelled;
+    }
+
+    bool readPictureNumbers(QSet<int> &usedIds, qint64 &lastKnownRow)
+    {
+        QSqlQuery q(m_db);
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT ID FROM Picture_List WHERE ID IS NOT NULL")))
-            return rollback(q.lastError());
+            return fail(q.lastError());
         while (q.next())
             usedIds.insert(q.value(0).toInt());
+        // Only pictures that were there before count as known: two equal
+        // pictures in the file stay two, as they were where they came from.
+        QSqlQuery last(m_db);
+        if (!last.exec(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM Picture_List")) || !last.next())
+            return fail(last.lastError());
+        lastKnownRow = last.value(0).toLongLong();
+        return true;
     }
-    // Only pictures that were there before count as known: two equal
-    // pictures in the file stay two, as they were where they came from.
-    qint64 lastKnownRow = 0;
+
+    /// The number of a stored picture with these bytes, 0 when there is none.
+    bool findKnown(const QByteArray &image, qint64 lastKnownRow, int &known)
     {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM Picture_List")) || !q.next())
-            return rollback(q.lastError());
-        lastKnownRow = q.value(0).toLongLong();
+        QSqlQuery same(m_db);
+        same.setForwardOnly(true);
+        same.prepare(
+            QStringLiteral("SELECT ID FROM Picture_List WHERE Picture = ? AND ID IS NOT NULL AND rowid <= ? "
+                           "ORDER BY rowid LIMIT 1"));
+        same.addBindValue(image);
+        same.addBindValue(lastKnownRow);
+        if (!same.exec())
+            return fail(same.lastError());
+        known = same.next() ? same.value(0).toInt() : 0;
+        return true;
     }
-    QHash<int, int> newId;
-    bool scriptTableReady = false;
-    for (const Picture &p : set.pictures) {
-        if (p.hasImage) {
-            QSqlQuery same(db);
-            same.setForwardOnly(true);
-            same.prepare(QStringLiteral(
-                "SELECT ID FROM Picture_List WHERE Picture = ? AND ID IS NOT NULL AND rowid <= ? "
-                "ORDER BY rowid LIMIT 1"));
-            same.addBindValue(p.image);
-            same.addBindValue(lastKnownRow);
-            if (!same.exec())
-                return rollback(same.lastError());
-            if (same.next()) {
-                newId.insert(p.id, same.value(0).toInt());
-                ++r.picturesReused;
-                continue;
-            }
+
+    /// `wanted` when it is free, else the next number after the highest, else
+    /// the lowest free one; 0 when every number is taken.
+    static int freeId(int wanted, const QSet<int> &usedIds)
+    {
+        if (!usedIds.contains(wanted))
+            return wanted;
+        int id = *std::max_element(usedIds.cbegin(), usedIds.cend()) + 1;
+        if (id > schema::LargestPictureNumber) {
+            id = 1;
+            while (id <= schema::LargestPictureNumber && usedIds.contains(id))
+                ++id;
         }
-        int id = p.id;
-        if (usedIds.contains(id)) {
-            id = usedIds.isEmpty() ? 1 : *std::max_element(usedIds.cbegin(), usedIds.cend()) + 1;
-            if (id > schema::LargestPictureNumber) {
-                id = 1;
-                while (id <= schema::LargestPictureNumber && usedIds.contains(id))
-                    ++id;
-            }
-            if (id > schema::LargestPictureNumber) {
-                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-                return failure(Outcome::Invalid,
-                               QStringLiteral("There is no free picture number left. Nothing was changed."));
-            }
-        }
-        usedIds.insert(id);
-        newId.insert(p.id, id);
-        QSqlQuery insert(db);
+        return id > schema::LargestPictureNumber ? 0 : id;
+    }
+
+    bool insertPicture(int id, const Picture &p)
+    {
+        QSqlQuery insert(m_db);
         insert.prepare(
             QStringLiteral("INSERT INTO Picture_List (ID, Description, Picture) VALUES (?, ?, ?)"));
         insert.addBindValue(id);
         insert.addBindValue(p.description.isNull() ? QVariant(QMetaType(QMetaType::QString)) : p.description);
         insert.addBindValue(p.hasImage ? QVariant(p.image) : QVariant(QMetaType(QMetaType::QByteArray)));
-        if (!insert.exec())
-            return rollback(insert.lastError());
-        ++r.picturesAdded;
-        if (p.script.isNull())
-            continue;
-        if (!scriptTableReady) {
-            QSqlQuery create(db);
-            if (!create.exec(schema::CreateScriptsTable))
-                return rollback(create.lastError());
-            scriptTableReady = true;
-        }
-        QSqlQuery script(db);
-        script.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3) VALUES (?, ?)")
-                           .arg(schema::ScriptsTable, schema::scripts::PictureId, schema::scripts::Script));
-        script.addBindValue(id);
-        script.addBindValue(p.script);
-        if (!script.exec())
-            return rollback(script.lastError());
+        return insert.exec() || fail(insert.lastError());
     }
 
-    for (qsizetype i = 0; i < set.patterns.size(); ++i) {
-        if (replace.at(i)) {
-            QSqlQuery remove(db);
-            remove.prepare(QStringLiteral("DELETE FROM Pattern_List WHERE Pattern = ?"));
-            remove.addBindValue(names.at(i));
-            if (!remove.exec())
-                return rollback(remove.lastError());
+    bool insertScript(int id, const QVariant &script, bool &tableReady)
+    {
+        if (!tableReady) {
+            QSqlQuery create(m_db);
+            if (!create.exec(schema::CreateScriptsTable))
+                return fail(create.lastError());
+            tableReady = true;
         }
-        QSqlQuery insert(db);
-        insert.prepare(QStringLiteral("INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, "
-                                      "Picture_Num) VALUES (?, ?, ?, ?, ?)"));
-        for (const Step &s : set.patterns.at(i).steps) {
-            QVariant picture = s.picture;
-            if (!picture.isNull() && newId.contains(picture.toInt()))
-                picture = newId.value(picture.toInt());
-            insert.bindValue(0, names.at(i));
-            insert.bindValue(1, s.step);
-            insert.bindValue(2, s.duration);
-            insert.bindValue(3, s.text);
-            insert.bindValue(4, picture);
-            if (!insert.exec())
-                return rollback(insert.lastError());
-            ++r.steps;
+        QSqlQuery insert(m_db);
+        insert.prepare(QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3) VALUES (?, ?)")
+                           .arg(schema::ScriptsTable, schema::scripts::PictureId, schema::scripts::Script));
+        insert.addBindValue(id);
+        insert.addBindValue(script);
+        return insert.exec() || fail(insert.lastError());
+    }
+
+    QSqlDatabase &m_db;
+    const IsCancelled &m_cancelled;
+    QHash<int, int> m_newId;
+    bool m_wasCancelled = false;
+};
+
+} // namespace
+
+Result takenNames(const QString &databasePath, QStringList &out, const Options &options)
+{
+    out.clear();
+    if (!QFileInfo::exists(databasePath))
+        return missing(databasePath);
+    SqliteConnection connection(databasePath, connectOptions(options));
+    QSqlDatabase db = connection.db();
+    if (!db.isOpen())
+        return fromError(db.lastError());
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT DISTINCT Pattern FROM Pattern_List WHERE Pattern IS NOT NULL")))
+        return fromError(q.lastError());
+    while (q.next())
+        out << q.value(0).toString();
+    Result r;
+    r.outcome = Outcome::Done;
+    return r;
+}
+
+Outcome plan(const ExchangeSet &set, const QStringList &taken, const AskClash &askClash, Plan &out)
+{
+    out = Plan();
+    QStringList inUse = taken;
+    for (const Pattern &p : set.patterns)
+        inUse << p.name;
+    for (const Pattern &p : set.patterns) {
+        QString target = p.name;
+        bool replaceIt = false;
+        if (taken.contains(p.name)) {
+            switch (askClash ? askClash(p.name) : Clash::Cancel) {
+            case Clash::Cancel:
+                return Outcome::Cancelled;
+            case Clash::Replace:
+                replaceIt = true;
+                break;
+            case Clash::KeepBoth:
+                target = freeName(p.name, inUse);
+                inUse << target;
+                break;
+            }
         }
+        out.names << target;
+        out.replace << replaceIt;
+    }
+    return Outcome::Done;
+}
+
+Result write(const QString &databasePath, const ExchangeSet &set, const Plan &decided,
+             const IsCancelled &cancelled, const Options &options)
+{
+    if (decided.names.size() != set.patterns.size() || decided.replace.size() != set.patterns.size())
+        return failure(Outcome::Failed, QStringLiteral("The import was not planned. Nothing was changed."));
+    if (!QFileInfo::exists(databasePath))
+        return missing(databasePath);
+    SqliteConnection connection(databasePath, connectOptions(options));
+    QSqlDatabase db = connection.db();
+    if (!db.isOpen())
+        return fromError(db.lastError());
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return fromError(begin.lastError());
+    Writer writer(db, cancelled);
+    if (!writer.storePictures(set.pictures) || !writer.storeSteps(set, decided)) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        if (writer.wasCancelled())
+            return cancelledImport();
+        return writer.error.isValid() ? fromError(writer.error) : writer.result;
     }
     QSqlQuery commit(db);
-    if (!commit.exec(QStringLiteral("COMMIT")))
-        return rollback(commit.lastError());
+    if (!commit.exec(QStringLiteral("COMMIT"))) {
+        const QSqlError error = commit.lastError();
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return fromError(error);
+    }
+    Result r = writer.result;
     r.outcome = Outcome::Done;
-    r.patterns = names;
+    r.patterns = decided.names;
     return r;
+}
+
+Result store(const QString &databasePath, const ExchangeSet &set, const AskClash &askClash,
+             const Options &options)
+{
+    QStringList taken;
+    const Result read = takenNames(databasePath, taken, options);
+    if (!read.ok())
+        return read;
+    Plan decided;
+    if (plan(set, taken, askClash, decided) == Outcome::Cancelled)
+        return cancelledImport();
+    return write(databasePath, set, decided, {}, options);
 }
 
 } // namespace vantoro::exchange::store

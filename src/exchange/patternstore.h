@@ -36,7 +36,8 @@ struct Result {
 
 /// Reads the pattern `name` (every pattern when empty) with the diagrams its
 /// steps show. A null field stays null.
-Result collect(const QString &databasePath, const QString &name, ExchangeSet &out);
+Result collect(const QString &databasePath, const QString &name, ExchangeSet &out,
+               const IsCancelled &cancelled = {});
 
 /// What to do with a pattern whose name is taken.
 enum class Clash { Replace, KeepBoth, Cancel };
@@ -48,12 +49,30 @@ struct Options {
     QString connectOptions;
 };
 
-/// Stores `set` in the database: a name already there is decided by
-/// `askClash` before anything is written (Keep both renames to "name (2)",
-/// "name (3)", ...); a picture with the same bytes as a stored one takes its
-/// number, another keeps its own number when free and else takes the next
-/// free one, and the steps follow. All in one transaction: on any failure
-/// nothing changes.
+/// What an import does with each pattern of its set, decided before
+/// anything is written: the name it is stored under, and whether it replaces
+/// the pattern of that name.
+struct Plan {
+    QStringList names;
+    QList<bool> replace;
+};
+
+/// The pattern names the database holds, read over a connection of its own.
+Result takenNames(const QString &databasePath, QStringList &out, const Options &options = {});
+
+/// Decides each name of `set` that `taken` holds with `askClash` (Keep both
+/// renames to "name (2)", "name (3)", ...). Cancelled when the user cancels.
+Outcome plan(const ExchangeSet &set, const QStringList &taken, const AskClash &askClash, Plan &out);
+
+/// Writes `set` under `decided`: a picture with the same bytes as a stored
+/// one takes its number, another keeps its own number when free and else
+/// takes the next free one, and the steps follow. All in one transaction:
+/// on any failure, and when `cancelled` says so, nothing changes.
+Result write(const QString &databasePath, const ExchangeSet &set, const Plan &decided,
+             const IsCancelled &cancelled = {}, const Options &options = {});
+
+/// takenNames(), plan() and write() in one: the questions come before the
+/// transaction, so no lock is held while the user thinks.
 Result store(const QString &databasePath, const ExchangeSet &set, const AskClash &askClash,
              const Options &options = {});
 

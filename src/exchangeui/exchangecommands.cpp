@@ -2,8 +2,10 @@
 
 #include "core/settingsfile.h"
 #include "exchange/exchangefile.h"
+#include "exchange/exchangeio.h"
 #include "exchange/patternstore.h"
 #include "exchange/stepscsv.h"
+#include "exchangeui/busywork.h"
 #include "exchangeui/filedialogs.h"
 #include "exchangeui/sequenceset.h"
 #include "patterncore/patternselection.h"
@@ -49,6 +51,23 @@ QString count(int n, const QString &one, const QString &many)
     return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : many);
 }
 
+/// A name shown in a box is cut after this many characters: the box must fit on the screen.
+constexpr int ShownNameChars = 60;
+/// Problems listed in a report; the rest are counted.
+constexpr int ListedProblems = 20;
+
+/// The first problems, one a line, and how many more there are.
+QString listedProblems(const QStringList &problems, bool stoppedEarly)
+{
+    QString out = problems.mid(0, ListedProblems).join(QLatin1Char('\n'));
+    const qsizetype more = problems.size() - ListedProblems;
+    if (more > 0)
+        out += QStringLiteral("\nand %1 more").arg(more);
+    if (stoppedEarly)
+        out += QStringLiteral("; the file was not checked further");
+    return out;
+}
+
 /// The clash question of every import: Replace / Keep both / Cancel.
 store::AskClash clashQuestion(QWidget *window, const QString &title)
 {
@@ -58,7 +77,7 @@ store::AskClash clashQuestion(QWidget *window, const QString &title)
             QStringLiteral(
                 "A pattern named \"%1\" exists already.\n\nReplace it, keep both (the imported one "
                 "is renamed), or cancel the import?")
-                .arg(name),
+                .arg(elided(name, ShownNameChars)),
             title, msgbox::Icon::Question,
             {QStringLiteral("Replace"), QStringLiteral("Keep both"), QStringLiteral("Cancel")});
         return answer == msgbox::Answer::Yes  ? store::Clash::Replace
@@ -69,9 +88,31 @@ store::AskClash clashQuestion(QWidget *window, const QString &title)
 
 } // namespace
 
+struct ExchangeCommands::Job {
+    Kind kind = Kind::Pattern;
+    QString title;
+    QString choice; ///< the pattern to export; empty: every pattern
+    QString path;
+    QString shown; ///< the path as the user reads it
+    ExchangeSet set;
+    // Export
+    store::Result collect;
+    bool writeTried = false;
+    bool writeOk = false;
+    // Import
+    QStringList problems; ///< what is wrong with the file
+    bool stoppedEarly = false;
+    store::Result taken;
+    QStringList takenNames;
+    store::Plan plan;
+    store::Result stored;
+};
+
 ExchangeCommands::ExchangeCommands(Parts parts, QObject *parent) : QObject(parent), m_parts(std::move(parts))
 {
 }
+
+ExchangeCommands::~ExchangeCommands() = default;
 
 void ExchangeCommands::exportPattern()
 {
@@ -90,6 +131,16 @@ void ExchangeCommands::importSteps()
     importFrom(Kind::Steps);
 }
 
+bool ExchangeCommands::isBusy() const
+{
+    return m_work != nullptr;
+}
+
+BusyWork *ExchangeCommands::work() const
+{
+    return m_work.get();
+}
+
 QString ExchangeCommands::startFolder() const
 {
     if (!m_lastFolder.isEmpty())
@@ -98,132 +149,227 @@ QString ExchangeCommands::startFolder() const
     return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
+void ExchangeCommands::run(const QString &title, const QString &text,
+                           std::function<void(const std::function<bool()> &)> work,
+                           const std::function<void(bool)> &then)
+{
+    m_work = std::make_unique<BusyWork>(m_parts.window, title, text, std::move(work));
+    connect(m_work.get(), &BusyWork::finished, this, [this, then](bool cancelled) {
+        // The next step may start work of its own: this one goes once its signal is done.
+        m_work.release()->deleteLater();
+        then(cancelled);
+    });
+    m_work->start();
+}
+
+void ExchangeCommands::end()
+{
+    emit commandEnded();
+}
+
 void ExchangeCommands::exportAs(Kind kind)
 {
-    const QString title = kind == Kind::Pattern ? ExportPatternTitle : ExportStepsTitle;
-    QString choice = m_parts.chosenPattern ? m_parts.chosenPattern() : QString();
-    if (choice == selection::AllPatterns || choice == selection::Prompt)
-        choice.clear();
-    ExchangeSet set;
-    const store::Result read = store::collect(m_parts.databasePath, choice, set);
-    if (!read.ok()) {
-        msgbox::show(m_parts.window, read.message, title, msgbox::Icon::Exclamation);
+    if (isBusy())
         return;
+    auto job = std::make_shared<Job>();
+    job->kind = kind;
+    job->title = kind == Kind::Pattern ? ExportPatternTitle : ExportStepsTitle;
+    job->choice = m_parts.chosenPattern ? m_parts.chosenPattern() : QString();
+    if (job->choice == selection::AllPatterns || job->choice == selection::Prompt)
+        job->choice.clear();
+    const QString database = m_parts.databasePath;
+    run(
+        job->title, QStringLiteral("Reading the patterns..."),
+        [job, database](const IsCancelled &cancelled) {
+            job->collect = store::collect(database, job->choice, job->set, cancelled);
+        },
+        [this, job](bool cancelled) { collected(job, cancelled); });
+}
+
+void ExchangeCommands::collected(const std::shared_ptr<Job> &job, bool cancelled)
+{
+    if (cancelled)
+        return end();
+    if (!job->collect.ok()) {
+        msgbox::show(m_parts.window, job->collect.message, job->title, msgbox::Icon::Exclamation);
+        return end();
     }
-    if (set.patterns.isEmpty()) {
-        msgbox::show(m_parts.window, QStringLiteral("There are no patterns to export."), title,
+    if (job->set.patterns.isEmpty()) {
+        msgbox::show(m_parts.window, QStringLiteral("There are no patterns to export."), job->title,
                      msgbox::Icon::Information);
-        return;
+        return end();
     }
     const QString suffix =
-        kind == Kind::Pattern ? QStringLiteral(".vantoro-pattern") : QStringLiteral(".csv");
+        job->kind == Kind::Pattern ? QStringLiteral(".vantoro-pattern") : QStringLiteral(".csv");
     exchangedialogs::Request request;
     request.save = true;
-    request.title = title;
-    request.fileName = QDir(startFolder()).filePath(fileNameFor(choice) + suffix);
-    request.filter = kind == Kind::Pattern ? PatternFilter : CsvFilter;
-    QString path = exchangedialogs::choose(m_parts.window, request);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += suffix;
-    m_lastFolder = QFileInfo(path).absolutePath();
+    request.title = job->title;
+    request.fileName = QDir(startFolder()).filePath(fileNameFor(job->choice) + suffix);
+    request.filter = job->kind == Kind::Pattern ? PatternFilter : CsvFilter;
+    job->path = exchangedialogs::choose(m_parts.window, request);
+    if (job->path.isEmpty())
+        return end();
+    if (QFileInfo(job->path).suffix().isEmpty())
+        job->path += suffix;
+    m_lastFolder = QFileInfo(job->path).absolutePath();
+    job->shown = QDir::toNativeSeparators(job->path);
+    run(
+        job->title, QStringLiteral("Writing \"%1\"...").arg(elided(QFileInfo(job->path).fileName(), 60)),
+        [job](const IsCancelled &isCancelled) {
+            const QByteArray bytes =
+                job->kind == Kind::Pattern ? file::toBytes(job->set) : csv::toBytes(job->set);
+            if (isCancelled())
+                return;
+            job->writeTried = true;
+            job->writeOk = settingsfile::writeFile(job->path, bytes);
+        },
+        [this, job](bool wasCancelled) { written(job, wasCancelled); });
+}
 
-    const QByteArray bytes = kind == Kind::Pattern ? file::toBytes(set) : csv::toBytes(set);
-    if (!settingsfile::writeFile(path, bytes)) {
+void ExchangeCommands::written(const std::shared_ptr<Job> &job, bool)
+{
+    if (!job->writeTried)
+        return end();
+    if (!job->writeOk) {
         msgbox::show(m_parts.window,
-                     QStringLiteral("\"%1\" could not be written. Nothing was exported.")
-                         .arg(QDir::toNativeSeparators(path)),
-                     title, msgbox::Icon::Exclamation);
-        return;
+                     QStringLiteral("\"%1\" could not be written. Nothing was exported.").arg(job->shown),
+                     job->title, msgbox::Icon::Exclamation);
+        return end();
     }
-    QString what = set.patterns.size() == 1 ? QStringLiteral("Pattern \"%1\"").arg(set.patterns.first().name)
-                                            : count(int(set.patterns.size()), QStringLiteral("pattern"),
-                                                    QStringLiteral("patterns"));
+    const ExchangeSet &set = job->set;
+    QString what =
+        set.patterns.size() == 1
+            ? QStringLiteral("Pattern \"%1\"").arg(elided(set.patterns.first().name, ShownNameChars))
+            : count(int(set.patterns.size()), QStringLiteral("pattern"), QStringLiteral("patterns"));
     what +=
         QStringLiteral(" with ") + count(set.stepCount(), QStringLiteral("step"), QStringLiteral("steps"));
-    if (kind == Kind::Pattern)
+    if (job->kind == Kind::Pattern)
         what += QStringLiteral(" and ") +
                 count(int(set.pictures.size()), QStringLiteral("diagram"), QStringLiteral("diagrams"));
-    msgbox::show(m_parts.window,
-                 QStringLiteral("%1 exported to \"%2\".").arg(what, QDir::toNativeSeparators(path)), title,
+    msgbox::show(m_parts.window, QStringLiteral("%1 exported to \"%2\".").arg(what, job->shown), job->title,
                  msgbox::Icon::Information);
+    end();
 }
 
 void ExchangeCommands::importFrom(Kind kind)
 {
-    const QString title = kind == Kind::Pattern ? ImportPatternTitle : ImportStepsTitle;
-    if (m_parts.isCalling && m_parts.isCalling()) {
-        msgbox::show(m_parts.window, QStringLiteral("Stop calling before you import patterns."), title,
-                     msgbox::Icon::Information);
+    if (isBusy())
         return;
+    auto job = std::make_shared<Job>();
+    job->kind = kind;
+    job->title = kind == Kind::Pattern ? ImportPatternTitle : ImportStepsTitle;
+    if (m_parts.isCalling && m_parts.isCalling()) {
+        msgbox::show(m_parts.window, QStringLiteral("Stop calling before you import patterns."), job->title,
+                     msgbox::Icon::Information);
+        return end();
     }
     exchangedialogs::Request request;
-    request.title = title;
+    request.title = job->title;
     request.fileName = startFolder();
     request.filter = kind == Kind::Pattern ? PatternFilter : CsvFilter;
-    const QString path = exchangedialogs::choose(m_parts.window, request);
-    if (path.isEmpty())
-        return;
-    m_lastFolder = QFileInfo(path).absolutePath();
-    const QString shown = QDir::toNativeSeparators(path);
+    job->path = exchangedialogs::choose(m_parts.window, request);
+    if (job->path.isEmpty())
+        return end();
+    m_lastFolder = QFileInfo(job->path).absolutePath();
+    job->shown = QDir::toNativeSeparators(job->path);
+    const QString database = m_parts.databasePath;
+    run(
+        job->title, QStringLiteral("Reading \"%1\"...").arg(elided(QFileInfo(job->path).fileName(), 60)),
+        [job, database](const IsCancelled &cancelled) {
+            if (job->kind == Kind::Pattern) {
+                file::ReadResult r = file::read(job->path, cancelled);
+                if (!r.ok && !r.cancelled)
+                    job->problems << r.problem;
+                job->set = std::move(r.set);
+            } else {
+                csv::ReadResult r = csv::read(job->path, cancelled);
+                if (!r.cancelled)
+                    job->problems = r.problems;
+                job->stoppedEarly = r.stoppedEarly;
+                job->set = std::move(r.set);
+            }
+            if (job->problems.isEmpty() && !cancelled())
+                job->taken = store::takenNames(database, job->takenNames);
+        },
+        [this, job](bool cancelled) { read(job, cancelled); });
+}
 
-    ExchangeSet set;
-    if (kind == Kind::Pattern) {
-        const file::ReadResult read = file::read(path);
-        if (!read.ok) {
-            msgbox::show(m_parts.window,
-                         QStringLiteral("\"%1\" cannot be imported: %2.\nNothing was changed.")
-                             .arg(shown, read.problem),
-                         title, msgbox::Icon::Exclamation);
-            return;
-        }
-        set = read.set;
-    } else {
-        const csv::ReadResult read = csv::read(path);
-        if (!read.ok) {
-            msgbox::show(m_parts.window,
-                         QStringLiteral("\"%1\" cannot be imported:\n%2\nNothing was changed.")
-                             .arg(shown, read.problems.join(QLatin1Char('\n'))),
-                         title, msgbox::Icon::Exclamation);
-            return;
-        }
-        set = read.set;
+void ExchangeCommands::read(const std::shared_ptr<Job> &job, bool cancelled)
+{
+    if (cancelled)
+        return end();
+    if (!job->problems.isEmpty()) {
+        const QString text = job->kind == Kind::Pattern
+                                 ? QStringLiteral("\"%1\" cannot be imported: %2.\nNothing was changed.")
+                                       .arg(job->shown, job->problems.first())
+                                 : QStringLiteral("\"%1\" cannot be imported:\n%2\nNothing was changed.")
+                                       .arg(job->shown, listedProblems(job->problems, job->stoppedEarly));
+        msgbox::show(m_parts.window, text, job->title, msgbox::Icon::Exclamation);
+        return end();
     }
-    if (set.patterns.isEmpty()) {
+    if (job->set.patterns.isEmpty()) {
         msgbox::show(m_parts.window,
-                     QStringLiteral("\"%1\" holds no patterns. Nothing was changed.").arg(shown), title,
-                     msgbox::Icon::Information);
-        return;
+                     QStringLiteral("\"%1\" holds no patterns. Nothing was changed.").arg(job->shown),
+                     job->title, msgbox::Icon::Information);
+        return end();
     }
+    if (!job->taken.ok()) {
+        msgbox::show(m_parts.window, job->taken.message, job->title, msgbox::Icon::Exclamation);
+        return end();
+    }
+    if (store::plan(job->set, job->takenNames, clashQuestion(m_parts.window, job->title), job->plan) ==
+        store::Outcome::Cancelled)
+        return end();
+    const QString database = m_parts.databasePath;
+    run(
+        job->title,
+        QStringLiteral("Importing %1...")
+            .arg(count(job->set.stepCount(), QStringLiteral("step"), QStringLiteral("steps"))),
+        [job, database](const IsCancelled &isCancelled) {
+            job->stored = store::write(database, job->set, job->plan, isCancelled);
+        },
+        [this, job](bool wasCancelled) { stored(job, wasCancelled); });
+}
 
-    const store::Result stored =
-        store::store(m_parts.databasePath, set, clashQuestion(m_parts.window, title));
-    if (stored.outcome == store::Outcome::Cancelled)
-        return;
-    if (!stored.ok()) {
-        msgbox::show(m_parts.window, stored.message, title, msgbox::Icon::Exclamation);
-        return;
+void ExchangeCommands::stored(const std::shared_ptr<Job> &job, bool)
+{
+    // Cancel came too late when the transaction was committed already: then it was imported.
+    const store::Result &r = job->stored;
+    if (r.outcome == store::Outcome::Cancelled)
+        return end();
+    if (!r.ok()) {
+        msgbox::show(m_parts.window, r.message, job->title, msgbox::Icon::Exclamation);
+        return end();
     }
     if (m_parts.reload)
         m_parts.reload();
-    QStringList quoted;
-    for (const QString &name : stored.patterns)
-        quoted << QLatin1Char('"') + name + QLatin1Char('"');
     QString text =
         QStringLiteral("Imported %1 with %2: %3.")
-            .arg(count(int(stored.patterns.size()), QStringLiteral("pattern"), QStringLiteral("patterns")),
-                 count(stored.steps, QStringLiteral("step"), QStringLiteral("steps")),
-                 quoted.join(QStringLiteral(", ")));
-    if (kind == Kind::Pattern)
+            .arg(count(int(r.patterns.size()), QStringLiteral("pattern"), QStringLiteral("patterns")),
+                 count(r.steps, QStringLiteral("step"), QStringLiteral("steps")), listedNames(r.patterns));
+    if (job->kind == Kind::Pattern)
         text += QStringLiteral("\nDiagrams: %1 added, %2 already there.")
-                    .arg(stored.picturesAdded)
-                    .arg(stored.picturesReused);
-    msgbox::show(m_parts.window, text, title, msgbox::Icon::Information);
+                    .arg(r.picturesAdded)
+                    .arg(r.picturesReused);
+    msgbox::show(m_parts.window, text, job->title, msgbox::Icon::Information);
+    end();
+}
+
+QString listedNames(const QStringList &names, int listed)
+{
+    QStringList quoted;
+    for (qsizetype i = 0; i < names.size() && i < listed; ++i)
+        quoted << QLatin1Char('"') + elided(names.at(i), ShownNameChars) + QLatin1Char('"');
+    QString out = quoted.join(QStringLiteral(", "));
+    if (names.size() > listed)
+        out += QStringLiteral(" and %1 more").arg(names.size() - listed);
+    return out;
 }
 
 void ExchangeCommands::importSequence()
 {
+    if (isBusy())
+        return;
     if (m_parts.isCalling && m_parts.isCalling()) {
         msgbox::show(m_parts.window, QStringLiteral("Stop calling before you import patterns."),
                      ImportSequenceTitle, msgbox::Icon::Information);
@@ -243,18 +389,17 @@ void ExchangeCommands::importSequence()
                      QStringLiteral("\"%1\" cannot be imported: %2.\nNothing was changed.").arg(shown, why),
                      ImportSequenceTitle, msgbox::Icon::Exclamation);
     };
-    // A sequence is a line; a big file is refused before it is read.
-    QFile file(path);
-    if (file.size() > sequence::MaxSourceBytes) {
+    // A sequence is a line: a big file, a folder, a device or a pipe is refused before it is read.
+    if (const QFileInfo info(path); info.isFile() && info.size() > sequence::MaxSourceBytes) {
         refuse(QStringLiteral("the file is larger than %1 KB, too large for a sequence")
                    .arg(sequence::MaxSourceBytes / 1024));
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        refuse(file.errorString());
+    QByteArray bytes;
+    if (const QString problem = readWholeFile(path, sequence::MaxSourceBytes, bytes); !problem.isEmpty()) {
+        refuse(problem);
         return;
     }
-    const QByteArray bytes = file.read(sequence::MaxSourceBytes + 1);
     const sequence::SourceResult read = sequence::readFile(bytes);
     if (!read.ok) {
         refuse(read.error);
@@ -267,6 +412,8 @@ void ExchangeCommands::importSequence()
 
 void ExchangeCommands::importSequenceLink()
 {
+    if (isBusy())
+        return;
     if (m_parts.isCalling && m_parts.isCalling()) {
         msgbox::show(m_parts.window, QStringLiteral("Stop calling before you import patterns."),
                      ImportLinkTitle, msgbox::Icon::Information);

@@ -3,9 +3,15 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QTextDocument>
 #include <QToolTip>
 
 namespace vantoro {
+
+ElidedLabel::ElidedLabel(QWidget *parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+}
 
 QString ElidedLabel::measuredText() const
 {
@@ -48,10 +54,14 @@ bool ElidedLabel::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         const auto *help = static_cast<QHelpEvent *>(event);
-        if (shownText() != text())
-            QToolTip::showText(help->globalPos(), measuredText(), this);
-        else
+        if (shownText() != text()) {
+            // A tool tip reads what looks like markup as markup; this text is shown as it is.
+            const QString tip = measuredText();
+            QToolTip::showText(help->globalPos(),
+                               Qt::mightBeRichText(tip) ? Qt::convertFromPlainText(tip) : tip, this);
+        } else {
             QToolTip::hideText();
+        }
         return true;
     }
     return QLabel::event(event);

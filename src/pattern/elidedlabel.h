@@ -16,7 +16,8 @@ class ElidedLabel : public QLabel
     Q_OBJECT
 
 public:
-    using QLabel::QLabel;
+    /// Shows its text as plain text: it may come from an imported file.
+    explicit ElidedLabel(QWidget *parent = nullptr);
 
     /// More characters than any screen shows on one line.
     static constexpr qsizetype MeasuredChars = 2000;

@@ -50,11 +50,16 @@ inline constexpr Control Controls[] = {
     {"Picture3", 4800, 600, 2655, 2415},
     // "Aresti Diagrams"
     {"sscmdLoadPic", 120, 120, 735, 375},
+    {"chkMirrorDiagrams", 960, 180, 2415, 255},
     {"TDBGrid2", 120, 600, 3255, 2295, DiagramsPage, clientHeight(-1800), panelWidth(-4400)},
     {"Picture1", 3600, 120, 4575, 2775, DiagramsPage, {}, {}, panelWidth(-4200)},
     // "Form Settings"
     {"cmbVC", 360, 240, 2775, 360},
     {"cmbFC", 360, 720, 2775, 360},
+    {"lblVoiceVolume", 4800, 240, 1335, 255},
+    {"sldVoiceVolume", 6180, 240, 1935, 255},
+    {"lblBeepVolume", 4800, 720, 1335, 255},
+    {"sldBeepVolume", 6180, 720, 1935, 255},
     {"chkTranslucentPattern", 240, 1320, 3015, 375},
     {"HScroll2", 2880, 1320, 1575, 255},
     {"chkPatternOnTop", 240, 1680, 2775, 375},

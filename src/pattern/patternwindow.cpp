@@ -242,6 +242,7 @@ void PatternWindow::load()
     if (!line.isEmpty())
         applySettingsLine(line);
     m_preferences = callerpreferences::read(ProgramFolder::file(callerpreferences::FileName));
+    setMirrorDiagrams(m_preferences.mirrorDiagrams);
 
     // The first tab, with the manoeuvres' tab hidden until calling shows it.
     placeCurrentPanel();
@@ -336,8 +337,14 @@ void PatternWindow::initializeSpeech()
         QStringList offered;
         for (int i = 0; i < m_voiceChoice->count(); ++i)
             offered << m_voiceChoice->itemText(i);
-        m_voiceChoice->setCurrentIndex(PatternCaller::startingVoice(offered));
+        m_voiceChoice->setCurrentIndex(PatternCaller::startingVoice(offered, m_preferences.speaker));
     }
+    // The remembered loudness, set in code as the user would.
+    const int voiceVolume = m_preferences.voiceVolume, beepVolume = m_preferences.beepVolume;
+    m_voiceVolumeSlider->setValue(voiceVolume);
+    m_caller->setVoiceVolume(voiceVolume);
+    m_beepVolumeSlider->setValue(beepVolume);
+    emit beepVolumeChanged(beepVolume);
 
     {
         const QSignalBlocker block(m_formatChoice);
@@ -378,6 +385,12 @@ void PatternWindow::unload()
         timer->activateWindow();
         timer->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void PatternWindow::setMirrorDiagrams(bool on)
+{
+    if (m_mirrorOption->isChecked() != on)
+        m_mirrorOption->setChecked(on);
 }
 
 void PatternWindow::writeSettings()

@@ -64,6 +64,9 @@ public:
     /// What the caller remembers beyond its settings line ("Vantoro Caller.ini"):
     /// read when the window loads, written when it closes.
     callerpreferences::Preferences &preferences() { return m_preferences; }
+    /// "Mirror Diagrams" on the "Aresti Diagrams" tab: every diagram of the
+    /// window drawn mirrored left to right, kept in the preferences.
+    void setMirrorDiagrams(bool on);
 
     // ---- for the picture library ----
 
@@ -107,6 +110,8 @@ signals:
     /// open as the window last closed (preferences().boardOpen; whoever opens
     /// the board keeps that field up to date).
     void callBoardRequested();
+    /// The user set the loudness of the beeps (per cent) on the Form Settings tab.
+    void beepVolumeChanged(int percent);
     /// File > "Draw Diagram...", on the picture the window shows now (0 for none).
     void drawDiagramRequested(int pictureId);
     /// File > "Export Pattern...", "Import Pattern...", "Export Steps as CSV...", "Import Steps from CSV...".
@@ -119,6 +124,8 @@ signals:
     void importSequenceLinkRequested();
     /// The load is about to open the pattern database `path`; nothing has read it yet.
     void databaseAboutToOpen(const QString &path);
+    /// "Mirror Diagrams" was changed (by the user or setMirrorDiagrams()).
+    void mirrorDiagramsChanged(bool on);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -179,12 +186,15 @@ private:
     PictureBox *m_currentDiagram = nullptr;
     PictureBox *m_nextDiagram = nullptr;
     QToolButton *m_loadPictureButton = nullptr;
+    QCheckBox *m_mirrorOption = nullptr;
     RecordGrid *m_pictureGrid = nullptr;
     PictureBox *m_libraryPicture = nullptr;
     QComboBox *m_voiceChoice = nullptr;
     QComboBox *m_formatChoice = nullptr;
     QCheckBox *m_translucentOption = nullptr;
     QScrollBar *m_opacitySlider = nullptr;
+    QScrollBar *m_voiceVolumeSlider = nullptr;
+    QScrollBar *m_beepVolumeSlider = nullptr;
     QCheckBox *m_onTopOption = nullptr;
     QCheckBox *m_showDiagramsOption = nullptr;
     QCheckBox *m_followedByOption = nullptr;

@@ -7,6 +7,7 @@
 #include "pattern/picturebox.h"
 #include "pattern/recordgrid.h"
 #include "pattern/tabcontrol.h"
+#include "patterncore/callerpreferences.h"
 #include "patterncore/callingcommands.h"
 #include "patterncore/callingschedule.h"
 #include "patterncore/datasource.h"
@@ -251,6 +252,18 @@ void PatternWindow::buildDiagramsTab()
     m_loadPictureButton->setToolTip(QStringLiteral(" Load Picture From File "));
     layout::place(m_loadPictureButton, patternlayout::Table);
 
+    // The sequence flown from the other end of the box; the pictures stay as stored.
+    m_mirrorOption = new QCheckBox(QStringLiteral("Mirror Diagrams"), panel);
+    m_mirrorOption->setObjectName(QStringLiteral("chkMirrorDiagrams"));
+    m_mirrorOption->setToolTip(QStringLiteral("Draw every diagram mirrored left to right"));
+    layout::place(m_mirrorOption, patternlayout::Table);
+    connect(m_mirrorOption, &QCheckBox::toggled, this, [this](bool on) {
+        m_preferences.mirrorDiagrams = on;
+        for (PictureBox *box : {m_currentDiagram, m_nextDiagram, m_libraryPicture})
+            box->setMirrored(on);
+        emit mirrorDiagramsChanged(on);
+    });
+
     auto *model = new RecordSetModel(m_caller->pictureList(),
                                      {{QStringLiteral("Number"), schema::pictures::Id},
                                       {QStringLiteral("Description"), schema::pictures::Description}},
@@ -278,6 +291,9 @@ void PatternWindow::buildSettingsTab()
     m_voiceChoice->setToolTip(QStringLiteral("Select Speaker"));
     layout::place(m_voiceChoice, patternlayout::Table);
     connect(m_voiceChoice, &QComboBox::currentIndexChanged, m_caller, &PatternCaller::selectVoice);
+    // Only the user's own choice is remembered; the program's choice at load is not.
+    connect(m_voiceChoice, &QComboBox::activated, this,
+            [this](int index) { m_preferences.speaker = m_voiceChoice->itemText(index); });
 
     m_formatChoice = new QComboBox(panel);
     m_formatChoice->setObjectName(QStringLiteral("cmbFC"));
@@ -287,6 +303,32 @@ void PatternWindow::buildSettingsTab()
     connect(m_formatChoice, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             m_caller->setOutputFormat(m_formatChoice->itemData(index).toInt());
+    });
+
+    auto volumeSlider = [&](const char *labelName, const QString &text, const char *sliderName) {
+        auto *label = new QLabel(text, panel);
+        label->setObjectName(QLatin1String(labelName));
+        layout::place(label, patternlayout::Table);
+        auto *slider = new QScrollBar(Qt::Horizontal, panel);
+        slider->setObjectName(QLatin1String(sliderName));
+        slider->setRange(callerpreferences::MinimumVolume, callerpreferences::MaximumVolume);
+        slider->setPageStep(10);
+        slider->setSingleStep(5);
+        slider->setValue(callerpreferences::MaximumVolume);
+        slider->setAccessibleName(text);
+        label->setBuddy(slider);
+        layout::place(slider, patternlayout::Table);
+        return slider;
+    };
+    m_voiceVolumeSlider = volumeSlider("lblVoiceVolume", QStringLiteral("Voice volume"), "sldVoiceVolume");
+    connect(m_voiceVolumeSlider, &QScrollBar::valueChanged, this, [this](int percent) {
+        m_preferences.voiceVolume = percent;
+        m_caller->setVoiceVolume(percent);
+    });
+    m_beepVolumeSlider = volumeSlider("lblBeepVolume", QStringLiteral("Beep volume"), "sldBeepVolume");
+    connect(m_beepVolumeSlider, &QScrollBar::valueChanged, this, [this](int percent) {
+        m_preferences.beepVolume = percent;
+        emit beepVolumeChanged(percent);
     });
 
     m_translucentOption = new QCheckBox(QStringLiteral("Translucent Pattern Call Form"), panel);

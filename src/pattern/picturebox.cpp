@@ -1,13 +1,12 @@
 #include "pattern/picturebox.h"
 
+#include "core/picturedecode.h"
 #include "patterncore/datasource.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFutureWatcher>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPainter>
 #include <QScreen>
 #include <QThreadPool>
@@ -15,54 +14,10 @@
 
 namespace vantoro {
 
-namespace {
-
-/// The size a picture of `bytes` claims in its header; invalid when it says none.
-QSize claimedSize(const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return QImageReader(&buffer).size();
-}
-
-qint64 pixelsOf(QSize size)
-{
-    return size.isValid() ? qint64(size.width()) * size.height() : 0;
-}
-
-/// A decoded picture and the size its file claims.
-struct Decoded {
-    QImage image;
-    QSize claimed;
-};
-
-/// Decodes `bytes`, no larger than `limit` (kept in proportion), in the
-/// format the box paints without converting. A picture of more pixels than
-/// the box shows at most is not decoded.
-Decoded decode(const QByteArray &bytes, QSize limit)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    Decoded out;
-    out.claimed = reader.size();
-    if (pixelsOf(out.claimed) > PictureBox::MaxPixels)
-        return out;
-    if (out.claimed.isValid() && limit.isValid() &&
-        (out.claimed.width() > limit.width() || out.claimed.height() > limit.height()))
-        reader.setScaledSize(out.claimed.scaled(limit, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    if (!image.isNull() && !image.hasAlphaChannel())
-        image = image.convertToFormat(QImage::Format_RGB32);
-    else if (!image.isNull())
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    out.image = image;
-    return out;
-}
-
-} // namespace
+using picturedecode::claimedSize;
+using picturedecode::decode;
+using picturedecode::Decoded;
+using picturedecode::pixelsOf;
 
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
@@ -169,13 +124,7 @@ void PictureBox::reload()
 
 QThreadPool *PictureBox::decodePool()
 {
-    // One thread: two huge pictures are not held in memory at once.
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool(QCoreApplication::instance());
-        p->setMaxThreadCount(1);
-        return p;
-    }();
-    return pool;
+    return picturedecode::pool();
 }
 
 void PictureBox::refuse(QSize size)
@@ -190,9 +139,19 @@ void PictureBox::refuse(QSize size)
                                 .arg(MaxPixels / 1'000'000);
 }
 
+void PictureBox::setMirrored(bool on)
+{
+    if (on == m_mirrored)
+        return;
+    m_mirrored = on;
+    m_mirroredImage = QImage();
+    update();
+}
+
 void PictureBox::showImage(const QImage &image)
 {
     m_image = image;
+    m_mirroredImage = QImage();
     if (m_autoSize && !m_image.isNull())
         resize(m_image.size());
     update();
@@ -202,14 +161,17 @@ void PictureBox::paintEvent(QPaintEvent *)
 {
     if (m_image.isNull())
         return;
+    if (m_mirrored && m_mirroredImage.isNull())
+        m_mirroredImage = m_image.mirrored(true, false);
+    const QImage &shown = m_mirrored ? m_mirroredImage : m_image;
     QPainter p(this);
-    if (m_autoSize || (m_image.width() <= width() && m_image.height() <= height())) {
-        p.drawImage(QPoint(0, 0), m_image);
+    if (m_autoSize || (shown.width() <= width() && shown.height() <= height())) {
+        p.drawImage(QPoint(0, 0), shown);
         return;
     }
-    const QSize fit = m_image.size().scaled(size(), Qt::KeepAspectRatio);
+    const QSize fit = shown.size().scaled(size(), Qt::KeepAspectRatio);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(QPoint(0, 0), fit), m_image);
+    p.drawImage(QRect(QPoint(0, 0), fit), shown);
 }
 
 } // namespace vantoro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/picturedecode.h"
 #include "patterncore/datasource.h"
 
 #include <QImage>
@@ -41,6 +42,10 @@ public:
     QImage image() const { return m_image; }
     /// Reads the bound field of the current row again.
     void reload();
+    /// Shows the picture mirrored left to right; the picture itself (image())
+    /// is not changed.
+    void setMirrored(bool on);
+    bool isMirrored() const { return m_mirrored; }
     /// True while a large picture is being decoded.
     bool isDecoding() const { return m_decoding != 0; }
 
@@ -49,7 +54,7 @@ public:
     static constexpr qsizetype LargeBytes = 2 * 1024 * 1024;
     static constexpr qint64 LargePixels = 1'000'000;
     /// Pictures above this many pixels are not shown.
-    static constexpr qint64 MaxPixels = 50'000'000;
+    static constexpr qint64 MaxPixels = picturedecode::MaxPixels;
     /// The threads that decode large pictures. They are not the application's
     /// global pool, which Qt's own image scaling on the window thread uses: a
     /// long decode must not hold up the window's drawing.
@@ -66,7 +71,9 @@ private:
     QPointer<DataSource> m_source;
     QString m_field;
     bool m_autoSize = false;
+    bool m_mirrored = false;
     QImage m_image;
+    QImage m_mirroredImage; ///< m_image mirrored, made when it is first painted so
     void showImage(const QImage &image);
 
     QByteArray m_bytes;                             ///< what m_image was (or is being) decoded from

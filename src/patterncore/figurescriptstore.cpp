@@ -39,6 +39,24 @@ bool hasScriptTable(QSqlDatabase &db, bool *has, const QString &path, FigureScri
     return true;
 }
 
+/// The stored bytes of picture `id` (the first row with that number); empty
+/// when there is none.
+bool readPicture(QSqlDatabase &db, int id, QByteArray *bytes, const QString &path,
+                 FigureScriptStore::Failure *why)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid LIMIT 1")
+                  .arg(pictures::Picture, PicturesTable, pictures::Id));
+    q.addBindValue(id);
+    if (!q.exec()) {
+        *why = sqlFailure(q.lastError(), path);
+        return false;
+    }
+    if (q.next())
+        *bytes = q.value(0).toByteArray();
+    return true;
+}
+
 } // namespace
 
 bool FigureScriptStore::withConnection(Failure *why,
@@ -104,17 +122,7 @@ QByteArray FigureScriptStore::pictureBytes(int id, Failure *why) const
 {
     QByteArray bytes;
     withConnection(why, [&](QSqlDatabase &db, Failure *failure) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid LIMIT 1")
-                      .arg(pictures::Picture, PicturesTable, pictures::Id));
-        q.addBindValue(id);
-        if (!q.exec()) {
-            *failure = sqlFailure(q.lastError(), m_path);
-            return false;
-        }
-        if (q.next())
-            bytes = q.value(0).toByteArray();
-        return true;
+        return readPicture(db, id, &bytes, m_path, failure);
     });
     return bytes;
 }
@@ -138,16 +146,7 @@ bool FigureScriptStore::figure(int id, Figure *out, Failure *why) const
             if (q.next() && !q.value(0).isNull())
                 read.script = q.value(0).toString();
         }
-        q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY rowid LIMIT 1")
-                      .arg(pictures::Picture, PicturesTable, pictures::Id));
-        q.addBindValue(id);
-        if (!q.exec()) {
-            *failure = sqlFailure(q.lastError(), m_path);
-            return false;
-        }
-        if (q.next())
-            read.picture = q.value(0).toByteArray();
-        return true;
+        return readPicture(db, id, &read.picture, m_path, failure);
     });
     if (ok)
         *out = read;

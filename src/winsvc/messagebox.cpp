@@ -39,6 +39,8 @@ Answer present(QWidget *parent, const Request &req)
         }))
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setWindowTitle(req.title);
+    // Texts carry names and texts from imported files: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(req.text);
     switch (req.icon) {
     case Icon::None:

@@ -3,6 +3,7 @@
 #include "aresti/figurescript.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QtTest>
 
@@ -322,6 +323,62 @@ private slots:
         // Big enough to read: the figure fills most of the box one way.
         QVERIFY(ink.width() >= image.width() * 0.6 || ink.height() >= image.height() * 0.6);
         QVERIFY(!FigureCatalog::find(QStringLiteral("No Such Figure")));
+    }
+
+    // A script past a limit is refused before any of it is read; one at the
+    // limits is read and drawn.
+    void limits_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("refusal"); // empty: drawn
+        QFile file(QStringLiteral(VANTORO_ARESTI_DATA "/s02_rolls_2000.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString rolls = QString::fromUtf8(file.readAll()).trimmed();
+        QCOMPARE(rolls.split(QLatin1Char(' ')).size(), FigureScript::MaxTokens);
+
+        QTest::newRow("2,000 roll tokens") << rolls << QString();
+        QTest::newRow("one token more")
+            << rolls + QStringLiteral(" R") << QStringLiteral("The figure script has more than 2000 tokens.");
+        // A comment's words are no tokens, but its characters count.
+        const QString padded = rolls + QStringLiteral("\n# ");
+        const QString full = padded + QString(FigureScript::MaxCharacters - padded.size(), QLatin1Char('x'));
+        QTest::newRow("20,000 characters with a comment") << full << QString();
+        QTest::newRow("20,001 characters")
+            << full + QLatin1Char('x')
+            << QStringLiteral("The figure script is 20001 characters long; it may be at most 20000.");
+        QTest::newRow("a token of 1 MB")
+            << QStringLiteral("L") + QString(1 << 20, QLatin1Char('1'))
+            << QStringLiteral("The figure script is 1048577 characters long; it may be at most 20000.");
+        const QString longest =
+            QStringLiteral("L1.") + QString(FigureScript::MaxTokenCharacters - 3, QLatin1Char('0'));
+        QTest::newRow("a token of 64 characters") << QStringLiteral("L1 P90 ") + longest << QString();
+        QTest::newRow("a token of 65 characters")
+            << QStringLiteral("L1 P90 ") + longest + QLatin1Char('0')
+            << QString::fromUtf16(
+                   u"Token 3 (\"L1.000000000\u2026\") is 65 characters long; a token may be at most 64.");
+        QTest::newRow("the long token in the other option")
+            << QStringLiteral("L1 or L2 ") + QString(200, QLatin1Char('R'))
+            << QString::fromUtf16(
+                   u"Token 4 (\"RRRRRRRRRRRR\u2026\") is 200 characters long; a token may be at most 64.");
+    }
+    void limits()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, refusal);
+        FigureScript::Figure figure;
+        QString error;
+        const bool read = FigureScript::read(script, &figure, &error);
+        QCOMPARE(error, refusal);
+        QCOMPARE(read, refusal.isEmpty());
+        if (refusal.isEmpty()) {
+            QVERIFY(!ArestiRenderer::render(figure).isNull());
+            return;
+        }
+        // Drawing the tokens alone keeps the same limits.
+        Drawing drawing;
+        QString drawError;
+        QVERIFY(!FigureScript::draw(script, &drawing, &drawError));
+        QCOMPARE(drawError, refusal);
     }
 
     // Mirroring flips the picture left to right and nothing else.

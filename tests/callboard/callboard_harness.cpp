@@ -2,7 +2,7 @@
 // hand and for screenshots (not a test). The tick is driven here: the board
 // shows the pattern after the given number of seconds and stays there.
 //
-//   callboard_harness <database> <pattern> [seconds] [width height] [dark]
+//   callboard_harness <database> <pattern> [seconds] [width height] [dark] [mirror]
 #include "callboard/callboard.h"
 #include "core/monotonicticker.h"
 #include "patterncore/callingcommands.h"
@@ -20,8 +20,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr,
-                     "usage: callboard_harness <database> <pattern> [seconds] [width height] [dark]\n");
+        std::fprintf(
+            stderr,
+            "usage: callboard_harness <database> <pattern> [seconds] [width height] [dark] [mirror]\n");
         return 2;
     }
     // The board's settings file goes to a folder of its own.
@@ -42,6 +43,8 @@ int main(int argc, char **argv)
         board.resize(args[4].toInt(), args[5].toInt());
     if (args.contains(QStringLiteral("dark")))
         board.findChild<QCheckBox *>(QStringLiteral("chkBoardDark"))->setChecked(true);
+    if (args.contains(QStringLiteral("mirror")))
+        board.setMirrorDiagrams(true);
     board.move(0, 0);
     board.show();
     caller.commands().startStop(args[2], 0);

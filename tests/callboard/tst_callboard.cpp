@@ -1,7 +1,12 @@
+#include "aresti/arestirenderer.h"
+#include "aresti/figurescript.h"
+#include "boardtesting.h"
 #include "callboard/boardfigures.h"
+#include "callboard/boardlayout.h"
 #include "callboard/boardsettings.h"
 #include "callboard/callboard.h"
 #include "core/monotonicticker.h"
+#include "filesizelimit.h"
 #include "patterncore/callingcommands.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/datasource.h"
@@ -10,6 +15,7 @@
 #include "patternfixture.h"
 #include "simulatorwindow.h"
 #include "tempprogramfolder.h"
+#include "testsupport.h"
 #include "winsvc/windoweffectsupport.h"
 
 #include <QApplication>
@@ -17,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -53,7 +60,30 @@ struct Rig {
         caller->choosePattern(QStringLiteral("Pilot's Warm-up"));
     }
     CallingCommands &commands() { return caller->commands(); }
+    void addScript(int id, const QString &script) const { test::addScript(*db, id, script); }
 };
+
+/// The pixels fully inked, and those partly covered (the soft edge of a line).
+struct Ink {
+    qint64 full = 0, edge = 0;
+    double edgeShare() const { return full ? double(edge) / full : 1e9; }
+};
+Ink inkOf(const QImage &image)
+{
+    qint64 edge = 0, full = 0;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const int a = qAlpha(line[x]);
+            if (a >= 240)
+                ++full;
+            else if (a >= 16)
+                ++edge;
+        }
+    }
+    return {full, edge};
+}
 
 } // namespace
 
@@ -234,32 +264,84 @@ private slots:
         QCOMPARE(board.countdownText(), QStringLiteral("Calling stopped"));
     }
 
-    // The figure is drawn from its script where there is one, at the size asked for.
-    void figuresFromScriptOrPicture()
+    // On a full-HD board the figure is drawn at the size shown: its lines are
+    // as crisp as in the caller's boxes, not a small drawing enlarged.
+    void sharpOnALargeBoard()
     {
         Rig rig;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("scripts"));
-            db.setDatabaseName(rig.db->path());
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec("CREATE TABLE Figure_Script (Picture_ID integer primary key, Script text)"));
-            QVERIFY(q.exec("INSERT INTO Figure_Script VALUES (11, 'L2 P360 L2')"));
-            QVERIFY(q.exec("INSERT INTO Figure_Script VALUES (13, 'this is no script')"));
+        const QString script = QStringLiteral("L1 P45 L1 R1/2 L1 P225 L2 P90 L1");
+        rig.addScript(11, script);
+        CallBoard board(*rig.caller);
+        board.resize(1920, 1080);
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        const QSize card =
+            BoardLayout::layout(board.findChild<QWidget *>(QStringLiteral("boardView"))->size())
+                .figureCard.size() -
+            QSize(12, 12);
+        QVERIFY(card.height() > 500);
+        const QImage shown = readyImage(board.figures(), 11, card);
+        QCOMPARE(shown.size(), card);
+
+        aresti::FigureScript::Figure figure;
+        QVERIFY(aresti::FigureScript::read(script, &figure));
+        const double weight = card.height() / BoardFigures::PlainHeight;
+        const QImage enlarged = aresti::ArestiRenderer::render(figure, (QSizeF(card) / weight).toSize())
+                                    .scaled(card, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const Ink sharp = inkOf(shown), blurred = inkOf(enlarged);
+        QVERIFY2(sharp.edgeShare() < blurred.edgeShare() / 2,
+                 qPrintable(QStringLiteral("%1 against %2").arg(sharp.edgeShare()).arg(blurred.edgeShare())));
+        // Lines and marks as heavy, in proportion, as the enlarged drawing's.
+        const qint64 sharpInk = sharp.full + sharp.edge, blurredInk = blurred.full + blurred.edge;
+        QVERIFY2(sharpInk > blurredInk * 6 / 10 && sharpInk < blurredInk * 14 / 10,
+                 qPrintable(QStringLiteral("%1 against %2").arg(sharpInk).arg(blurredInk)));
+    }
+
+    // Mirrored, every figure is flipped left to right; the stored one exactly.
+    void mirrorDiagrams()
+    {
+        Rig rig;
+        rig.addScript(11, QStringLiteral("L2 P90 L1 H L2 P90 L1"));
+        // Not shown: the board's own drawing would ask for its figures at other sizes.
+        CallBoard board(*rig.caller);
+        board.load();
+        board.figures().setDatabase(rig.db->path());
+        const QSize size(600, 400);
+        const QImage plainScript = readyImage(board.figures(), 11, size);
+        const QImage plainPicture = readyImage(board.figures(), 12, size);
+
+        QSignalSpy changed(&board, &CallBoard::mirrorDiagramsChanged);
+        auto *option = board.findChild<QCheckBox *>(QStringLiteral("chkBoardMirror"));
+        QVERIFY(option);
+        QCOMPARE(option->text(), QStringLiteral("Mirror Diagrams"));
+        option->click();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().toBool(), true);
+        QVERIFY(board.mirrorsDiagrams());
+        // Until the mirrored one is ready the figure is not shown the wrong way round.
+        QVERIFY(board.figures().image(11, size).isNull());
+        QCOMPARE(readyImage(board.figures(), 12, size), plainPicture.mirrored(true, false));
+        const QImage mirroredScript = readyImage(board.figures(), 11, size);
+        QVERIFY(mirroredScript != plainScript);
+        // Drawn anew, not flipped: the labels stay readable; the ink is where the flip puts it.
+        const QImage flipped = plainScript.mirrored(true, false);
+        int differing = 0, inked = 0;
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                const bool a = qAlpha(mirroredScript.pixel(x, y)) > 128,
+                           b = qAlpha(flipped.pixel(x, y)) > 128;
+                inked += a;
+                differing += a != b;
+            }
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("scripts"));
-        BoardFigures figures;
-        figures.setDatabase(rig.db->path());
-        QVERIFY(figures.isScripted(11));
-        QVERIFY(!figures.isScripted(12));
-        QVERIFY(!figures.isScripted(13)); // an unreadable script: the picture
-        const QImage drawn = figures.image(11, QSize(900, 700));
-        QCOMPARE(drawn.size(), QSize(900, 700));
-        // The stored picture (200 x 100) scaled up with its aspect kept.
-        QCOMPARE(figures.image(12, QSize(900, 700)).size(), QSize(900, 450));
-        QCOMPARE(figures.image(13, QSize(300, 300)).size(), QSize(300, 150));
-        QVERIFY(figures.image(99, QSize(300, 300)).isNull());
-        QVERIFY(figures.image(0, QSize(300, 300)).isNull());
+        QVERIFY2(differing < inked / 10, qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(inked)));
+
+        // Set from the caller's window: no echo back.
+        board.setMirrorDiagrams(false);
+        QCOMPARE(changed.size(), 2);
+        board.setMirrorDiagrams(false);
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(readyImage(board.figures(), 12, size), plainPicture);
     }
 
     void settingsKeptBetweenOpenings()
@@ -288,6 +370,73 @@ private slots:
         third.load();
         QVERIFY(!third.isDark());
         QCOMPARE(third.size(), CallBoard::DefaultSize);
+    }
+
+    // A stored place is fitted to its screen: never larger, never partly off it.
+    void storedPlaceFitsTheScreen_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("fitted");
+        const QRect screen(0, 0, 1280, 1000);
+        QTest::newRow("inside") << QRect(100, 50, 800, 600) << QRect(100, 50, 800, 600);
+        QTest::newRow("100000 square") << QRect(-49000, -49000, 100000, 100000) << QRect(0, 0, 1280, 1000);
+        QTest::newRow("hanging off the right") << QRect(1000, 900, 800, 600) << QRect(480, 400, 800, 600);
+        QTest::newRow("off the top left") << QRect(-300, -20, 800, 600) << QRect(0, 0, 800, 600);
+        QTest::newRow("tiny") << QRect(10, 10, 1, 1) << QRect(10, 10, 320, 240);
+    }
+    void storedPlaceFitsTheScreen()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(QRect, fitted);
+        QCOMPARE(boardsettings::fitInto(stored, QRect(0, 0, 1280, 1000), QSize(320, 240)), fitted);
+    }
+
+    // The audit's file: Width and Height 100000 open a board no larger than the screen.
+    void hugeStoredSizeOpensOnTheScreen()
+    {
+        Rig rig;
+        QFile file(QStringLiteral(VANTORO_CALLBOARD_DATA "/callboard_huge_geometry.ini"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        rig.dir.write(boardsettings::FileName, file.readAll());
+        CallBoard board(*rig.caller);
+        board.load();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(screen.contains(board.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                   .arg(board.x())
+                                                                   .arg(board.y())
+                                                                   .arg(board.width())
+                                                                   .arg(board.height())));
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QVERIFY(board.width() <= screen.width() && board.height() <= screen.height());
+    }
+
+    // Settings that cannot be written (a full disk) are told, and the file keeps what it had.
+    void settingsLostOnAFullDiskAreTold()
+    {
+        Rig rig;
+        const QByteArray old = "[Call Board]\r\nDark=false\r\n";
+        rig.dir.write(boardsettings::FileName, old);
+        MessageBoxRecorder boxes;
+        auto *caller = new QWidget;
+        auto *board = new CallBoard(*rig.caller, caller);
+        board->load();
+        board->show();
+        QVERIFY(QTest::qWaitForWindowExposed(board));
+        board->findChild<QCheckBox *>(QStringLiteral("chkBoardDark"))->setChecked(true);
+        {
+            const FileSizeLimit disk{0};
+            QVERIFY(disk.isSet());
+            // Closed with the caller's window, as the program does.
+            caller->close();
+            delete caller;
+        }
+        QCOMPARE(rig.dir.read(boardsettings::FileName), old);
+        QCOMPARE(boxes.boxes.size(), 1);
+        const QString text = boxes.boxes.first().text;
+        QVERIFY2(text.contains(QDir::toNativeSeparators(rig.dir.file(boardsettings::FileName))) &&
+                     text.contains(QStringLiteral("could not be saved")),
+                 qPrintable(text));
     }
 
     // The simulator keeps the keyboard while the board opens and changes.

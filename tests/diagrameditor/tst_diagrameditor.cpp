@@ -10,16 +10,21 @@
 #include "testsupport.h"
 #include "winsvc/messagebox.h"
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -209,6 +214,91 @@ private slots:
         QVERIFY(!r.hasScriptTable());
         QCOMPARE(r.value(QStringLiteral("SELECT Picture FROM Picture_List WHERE ID = 1")).toByteArray(),
                  test::imageBytes("PNG"));
+    }
+
+    // A script past the reader's limits is refused at once, with the limit
+    // it passed on the error line; text that would make it longer than a
+    // script may be is not even taken into the box (laying out a line of a
+    // megabyte takes the text box many seconds at every change).
+    void scriptPastTheLimits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("stored"); // kept with the picture, else pasted
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+        const QString drawn = QStringLiteral("L2 P180 L2");
+        const QString huge = QStringLiteral("L1 P") + QString(1 << 20, QLatin1Char('9'));
+        QTest::newRow("a token of 1 MB pasted")
+            << huge << false << drawn
+            << QStringLiteral(
+                   "Not inserted: the figure script would be 1048590 characters long; it may be at "
+                   "most 20000.");
+        QTest::newRow("a stored token of 1 MB")
+            << huge << true << QString()
+            << QStringLiteral("The stored figure script is 1048580 characters long; it may be at most 20000. "
+                              "Type the figure anew.");
+        const QString rolls = QStringLiteral(" R").repeated(aresti::FigureScript::MaxTokens - 2);
+        QTest::newRow("2,001 tokens pasted")
+            << rolls << false << drawn + rolls
+            << QStringLiteral("The figure script has more than 2000 tokens.");
+    }
+    void scriptPastTheLimits()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        if (stored) {
+            m_db->exec(
+                QStringLiteral("CREATE TABLE Figure_Script (Picture_ID integer primary key, Script text)"));
+            m_db->exec(QStringLiteral("INSERT INTO Figure_Script VALUES (1, '%1')").arg(text));
+        }
+        DiagramEditor editor(path(), 1);
+        if (!stored) {
+            script(editor)->setPlainText(QStringLiteral("L2 P180 L2"));
+            const QImage drawn = editor.previewImage();
+            script(editor)->moveCursor(QTextCursor::End);
+            QGuiApplication::clipboard()->setText(text);
+            script(editor)->paste();
+            QCOMPARE(editor.previewImage(), drawn);
+        }
+        QCOMPARE(script(editor)->toPlainText(), shown);
+        QCOMPARE(errorLine(editor)->text(), message);
+        // A paste refused leaves the figure as it was, which can still be saved.
+        QCOMPARE(saveButton(editor)->isEnabled(), shown == QStringLiteral("L2 P180 L2"));
+    }
+
+    // A huge stored picture is decoded off the window's thread: the dialog
+    // opens at once and shows it when it is ready.
+    void hugeStoredPictureDecodedOffTheWindowThread()
+    {
+        QImage huge(5600, 5600, QImage::Format_RGB32);
+        huge.fill(Qt::white);
+        QPainter p(&huge);
+        p.fillRect(0, 0, 2800, 5600, Qt::blue);
+        p.end();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(huge.save(&buffer, "PNG"));
+        m_db->addPicture(3, QStringLiteral("Huge"), png);
+
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setInterval(5);
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start();
+        DiagramEditor editor(path(), 3);
+        QVERIFY(editor.storedImage().isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.storedImage().isNull(), 30000);
+        QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
+        const QImage stored = editor.storedImage();
+        QVERIFY(stored.width() <= 2048 && stored.height() <= 2048);
+        // The preview shows it: blue on the left, white on the right.
+        const QImage preview = editor.previewImage();
+        const int y = preview.height() / 2;
+        QCOMPARE(QColor(preview.pixel(preview.width() / 2 - 20, y)), QColor(Qt::blue));
+        QCOMPARE(QColor(preview.pixel(preview.width() / 2 + 20, y)), QColor(Qt::white));
     }
 
     // Save writes the picture drawn and the script; the table is made on the

@@ -1,6 +1,7 @@
 #include "exchange/exchangefile.h"
 #include "exchange/patternstore.h"
 #include "exchange/stepscsv.h"
+#include "exchangetestdata.h"
 #include "patternfixture.h"
 #include "tempprogramfolder.h"
 
@@ -12,68 +13,7 @@
 
 using namespace vantoro;
 using namespace vantoro::exchange;
-using vantoro::test::PatternDb;
-
-namespace {
-
-/// Every row of a table, each value with the type SQLite holds it as, in a fixed order.
-QStringList rows(const QString &path, const QString &sql)
-{
-    const QString name = QStringLiteral("rows-reader");
-    QStringList out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery q(db);
-        if (!q.exec(sql))
-            qFatal("rows: %s", qPrintable(sql));
-        while (q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.record().count(); ++i)
-                cells << q.value(i).toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return out;
-}
-
-const QString StepRows =
-    QStringLiteral("SELECT Pattern, Step, typeof(Step), quote(Duration), typeof(Duration), Text_Spoken, "
-                   "typeof(Text_Spoken), "
-                   "Picture_Num, typeof(Picture_Num) FROM Pattern_List ORDER BY Pattern, Step, rowid");
-const QString PictureRows =
-    QStringLiteral("SELECT ID, Description, typeof(Description), hex(Picture) FROM Picture_List "
-                   "WHERE ID IN (SELECT Picture_Num FROM Pattern_List) ORDER BY ID");
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-store::AskClash answer(store::Clash clash, QStringList *asked = nullptr)
-{
-    return [clash, asked](const QString &name) {
-        if (asked)
-            *asked << name;
-        return clash;
-    };
-}
-
-/// A small database: "Sunday's" with nulls and an empty text, pictures 1 and 2.
-void fillSmall(PatternDb &db)
-{
-    db.addPicture(1, QStringLiteral("Loop"), test::imageBytes("PNG", QSize(20, 20), Qt::blue));
-    db.addPicture(2, QStringLiteral("Roll"), test::imageBytes("BMP", QSize(10, 10), Qt::green));
-    db.addSteps({{QStringLiteral("Sunday's"), 1, 5.5, QStringLiteral("Loop, then \"roll\""), 1},
-                 {QStringLiteral("Sunday's"), 2, QVariant(), QVariant(), 2},
-                 {QStringLiteral("Sunday's"), 3, 0.1, QStringLiteral(""), QVariant()}});
-}
-
-} // namespace
+using namespace vantoro::test;
 
 class TestExchange : public QObject
 {
@@ -83,6 +23,7 @@ private slots:
     void starterPatternsRoundTrip_data();
     void starterPatternsRoundTrip();
     void onePatternWithItsPictures();
+    void escapesAndMembersInAnyOrder();
     void badFiles_data();
     void badFiles();
     void clash_data();
@@ -199,40 +140,71 @@ void TestExchange::badFiles_data()
     QTest::newRow("broken json") << QByteArray("{\n  \"format\": \"vantoro-pattern\",\n  oops\n}")
                                  << "line 3, column ";
     QTest::newRow("not an object") << QByteArray("[1,2]") << "not a Vantoro pattern file";
+    QTest::newRow("nested too deep") << head + "\"x\":" + QByteArray(100, '[') + QByteArray(100, ']') + "}"
+                                     << "line 1, column 108: lists and objects are nested more than 64 deep";
+    QTest::newRow("more after the end") << QByteArray("{}\n{}") << "line 2, column 1: more follows the end";
+    QTest::newRow("unknown escape") << QByteArray("{\"a\":\"\\x\"}")
+                                    << "line 1, column 7: an unknown escape \\x";
+    QTest::newRow("text not closed") << QByteArray("{\"a\":\"abc")
+                                     << "line 1, column 6: a text is not closed";
+    QTest::newRow("control character")
+        << QByteArray("{\"a\":\"a\tb\"}") << "line 1, column 8: a control character inside a text";
+    QTest::newRow("missing comma") << QByteArray("{\"a\":[1 2]}")
+                                   << "line 1, column 9: \",\" or \"]\" is expected";
+    QTest::newRow("empty list, then no comma") << QByteArray("[[] 1]") << "line 1, column 5: \",\" or \"]\"";
+    QTest::newRow("number with a plus")
+        << QByteArray("{\"a\":+1}") << "line 1, column 6: a value is expected";
     QTest::newRow("other format") << QByteArray(R"({"format":"something","version":1,"patterns":[]})")
-                                  << "format: this is not a Vantoro pattern file";
+                                  << "line 1, column 1 (format): this is not a Vantoro pattern file";
     QTest::newRow("newer version") << QByteArray(R"({"format":"vantoro-pattern","version":2,"patterns":[]})")
-                                   << "version: version 2 is newer";
+                                   << "line 1, column 1 (version): version 2 is newer";
     QTest::newRow("version text") << QByteArray(R"({"format":"vantoro-pattern","version":"1","patterns":[]})")
-                                  << "version: a version number is expected";
+                                  << "line 1, column 1 (version): a version number is expected";
     QTest::newRow("no patterns") << QByteArray(R"({"format":"vantoro-pattern","version":1})")
-                                 << "patterns: a list of patterns is expected";
+                                 << "line 1, column 1 (patterns): a list of patterns is expected";
     QTest::newRow("no name") << head + R"("patterns":[{"steps":[]}]})"
-                             << "patterns[0].name:";
+                             << "line 1, column 53 (patterns[0].name): a pattern name is expected";
     QTest::newRow("name twice") << head + R"("patterns":[{"name":"A","steps":[]},{"name":"A","steps":[]}]})"
-                                << "patterns[1].name: \"A\" is in the file twice";
+                                << "line 1, column 77 (patterns[1].name): \"A\" is in the file twice";
     QTest::newRow("duration text")
         << head + R"("patterns":[{"name":"A","steps":[{"step":1},{"duration":"5"}]}]})"
-        << "patterns[0].steps[1].duration: a number or null is expected";
+        << "line 1, column 97 (patterns[0].steps[1].duration): a number or null is expected";
     QTest::newRow("picture fraction") << head + R"("patterns":[{"name":"A","steps":[{"picture":1.5}]}]})"
-                                      << "patterns[0].steps[0].picture: a whole number is expected";
+                                      << "(patterns[0].steps[0].picture): a whole number is expected";
     QTest::newRow("picture out of range")
         << head + R"("patterns":[{"name":"A","steps":[{"picture":40000}]}]})"
-        << "patterns[0].steps[0].picture: 40000 is out of range";
-    QTest::newRow("text number") << head + R"("patterns":[{"name":"A","steps":[{"text":5}]}]})"
-                                 << "patterns[0].steps[0].text: a text or null is expected";
-    QTest::newRow("too many steps") << manySteps << "patterns[0].steps: 1001 steps, more than the 1000";
+        << "(patterns[0].steps[0].picture): 40000 is out of range";
+    QTest::newRow("text number")
+        << head + R"("patterns":[{"name":"A","steps":[{"text":5}]}]})"
+        << "line 1, column 82 (patterns[0].steps[0].text): a text or null is expected";
+    QTest::newRow("too many steps")
+        << manySteps
+        << "line 1, column 3074 (patterns[0].steps[1000]): more than 1000 steps, the most a pattern may have";
     QTest::newRow("picture without id") << head + R"("patterns":[],"pictures":[{"image":null}]})"
-                                        << "pictures[0].id: a picture number is expected";
-    QTest::newRow("picture not base64") << head + R"("patterns":[],"pictures":[{"id":1,"image":"ab$d"}]})"
-                                        << "pictures[0].image: the picture is not valid base64";
+                                        << "(pictures[0].id): a picture number is expected";
+    QTest::newRow("picture not base64")
+        << head + R"("patterns":[],"pictures":[{"id":1,"image":"ab$d"}]})"
+        << "line 1, column 83 (pictures[0].image): the picture is not valid base64";
     QTest::newRow("picture too large")
         << head + R"("patterns":[],"pictures":[{"id":1,"image":")" + bigPicture + "\"}]}"
-        << "pictures[0].image: the picture is larger than 10 MB";
+        << "(pictures[0].image): the picture is larger than 10 MB";
     QTest::newRow("picture twice") << head + R"("patterns":[],"pictures":[{"id":1},{"id":1}]})"
-                                   << "pictures[1].id: picture 1 is in the file twice";
+                                   << "line 1, column 76 (pictures[1].id): picture 1 is in the file twice";
     QTest::newRow("not utf-8") << head + "\"patterns\":[{\"name\":\"\xff\",\"steps\":[]}]}"
                                << "not UTF-8";
+}
+
+void TestExchange::escapesAndMembersInAnyOrder()
+{
+    const QByteArray content =
+        R"({"patterns":[{"steps":[{"text":"caf\u00e9 \ud83d\ude00 \"a\"\n\/","duration":1e1,"x":{"y":[]}}],
+        "name":"R\u00f6ll"}],"pictures":null,"version":1,"format":"vantoro-pattern","extra":[1,{"a":null}]})";
+    const file::ReadResult r = file::fromBytes(content);
+    QVERIFY2(r.ok, qPrintable(r.problem));
+    QCOMPARE(r.set.patterns.first().name, QStringLiteral("R\u00f6ll"));
+    QCOMPARE(r.set.patterns.first().steps.first().text.toString(),
+             QStringLiteral("caf\u00e9 \U0001F600 \"a\"\n/"));
+    QCOMPARE(r.set.patterns.first().steps.first().duration.toDouble(), 10.0);
 }
 
 void TestExchange::badFiles()

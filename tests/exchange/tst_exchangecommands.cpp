@@ -4,6 +4,7 @@
 #include "exchange/accessconversion.h"
 #include "exchange/conversionprocess.h"
 #include "exchangeui/accessoffer.h"
+#include "exchangeui/busywork.h"
 #include "exchangeui/exchangecommands.h"
 #include "exchangeui/filedialogs.h"
 #include "fakewindows.h"
@@ -15,10 +16,17 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 using namespace vantoro;
@@ -35,6 +43,7 @@ struct Fixture {
     FakeWindows windows;
     std::unique_ptr<PatternDb> db;
     QPointer<PatternWindow> w;
+    ExchangeCommands *commands = nullptr;
     QList<exchangedialogs::Request> dialogs;
     QStringList chosenFiles;
 
@@ -65,7 +74,7 @@ struct Fixture {
         parts.chosenPattern = [this] { return w->caller().loadedChoice(); };
         parts.isCalling = [this] { return w->caller().engine().isCalling(); };
         parts.reload = [this] { w->reloadDatabase(); };
-        auto *commands = new ExchangeCommands(parts, w);
+        commands = new ExchangeCommands(parts, w);
         QObject::connect(w, &PatternWindow::exportPatternRequested, commands,
                          &ExchangeCommands::exportPattern);
         QObject::connect(w, &PatternWindow::importPatternRequested, commands,
@@ -92,6 +101,14 @@ struct Fixture {
         a->trigger();
     }
 
+    /// Triggers the command and waits until it has ended, every box answered.
+    bool run(const char *name, int timeoutMs = 30000)
+    {
+        QSignalSpy ended(commands, &ExchangeCommands::commandEnded);
+        trigger(name);
+        return QTest::qWaitFor([&] { return !ended.isEmpty(); }, timeoutMs);
+    }
+
     QStringList patternChoices() const
     {
         auto *c = w->findChild<QComboBox *>(QStringLiteral("Combo1"));
@@ -116,6 +133,13 @@ private slots:
     void badCsvLinesAreListed();
     void cancelledDialogsDoNothing();
     void lockedDatabaseIsReported();
+    void cancelledImportStoresNothing();
+    void reportListsTwentyNames_data();
+    void reportListsTwentyNames();
+    void manyBadLinesListedUpToTwenty();
+    void importedNamesShownAsPlainText();
+    void listedNames_data();
+    void listedNames();
     void accessPatternListConvertedOnYes();
     void accessPatternListUntouchedOnNo();
 };
@@ -151,7 +175,7 @@ void TestExchangeCommands::exportAndImportAPattern()
     const QString path =
         f.dir.file(asCsv ? QStringLiteral("warm-up.csv") : QStringLiteral("warm-up.vantoro-pattern"));
     f.chosenFiles << path;
-    f.trigger(asCsv ? "mnuExportSteps" : "mnuExportPattern");
+    QVERIFY(f.run(asCsv ? "mnuExportSteps" : "mnuExportPattern"));
     QCOMPARE(f.dialogs.size(), 1);
     QVERIFY(f.dialogs.first().save);
     QVERIFY(f.dialogs.first().fileName.endsWith(
@@ -165,7 +189,7 @@ void TestExchangeCommands::exportAndImportAPattern()
     f.boxes.boxes.clear();
     f.boxes.answers << msgbox::Answer::No;
     f.chosenFiles << path;
-    f.trigger(asCsv ? "mnuImportSteps" : "mnuImportPattern");
+    QVERIFY(f.run(asCsv ? "mnuImportSteps" : "mnuImportPattern"));
     QCOMPARE(f.boxes.boxes.size(), 2);
     const msgbox::Request &question = f.boxes.boxes.first();
     QCOMPARE(question.buttons, msgbox::Buttons::YesNoCancel);
@@ -187,11 +211,12 @@ void TestExchangeCommands::badFileChangesNothing()
         R"({"format":"vantoro-pattern","version":1,"patterns":[{"name":"A","steps":[{"duration":"x"}]}]})");
     const QByteArray before = f.dir.read(queries::DatabaseFileName);
     f.chosenFiles << f.dir.file(QStringLiteral("bad.vantoro-pattern"));
-    f.trigger("mnuImportPattern");
+    QVERIFY(f.run("mnuImportPattern"));
     QCOMPARE(f.boxes.boxes.size(), 1);
     QCOMPARE(f.boxes.boxes.first().icon, msgbox::Icon::Exclamation);
-    QVERIFY2(f.boxes.texts().first().contains(QStringLiteral(
-                 "patterns[0].steps[0].duration: a number or null is expected.\nNothing was changed.")),
+    QVERIFY2(f.boxes.texts().first().contains(
+                 QStringLiteral("line 1, column 86 (patterns[0].steps[0].duration): a number or null is "
+                                "expected.\nNothing was changed.")),
              qPrintable(f.boxes.texts().first()));
     QCOMPARE(f.dir.read(queries::DatabaseFileName), before);
 }
@@ -203,7 +228,7 @@ void TestExchangeCommands::badCsvLinesAreListed()
         QStringLiteral("bad.csv"),
         "\xEF\xBB\xBFPattern,Step,Duration,Text_Spoken,Picture_Num\r\nA,1,x,Loop,1\r\nA,2,3,Roll\r\n");
     f.chosenFiles << f.dir.file(QStringLiteral("bad.csv"));
-    f.trigger("mnuImportSteps");
+    QVERIFY(f.run("mnuImportSteps"));
     QCOMPARE(f.boxes.boxes.size(), 1);
     const QString text = f.boxes.texts().first();
     QVERIFY2(text.contains(QStringLiteral("line 2, column 3 (Duration): \"x\" is not a number\n"
@@ -215,10 +240,10 @@ void TestExchangeCommands::badCsvLinesAreListed()
 void TestExchangeCommands::cancelledDialogsDoNothing()
 {
     Fixture f;
-    f.trigger("mnuExportPattern");
-    f.trigger("mnuImportPattern");
-    f.trigger("mnuExportSteps");
-    f.trigger("mnuImportSteps");
+    QVERIFY(f.run("mnuExportPattern"));
+    QVERIFY(f.run("mnuImportPattern"));
+    QVERIFY(f.run("mnuExportSteps"));
+    QVERIFY(f.run("mnuImportSteps"));
     QCOMPARE(f.dialogs.size(), 4);
     QVERIFY(f.boxes.boxes.isEmpty());
 }
@@ -232,12 +257,135 @@ void TestExchangeCommands::lockedDatabaseIsReported()
     f.chosenFiles << f.dir.file(QStringLiteral("new.csv"));
     {
         OtherProgramLock lock(f.dir.file(queries::DatabaseFileName), OtherProgramLock::Exclusive);
-        f.trigger("mnuImportSteps");
+        QVERIFY(f.run("mnuImportSteps"));
     }
     QCOMPARE(f.boxes.texts(),
              QStringList{
                  QStringLiteral("The pattern database is in use by another program. Nothing was changed.")});
     QCOMPARE(f.dir.read(queries::DatabaseFileName), before);
+}
+
+void TestExchangeCommands::cancelledImportStoresNothing()
+{
+    Fixture f;
+    // A million steps: storing them takes long enough to cancel in the middle.
+    QByteArray csv = "Pattern,Step,Duration,Text_Spoken,Picture_Num\r\n";
+    for (int p = 0; p < 1000; ++p)
+        for (int step = 1; step <= 1000; ++step)
+            csv += "P" + QByteArray::number(p) + ',' + QByteArray::number(step) + ",1,x,\r\n";
+    f.dir.write(QStringLiteral("big.csv"), csv);
+    csv.clear();
+    const QByteArray before = f.dir.read(queries::DatabaseFileName);
+    const QStringList choices = f.patternChoices();
+    QSignalSpy ended(f.commands, &ExchangeCommands::commandEnded);
+    f.chosenFiles << f.dir.file(QStringLiteral("big.csv"));
+    f.trigger("mnuImportSteps");
+    QVERIFY(f.commands->isBusy());
+    const auto storing = [&] {
+        BusyWork *work = f.commands->work();
+        return work && work->box()->isVisible() &&
+               work->box()->labelText().startsWith(QStringLiteral("Importing"));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(storing(), 60000);
+    auto *cancel = f.commands->work()->box()->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 30000);
+    QVERIFY(!f.commands->isBusy());
+    QCOMPARE(f.boxes.texts(), QStringList());
+    QCOMPARE(f.dir.read(queries::DatabaseFileName), before);
+    QCOMPARE(f.patternChoices(), choices);
+}
+
+void TestExchangeCommands::reportListsTwentyNames_data()
+{
+    QTest::addColumn<int>("patterns");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("one") << 1 << "\"P0\".";
+    QTest::newRow("twenty") << 20 << "\"P18\", \"P19\".";
+    QTest::newRow("twenty-one") << 21 << "\"P18\", \"P19\" and 1 more.";
+    QTest::newRow("a thousand") << 1000 << "\"P18\", \"P19\" and 980 more.";
+}
+
+void TestExchangeCommands::reportListsTwentyNames()
+{
+    QFETCH(int, patterns);
+    QFETCH(QString, tail);
+    Fixture f;
+    QByteArray csv = "Pattern,Step,Duration,Text_Spoken,Picture_Num\r\n";
+    for (int p = 0; p < patterns; ++p)
+        csv += "P" + QByteArray::number(p) + ",1,5,x,\r\n";
+    f.dir.write(QStringLiteral("many.csv"), csv);
+    f.chosenFiles << f.dir.file(QStringLiteral("many.csv"));
+    QVERIFY(f.run("mnuImportSteps"));
+    QCOMPARE(f.boxes.boxes.size(), 1);
+    const QString text = f.boxes.texts().first();
+    QVERIFY2(text.startsWith(QStringLiteral("Imported %1 pattern").arg(patterns)), qPrintable(text));
+    QVERIFY2(text.endsWith(tail), qPrintable(text));
+    QCOMPARE(text.count(QLatin1Char('"')), 2 * qMin(patterns, int(ExchangeCommands::ListedNames)));
+}
+
+void TestExchangeCommands::manyBadLinesListedUpToTwenty()
+{
+    Fixture f;
+    QByteArray csv = "Pattern,Step,Duration,Text_Spoken,Picture_Num\r\n";
+    for (int i = 0; i < 150; ++i)
+        csv += "A,1,x,y,\r\n";
+    f.dir.write(QStringLiteral("bad.csv"), csv);
+    f.chosenFiles << f.dir.file(QStringLiteral("bad.csv"));
+    QVERIFY(f.run("mnuImportSteps"));
+    const QString text = f.boxes.texts().first();
+    QCOMPARE(text.count(QStringLiteral("is not a number")), 20);
+    QVERIFY2(text.contains(
+                 QStringLiteral("line 21, column 3 (Duration): \"x\" is not a number\nand 80 more; the file "
+                                "was not checked further\nNothing was changed.")),
+             qPrintable(text));
+}
+
+void TestExchangeCommands::importedNamesShownAsPlainText()
+{
+    Fixture f;
+    f.chosenFiles << QStringLiteral(VANTORO_HOSTILE_FIXTURES "/p21_richtext_name.vantoro-pattern");
+    msgbox::setHandler({}); // the real box this time
+    Qt::TextFormat format = Qt::AutoText;
+    QString shown;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            format = box->textFormat();
+            shown = box->text();
+            box->accept();
+        }
+    });
+    poll.start();
+    QVERIFY(f.run("mnuImportPattern"));
+    QCOMPARE(format, Qt::PlainText);
+    QVERIFY2(shown.startsWith(QStringLiteral("Imported 1 pattern with 1 step: \"<img src=")),
+             qPrintable(shown));
+}
+
+void TestExchangeCommands::listedNames_data()
+{
+    QTest::addColumn<int>("names");
+    QTest::addColumn<QString>("listed");
+    QTest::newRow("none") << 0 << "";
+    QTest::newRow("two") << 2 << "\"n0\", \"n1\"";
+    QTest::newRow("three, two listed") << 3 << "\"n0\", \"n1\" and 1 more";
+}
+
+void TestExchangeCommands::listedNames()
+{
+    QFETCH(int, names);
+    QFETCH(QString, listed);
+    QStringList all;
+    for (int i = 0; i < names; ++i)
+        all << QStringLiteral("n%1").arg(i);
+    QCOMPARE(vantoro::listedNames(all, 2), listed);
+    // A long name is cut, so that the box fits on the screen.
+    const QString shown = vantoro::listedNames({QString(300, QLatin1Char('x'))});
+    QVERIFY(shown.size() < 100);
+    QVERIFY(shown.endsWith(QStringLiteral("...\"")));
 }
 
 void TestExchangeCommands::accessPatternListConvertedOnYes()

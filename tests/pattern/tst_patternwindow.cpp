@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QStyleOptionViewItem>
 #include <QTimer>
@@ -868,6 +869,9 @@ private slots:
                                           << QStringList{"LH Michael", "B"} << 1 << QList<int>{0, 1};
         QTest::newRow("LH Michael alone")
             << QStringList{"LH Michael", "B"} << true << QStringList{"LH Michael"} << 0 << QList<int>{0};
+        QTest::newRow("English (US) preferred")
+            << QStringList{"English", "German", "English (America)", "Zulu"} << true
+            << QStringList{"English", "German", "English (America)"} << 2 << QList<int>{0, 2};
         QTest::newRow("one voice") << QStringList{"Only"} << true << QStringList{} << -1 << QList<int>{};
         QTest::newRow("no speech engine")
             << QStringList{"A", "B"} << false << QStringList{} << -1 << QList<int>{};
@@ -904,6 +908,37 @@ private slots:
                                                                                        : listed.size() - 1);
             QCOMPARE(f.voiceLog->selectedVoices.size(), voiceCalls.size() + 1);
         }
+    }
+
+    // The speaker the user chose and both volumes are kept across openings;
+    // the program's own starting choice is not written down as the user's.
+    void speakerAndVolumesAreRemembered()
+    {
+        Fixture f;
+        f.makeDatabase();
+        f.voices = {QStringLiteral("English"), QStringLiteral("English (America)"), QStringLiteral("German"),
+                    QStringLiteral("Last")};
+        PatternWindow *w = f.open();
+        QSignalSpy beep(w, &PatternWindow::beepVolumeChanged);
+        auto *speakers = f.child<QComboBox>("cmbVC");
+        QCOMPARE(speakers->currentIndex(), 1);
+        QVERIFY(w->preferences().speaker.isEmpty());
+        speakers->setCurrentIndex(2);
+        emit speakers->activated(2); // as a click does
+        f.child<QScrollBar>("sldVoiceVolume")->setValue(60);
+        f.child<QScrollBar>("sldBeepVolume")->setValue(35);
+        QCOMPARE(f.voiceLog->volumes.last(), 60);
+        QCOMPARE(beep.last().at(0).toInt(), 35);
+        f.closeWindow();
+        QTRY_VERIFY(!f.w);
+
+        w = f.open();
+        QCOMPARE(f.child<QComboBox>("cmbVC")->currentText(), QStringLiteral("German"));
+        QCOMPARE(f.voiceLog->selectedVoices.last(), 2);
+        QCOMPARE(f.child<QScrollBar>("sldVoiceVolume")->value(), 60);
+        QCOMPARE(f.voiceLog->volumes.last(), 60);
+        QCOMPARE(f.child<QScrollBar>("sldBeepVolume")->value(), 35);
+        QCOMPARE(w->preferences().beepVolume, 35);
     }
 
     void noVoiceFactory_windowStillWorks()
@@ -1019,6 +1054,46 @@ private slots:
         QVERIFY(QToolTip::text().size() <= ElidedLabel::MeasuredChars + 1);
         QVERIFY(text.startsWith(QToolTip::text().chopped(1)));
         QToolTip::hideText();
+    }
+
+    // "Mirror Diagrams" on the "Aresti Diagrams" tab mirrors every picture
+    // box as it paints, leaves the pictures as stored, and is remembered.
+    void mirrorDiagrams_keptInTheCallerFile()
+    {
+        Fixture f;
+        PatternDb &db = f.CallerRig::makeDatabase();
+        const QByteArray stored = diagramBytes(QStringLiteral("Loop"), 11, QSize(200, 150));
+        db.addPicture(11, QStringLiteral("Loop"), stored);
+        PatternWindow *w = f.open();
+        f.show();
+        f.tabs()->setCurrentIndex(patternlayout::DiagramsPage);
+        PictureBox *library = f.picture("Picture1");
+        QTRY_VERIFY(!library->image().isNull());
+        const QSize fit = library->image().size().boundedTo(library->size());
+        const QImage plain = library->grab().toImage().copy(QRect(QPoint(0, 0), fit));
+
+        auto *option = f.child<QCheckBox>("chkMirrorDiagrams");
+        QCOMPARE(option->text(), QStringLiteral("Mirror Diagrams"));
+        QSignalSpy changed(w, &PatternWindow::mirrorDiagramsChanged);
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, option->height() / 2));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(w->preferences().mirrorDiagrams);
+        for (const char *box : {"Picture1", "Picture2", "Picture3"})
+            QVERIFY2(f.picture(box)->isMirrored(), box);
+        const QImage shown = library->grab().toImage().copy(QRect(QPoint(0, 0), fit));
+        QVERIFY(shown != plain);
+        QCOMPARE(shown, plain.mirrored(true, false));
+        QCOMPARE(library->image(), QImage::fromData(stored).convertToFormat(library->image().format()));
+
+        f.closeWindow();
+        QVERIFY(f.dir.read(callerpreferences::FileName).contains("MirrorDiagrams=true"));
+        // The next opening draws them mirrored again; the board is told through the window.
+        w = f.open();
+        QVERIFY(f.child<QCheckBox>("chkMirrorDiagrams")->isChecked());
+        QVERIFY(f.picture("Picture2")->isMirrored());
+        w->setMirrorDiagrams(false);
+        QVERIFY(!f.picture("Picture1")->isMirrored());
+        QVERIFY(!w->preferences().mirrorDiagrams);
     }
 
     void gridEdits_areSavedAtOnce_andOnClose()

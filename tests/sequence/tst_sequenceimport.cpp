@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace vantoro;
 using namespace vantoro::test;
 
@@ -202,7 +204,7 @@ void TestSequenceImport::badInputStoresNothing_data()
 {
     QTest::addColumn<QString>("fileName"); // empty: the text is a link
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<qint64>("size"); // a file this large, of zero bytes
+    QTest::addColumn<qint64>("size"); // a file this large, of zero bytes; -1: a named pipe
     QTest::addColumn<QString>("message");
 
     QTest::newRow("figure that cannot be read")
@@ -215,6 +217,9 @@ void TestSequenceImport::badInputStoresNothing_data()
         << "huge.seq" << QByteArray() << qint64(50) * 1024 * 1024
         << "\"%1\" cannot be imported: the file is larger than 1024 KB, too large for a "
            "sequence.\nNothing was changed.";
+    // Nothing writes to the pipe: opening it for reading would wait for ever.
+    QTest::newRow("named pipe") << "pipe.txt" << QByteArray() << qint64(-1)
+                                << "\"%1\" cannot be imported: it is a named pipe (FIFO), not a file.";
     QTest::newRow(".seq that is not XML")
         << "broken.seq" << QByteArray("<sequence><sequence_text>2a") << qint64(0)
         << "\"%1\" cannot be imported: the sequence is not readable XML";
@@ -238,12 +243,16 @@ void TestSequenceImport::badInputStoresNothing()
         rig.triggerMenu("mnuImportSequenceLink");
     } else {
         const QString path = rig.dir.file(fileName);
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        if (size > 0)
-            QVERIFY(file.resize(size));
-        file.close();
+        if (size < 0) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+            if (size > 0)
+                QVERIFY(file.resize(size));
+            file.close();
+        }
         expected =
             message.contains(QStringLiteral("%1")) ? message.arg(QDir::toNativeSeparators(path)) : message;
         rig.files << path;

@@ -46,7 +46,8 @@ bool addSequences(QSqlDatabase &db, QString *error)
     QSqlQuery picture(db);
     picture.prepare(QStringLiteral("INSERT INTO Picture_List (ID, Description, Picture) VALUES (?, ?, ?)"));
     QSqlQuery script(db);
-    script.prepare(QStringLiteral("INSERT INTO Figure_Script (Picture_ID, Script) VALUES (?, ?)"));
+    script.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                       .arg(schema::ScriptsTable, schema::scripts::PictureId, schema::scripts::Script));
     QSqlQuery step(db);
     step.prepare(
         QStringLiteral("INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, Picture_Num, "
