@@ -45,7 +45,10 @@ int main(int argc, char **argv)
     bench::makeDatabase(dir.path(), 1, 10000);
 
     // The window's voice, with its audio output kept at hand for the measurement.
-    auto output = std::make_shared<PcmOutput>(speechformats::audioFormat(speechformats::Stereo22kHz));
+    // The output as the voice has it (a call of the schedule still replaces
+    // the sink; only commands fade).
+    auto output = std::make_shared<PcmOutput>(speechformats::audioFormat(speechformats::Stereo22kHz),
+                                              PcmOutput::Options{PcmOutput::AnnouncementIdlePauseMs, true});
     AppState state;
     state.showDiagrams = true;
     state.followedBy = true;

@@ -44,6 +44,8 @@ public:
     bool selectVoice(int) override { return true; }
     bool setOutputFormat(int f) override { return (m_format = f), true; }
     int outputFormat() const override { return m_format; }
+    void setVolume(int) override {}
+    void cutOff() override {}
     void speak(const QString &, unsigned) override {}
 
 private:

@@ -84,7 +84,10 @@ int main(int argc, char **argv)
     const int calls = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
     SilenceStream keepAwake;
 
-    auto output = std::make_shared<PcmOutput>(speechformats::audioFormat(speechformats::Stereo22kHz));
+    // The output as the voice has it (a call of the schedule still replaces
+    // the sink; only commands fade).
+    auto output = std::make_shared<PcmOutput>(speechformats::audioFormat(speechformats::Stereo22kHz),
+                                              PcmOutput::Options{PcmOutput::AnnouncementIdlePauseMs, true});
     EspeakVoice voice(output);
     voice.setOutputFormat(speechformats::Stereo22kHz);
     if (!voice.isAvailable()) {

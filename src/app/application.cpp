@@ -9,6 +9,7 @@
 #include "handsfree/handsfree.h"
 #include "pattern/patternwindow.h"
 #include "pattern/picturebox.h"
+#include "patterncore/callerpreferences.h"
 #include "patterncore/callingcommands.h"
 #include "patterncore/callingengine.h"
 #include "patterncore/datasource.h"
@@ -26,8 +27,6 @@
 #include <QTimer>
 
 using namespace vantoro::audio;
-using namespace vantoro::speech;
-
 using namespace vantoro::callboard;
 using namespace vantoro::core;
 using namespace vantoro::diagrameditor;
@@ -37,6 +36,7 @@ using namespace vantoro::pattern;
 using namespace vantoro::patterncore;
 using namespace vantoro::pictures;
 using namespace vantoro::shell;
+using namespace vantoro::speech;
 using namespace vantoro::sponsor;
 using namespace vantoro::timer;
 
@@ -49,8 +49,12 @@ struct Application::Components {
     std::unique_ptr<Beeper> beeper;
     Beeper &beep()
     {
-        if (!beeper)
+        if (!beeper) {
             beeper = std::make_unique<Beeper>();
+            // The beeps' loudness is set in the caller window and kept in its file.
+            beeper->setVolume(
+                callerpreferences::read(ProgramFolder::file(callerpreferences::FileName)).beepVolume);
+        }
         return *beeper;
     }
     SponsorHost sponsor;
@@ -108,6 +112,8 @@ void Application::showPatternWindow()
     m_components->pattern = w;
     QObject::connect(w, &PatternWindow::helpRequested, w, [w] { showHelp(w); });
     QObject::connect(w, &PatternWindow::aboutRequested, w, [this, w] { showAboutBox(w, *this); });
+    QObject::connect(w, &PatternWindow::beepVolumeChanged, w,
+                     [this](int percent) { m_components->beep().setVolume(percent); });
 
     PictureLibrary::Parts pictures;
     pictures.window = w;

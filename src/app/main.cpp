@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "audio/soundserver.h"
 #include "core/programicon.h"
 #include "winsvc/sessionplatform.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(vantoro::core::programIcon());
     // The timer window ends the program when it closes, whatever else is open.
     QApplication::setQuitOnLastWindowClosed(false);
+    vantoro::audio::soundserver::describeProgram();
 
     vantoro::app::Application program;
     program.start();

@@ -14,7 +14,11 @@ constexpr double GapSeconds = 0.100;
 constexpr double Amplitude = 0.5; // of full scale: clearly audible, never harsh
 } // namespace
 
-Beeper::Beeper() : Beeper(std::make_shared<PcmOutput>(format())) {}
+Beeper::Beeper()
+    : Beeper(std::make_shared<PcmOutput>(format(),
+                                         PcmOutput::Options{PcmOutput::AnnouncementIdlePauseMs, false}))
+{
+}
 
 Beeper::Beeper(std::shared_ptr<PcmOutput> output) : m_output(std::move(output))
 {
@@ -25,7 +29,17 @@ Beeper::~Beeper() = default;
 
 void Beeper::beep()
 {
-    m_output->enqueue(m_tone, true);
+    if (m_volume > 0)
+        m_output->enqueue(m_tone, true);
+}
+
+void Beeper::setVolume(int percent)
+{
+    percent = qBound(0, percent, 100);
+    if (percent == m_volume)
+        return;
+    m_volume = percent;
+    m_tone = tone(m_output->format(), percent);
 }
 
 QAudioFormat Beeper::format()
@@ -37,8 +51,10 @@ QAudioFormat Beeper::format()
     return format;
 }
 
-QByteArray Beeper::tone(const QAudioFormat &format)
+QByteArray Beeper::tone(const QAudioFormat &format, int volumePercent)
 {
+    const double fraction = qBound(0, volumePercent, 100) / 100.0;
+    const double amplitude = Amplitude * fraction * fraction;
     const int rate = format.sampleRate();
     const int channels = qMax(1, format.channelCount());
     const int toneFrames = qRound(rate * ToneSeconds);
@@ -53,7 +69,7 @@ QByteArray Beeper::tone(const QAudioFormat &format)
             gain = 0.5 - 0.5 * qCos(M_PI * i / fadeFrames);
         else if (i >= toneFrames - fadeFrames)
             gain = 0.5 - 0.5 * qCos(M_PI * (toneFrames - 1 - i) / fadeFrames);
-        const double value = Amplitude * gain * qSin(2.0 * M_PI * ToneHz * i / rate);
+        const double value = amplitude * gain * qSin(2.0 * M_PI * ToneHz * i / rate);
         const auto sample = qint16(qRound(value * 32767.0));
         for (int c = 0; c < channels; ++c)
             samples[i * channels + c] = sample;

@@ -24,16 +24,21 @@ public:
     /// Queues one beep and returns at once; beeps asked for while one plays
     /// follow it, each heard on its own.
     void beep();
+    /// Loudness of the beeps from now on, in per cent of full level (0 to
+    /// 100; the square of the fraction, as the voice's volume).
+    void setVolume(int percent);
+    int volume() const { return m_volume; }
 
     /// The format the tone is made for.
     static QAudioFormat format();
     /// One beep in `format` (16-bit): about 150 ms of tone with 10 ms fades and
     /// a short silence after it, so that beeps in a row stay apart.
-    static QByteArray tone(const QAudioFormat &format);
+    static QByteArray tone(const QAudioFormat &format, int volumePercent = 100);
 
 private:
     std::shared_ptr<PcmOutput> m_output;
     QByteArray m_tone;
+    int m_volume = 100;
 };
 
 } // namespace vantoro::audio

@@ -11,7 +11,8 @@
 
 namespace vantoro::audio {
 
-PcmOutput::PcmOutput(const QAudioFormat &format) : m_queue(std::make_shared<PcmQueue>(format))
+PcmOutput::PcmOutput(const QAudioFormat &format, const Options &options)
+    : m_queue(std::make_shared<PcmQueue>(format))
 {
     // Let the multimedia backend come up in the creating (normally the main)
     // thread rather than in the audio thread, which may end before it.
@@ -19,7 +20,8 @@ PcmOutput::PcmOutput(const QAudioFormat &format) : m_queue(std::make_shared<PcmQ
 
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("vantoro audio"));
-    m_driver = new SinkDriver(m_queue);
+    m_queue->setFadeOnPurge(options.fadeOnCut ? FadeMs : 0);
+    m_driver = new SinkDriver(m_queue, options.idlePauseMs, options.fadeOnCut ? CutSinkBufferUs : 0);
     m_driver->moveToThread(m_thread);
     SinkDriver *driver = m_driver;
     m_queue->setWakeUp([driver] {
@@ -64,9 +66,9 @@ bool PcmOutput::enqueue(const QByteArray &pcm, quint64 generation, bool endOfSou
     return m_queue->push(pcm, generation, endOfSound);
 }
 
-quint64 PcmOutput::purge()
+quint64 PcmOutput::purge(bool fade)
 {
-    return m_queue->purge();
+    return m_queue->purge(fade);
 }
 
 quint64 PcmOutput::generation() const

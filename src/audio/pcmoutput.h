@@ -22,9 +22,33 @@ class SinkDriver;
 class PcmOutput
 {
 public:
+    /// An idle sink is paused (corked) after this long by default, so that the
+    /// sound server may suspend the device. It stays connected: a stream that
+    /// connects afresh may be heard only after what the server has already
+    /// mixed ahead for the others.
+    static constexpr int DefaultIdlePauseMs = 5000;
+    /// A paused stream no longer counts as playing for the desktop, which
+    /// then gives other programs their volume back: announcements pause soon.
+    static constexpr int AnnouncementIdlePauseMs = 400;
+
+    /// How an output plays.
+    struct Options {
+        /// The sink pauses this long after the last sound.
+        int idlePauseMs = DefaultIdlePauseMs;
+        /// Fade-outs on a cut: a purge with `fade` lets what the sink holds
+        /// play out and ends it with a fade of FadeMs made from the sound
+        /// that would have come next, so a cut-off never clicks. The sink
+        /// then holds only a short stretch (CutSinkBufferUs), so the cut is
+        /// heard at once. Without it every purge drops what the sink holds.
+        bool fadeOnCut = false;
+    };
+    static constexpr int FadeMs = 10;
+    static constexpr qint64 CutSinkBufferUs = 30000;
+
     /// An output for sound in `format`. Its sink connects at once, paused, so
     /// that the first sound is as prompt as the later ones.
-    explicit PcmOutput(const QAudioFormat &format);
+    explicit PcmOutput(const QAudioFormat &format) : PcmOutput(format, Options()) {}
+    PcmOutput(const QAudioFormat &format, const Options &options);
     /// Drops what is queued and closes the sink.
     ~PcmOutput();
     PcmOutput(const PcmOutput &) = delete;
@@ -42,9 +66,11 @@ public:
     /// came in between; returns false when it was cut off.
     bool enqueue(const QByteArray &pcm, quint64 generation, bool endOfSound);
 
-    /// Drops everything queued and resets the sink at once, so that what it
-    /// still holds is not heard; returns the new generation.
-    quint64 purge();
+    /// Drops everything queued and cuts off what the sink still holds: at once
+    /// (a new sink, so the next sound is heard without delay), or with `fade`
+    /// on an output made with Options::fadeOnCut, after what the sink holds
+    /// and a short fade. Returns the new generation.
+    quint64 purge(bool fade = false);
     /// The current generation (it changes with every purge and format change).
     quint64 generation() const;
 

@@ -1,6 +1,9 @@
 #include "audio/pcmqueue.h"
 
+#include <QtMath>
+
 #include <chrono>
+#include <cmath>
 #include <cstring>
 
 namespace vantoro::audio {
@@ -30,16 +33,65 @@ quint64 PcmQueue::generation() const
     return m_generation;
 }
 
-quint64 PcmQueue::purge()
+void PcmQueue::setFadeOnPurge(int ms)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fadeMs = qMax(0, ms);
+}
+
+QByteArray PcmQueue::fadeFromFront() const
+{
+    // Only 16-bit sound is faded.
+    const int channels = qMax(1, m_format.channelCount());
+    if (m_fadeMs <= 0 || m_format.sampleFormat() != QAudioFormat::Int16 || m_size <= 0)
+        return {};
+    const qint64 wanted = m_format.bytesForDuration(qint64(m_fadeMs) * 1000);
+    QByteArray tail;
+    qint64 offset = m_frontOffset;
+    for (const QByteArray &chunk : m_chunks) {
+        const qint64 n = qMin(wanted - qint64(tail.size()), qint64(chunk.size()) - offset);
+        tail.append(chunk.constData() + offset, qsizetype(n));
+        offset = 0;
+        if (tail.size() >= wanted)
+            break;
+    }
+    const qsizetype frames = tail.size() / 2 / channels;
+    const qsizetype full = qMax<qsizetype>(1, wanted / 2 / channels);
+    auto *samples = reinterpret_cast<qint16 *>(tail.data());
+    for (qsizetype i = 0; i < frames; ++i) {
+        // A raised-cosine ramp from the level playing now to silence.
+        const double gain = 0.5 + 0.5 * std::cos(M_PI * double(i + 1) / double(full));
+        for (int c = 0; c < channels; ++c)
+            samples[i * channels + c] = qint16(std::lround(samples[i * channels + c] * gain));
+    }
+    tail.truncate(frames * 2 * channels);
+    return tail;
+}
+
+bool PcmQueue::lastPurgeFades() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_purgeFades;
+}
+
+quint64 PcmQueue::purge(bool fadeOut)
 {
     std::function<void()> wake;
     quint64 generation;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        m_purgeFades = fadeOut && m_fadeMs > 0;
+        const QByteArray fade = m_purgeFades ? fadeFromFront() : QByteArray();
         m_chunks.clear();
         m_frontOffset = 0;
         m_size = 0;
         m_endPending = false;
+        m_fadeLeft = fade.size();
+        if (!fade.isEmpty()) {
+            m_chunks.push_back(fade);
+            m_size = fade.size();
+            m_endPending = true;
+        }
         generation = ++m_generation;
         // The audio thread resets the sink on its next look at the queue.
         if (!m_wakePending && !m_closed) {
@@ -58,6 +110,11 @@ quint64 PcmQueue::setFormat(const QAudioFormat &format)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_format = format;
+        // Sound of the old format is not faded into the new one.
+        m_purgeFades = false;
+        m_chunks.clear();
+        m_frontOffset = 0;
+        m_size = 0;
     }
     return purge();
 }
@@ -143,10 +200,17 @@ qint64 PcmQueue::take(char *dest, qint64 max)
             }
         }
         m_size -= taken;
+        m_fadeLeft = qMax<qint64>(0, m_fadeLeft - taken);
     }
     if (taken > 0)
         m_changed.notify_all();
     return taken;
+}
+
+qint64 PcmQueue::fadeBytesLeft() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_fadeLeft;
 }
 
 bool PcmQueue::takeEndOfSound()
@@ -170,6 +234,7 @@ void PcmQueue::setDeviceMissing()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_deviceMissing = true;
         m_sinceDeviceCheck.start();
+        m_fadeLeft = 0;
         m_chunks.clear();
         m_frontOffset = 0;
         m_size = 0;

@@ -30,8 +30,15 @@ public:
     QAudioFormat format() const;
     /// The current generation.
     quint64 generation() const;
-    /// Drops everything queued and starts a new generation; returns it.
-    quint64 purge();
+    /// A purge with a fade keeps the next `ms` of queued sound, faded out to
+    /// silence, as the first sound of the new generation (0: no fades).
+    void setFadeOnPurge(int ms);
+    /// Drops everything queued (but a fade, when asked for and set up) and
+    /// starts a new generation; returns it.
+    quint64 purge(bool fade = false);
+    /// True when the latest purge asked for a fade on an output that makes
+    /// them: the sink is then to play out what it holds.
+    bool lastPurgeFades() const;
     /// Like purge(), and switches the format of all later data.
     quint64 setFormat(const QAudioFormat &format);
     /// Refuses all later data and wakes every waiter (the output is going away).
@@ -50,6 +57,8 @@ public:
     void beginFeed();
     /// Audio thread: moves up to `max` bytes into `dest`; returns how many.
     qint64 take(char *dest, qint64 max);
+    /// Bytes at the front that are the fade of a cut-off sound, not new sound.
+    qint64 fadeBytesLeft() const;
     /// Audio thread: true once after the last bytes of a finished sound were taken.
     bool takeEndOfSound();
     /// True while the end of a sound is marked and not yet taken.
@@ -73,6 +82,8 @@ public:
     static qint64 nowNs();
 
 private:
+    QByteArray fadeFromFront() const; // call with m_mutex held
+
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
     std::function<void()> m_wakeUp;
@@ -84,6 +95,9 @@ private:
     bool m_endPending = false;
     bool m_wakePending = false;
     bool m_closed = false;
+    int m_fadeMs = 0;
+    bool m_purgeFades = false;
+    qint64 m_fadeLeft = 0;
     bool m_deviceMissing = false;
     QElapsedTimer m_sinceDeviceCheck;
     qint64 m_busyUntil = 0;

@@ -15,20 +15,17 @@ namespace {
 constexpr int FeedIntervalMs = 10;
 // What the sink buffers: enough to ride out a busy moment of the audio thread.
 constexpr qint64 SinkBufferUs = 100000;
-// An idle sink is paused (corked) after this long, so the sound server may
-// suspend the device. It stays connected: a stream that connects afresh may be
-// heard only after what the server has already mixed ahead for the others.
-constexpr int IdlePauseMs = 5000;
 } // namespace
 
-SinkDriver::SinkDriver(std::shared_ptr<PcmQueue> queue)
-    : m_queue(std::move(queue)), m_feedTimer(new QTimer(this)), m_idleTimer(new QTimer(this))
+SinkDriver::SinkDriver(std::shared_ptr<PcmQueue> queue, int idlePauseMs, qint64 fadeBufferUs)
+    : m_queue(std::move(queue)), m_feedTimer(new QTimer(this)), m_idleTimer(new QTimer(this)),
+      m_bufferUs(fadeBufferUs > 0 ? fadeBufferUs : SinkBufferUs)
 {
     m_feedTimer->setTimerType(Qt::PreciseTimer);
     m_feedTimer->setInterval(FeedIntervalMs);
     connect(m_feedTimer, &QTimer::timeout, this, &SinkDriver::feed);
     m_idleTimer->setSingleShot(true);
-    m_idleTimer->setInterval(IdlePauseMs);
+    m_idleTimer->setInterval(idlePauseMs);
     connect(m_idleTimer, &QTimer::timeout, this, [this] {
         if (m_sink && !m_paused && m_queue->size() == 0 && m_padPending == 0) {
             m_sink->suspend();
@@ -66,7 +63,8 @@ void SinkDriver::feed()
         m_seenGeneration = generation;
         m_padPending = 0;
         m_burstOpen = false;
-        if (m_sink && (m_sinkFormat != m_queue->format() || holdsSound()))
+        // With a fade the sink plays on: the fade continues what it holds.
+        if (m_sink && (m_sinkFormat != m_queue->format() || (holdsSound() && !m_queue->lastPurgeFades())))
             replaceSink();
     }
 
@@ -109,9 +107,11 @@ void SinkDriver::writeAvailable()
             break;
         if (m_buffer.size() < room)
             m_buffer.resize(room);
+        const qint64 fadeLeft = m_queue->fadeBytesLeft();
         qint64 n = m_queue->take(m_buffer.data(), room);
         if (n > 0) {
-            if (!m_burstOpen) {
+            // The fade of a cut-off sound is not the start of the next.
+            if (!m_burstOpen && n > fadeLeft) {
                 m_burstOpen = true;
                 m_queue->noteBurstStart(PcmQueue::nowNs());
             }
@@ -164,7 +164,7 @@ bool SinkDriver::openSink()
     m_sink = new QAudioSink(device, m_sinkFormat, this);
     // Left to itself the sound server may hand out a buffer of a few
     // milliseconds, which the feed timer cannot keep filled.
-    m_sink->setBufferSize(m_sinkFormat.bytesForDuration(SinkBufferUs));
+    m_sink->setBufferSize(m_sinkFormat.bytesForDuration(m_bufferUs));
     connect(m_sink, &QAudioSink::stateChanged, this, &SinkDriver::onStateChanged);
     m_io = m_sink->start();
     m_paused = false;

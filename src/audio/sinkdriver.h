@@ -30,7 +30,11 @@ class SinkDriver : public QObject
 
 public:
     /// A driver for the sound of `queue`; it opens no sink before prepare() or sound.
-    explicit SinkDriver(std::shared_ptr<PcmQueue> queue);
+    /// An idle sink is paused after `idlePauseMs`. A `fadeBufferUs` above 0
+    /// gives the sink that short a buffer, for outputs whose purges may fade
+    /// (the sink is then kept and the queue starts with the fade); at 0 the
+    /// buffer is longer. A purge without a fade replaces the sink.
+    SinkDriver(std::shared_ptr<PcmQueue> queue, int idlePauseMs, qint64 fadeBufferUs);
     ~SinkDriver() override;
 
     /// Connects a paused sink ahead of the first sound, so that the first
@@ -63,6 +67,7 @@ private:
     bool m_burstOpen = false;
     bool m_inFeed = false;
     bool m_shutDown = false;
+    qint64 m_bufferUs = 0;
 };
 
 } // namespace vantoro::audio

@@ -56,6 +56,10 @@ inline constexpr Control Controls[] = {
     // "Form Settings"
     {"cmbVC", 360, 240, 2775, 360},
     {"cmbFC", 360, 720, 2775, 360},
+    {"lblVoiceVolume", 4800, 240, 1335, 255},
+    {"sldVoiceVolume", 6180, 240, 1935, 255},
+    {"lblBeepVolume", 4800, 720, 1335, 255},
+    {"sldBeepVolume", 6180, 720, 1935, 255},
     {"chkTranslucentPattern", 240, 1320, 3015, 375},
     {"HScroll2", 2880, 1320, 1575, 255},
     {"chkPatternOnTop", 240, 1680, 2775, 375},

@@ -42,10 +42,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-using namespace vantoro::speech;
-
 using namespace vantoro::core;
 using namespace vantoro::patterncore;
+using namespace vantoro::speech;
 using namespace vantoro::winsvc;
 
 namespace vantoro::pattern {
@@ -343,8 +342,14 @@ void PatternWindow::initializeSpeech()
         QStringList offered;
         for (int i = 0; i < m_voiceChoice->count(); ++i)
             offered << m_voiceChoice->itemText(i);
-        m_voiceChoice->setCurrentIndex(PatternCaller::startingVoice(offered));
+        m_voiceChoice->setCurrentIndex(PatternCaller::startingVoice(offered, m_preferences.speaker));
     }
+    // The remembered loudness, set in code as the user would.
+    const int voiceVolume = m_preferences.voiceVolume, beepVolume = m_preferences.beepVolume;
+    m_voiceVolumeSlider->setValue(voiceVolume);
+    m_caller->setVoiceVolume(voiceVolume);
+    m_beepVolumeSlider->setValue(beepVolume);
+    emit beepVolumeChanged(beepVolume);
 
     {
         const QSignalBlocker block(m_formatChoice);

@@ -114,6 +114,8 @@ signals:
     /// open as the window last closed (preferences().boardOpen; whoever opens
     /// the board keeps that field up to date).
     void callBoardRequested();
+    /// The user set the loudness of the beeps (per cent) on the Form Settings tab.
+    void beepVolumeChanged(int percent);
     /// File > "Draw Diagram...", on the picture the window shows now (0 for none).
     void drawDiagramRequested(int pictureId);
     /// File > "Export Pattern...", "Import Pattern...", "Export Steps as CSV...", "Import Steps from CSV...".
@@ -195,6 +197,8 @@ private:
     QComboBox *m_formatChoice = nullptr;
     QCheckBox *m_translucentOption = nullptr;
     QScrollBar *m_opacitySlider = nullptr;
+    QScrollBar *m_voiceVolumeSlider = nullptr;
+    QScrollBar *m_beepVolumeSlider = nullptr;
     QCheckBox *m_onTopOption = nullptr;
     QCheckBox *m_showDiagramsOption = nullptr;
     QCheckBox *m_followedByOption = nullptr;

@@ -7,6 +7,7 @@
 #include "pattern/picturebox.h"
 #include "pattern/recordgrid.h"
 #include "pattern/tabcontrol.h"
+#include "patterncore/callerpreferences.h"
 #include "patterncore/callingcommands.h"
 #include "patterncore/callingschedule.h"
 #include "patterncore/datasource.h"
@@ -294,6 +295,9 @@ void PatternWindow::buildSettingsTab()
     m_voiceChoice->setToolTip(QStringLiteral("Select Speaker"));
     layout::place(m_voiceChoice, patternlayout::Table);
     connect(m_voiceChoice, &QComboBox::currentIndexChanged, m_caller, &PatternCaller::selectVoice);
+    // Only the user's own choice is remembered; the program's choice at load is not.
+    connect(m_voiceChoice, &QComboBox::activated, this,
+            [this](int index) { m_preferences.speaker = m_voiceChoice->itemText(index); });
 
     m_formatChoice = new QComboBox(panel);
     m_formatChoice->setObjectName(QStringLiteral("cmbFC"));
@@ -303,6 +307,32 @@ void PatternWindow::buildSettingsTab()
     connect(m_formatChoice, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             m_caller->setOutputFormat(m_formatChoice->itemData(index).toInt());
+    });
+
+    auto volumeSlider = [&](const char *labelName, const QString &text, const char *sliderName) {
+        auto *label = new QLabel(text, panel);
+        label->setObjectName(QLatin1String(labelName));
+        layout::place(label, patternlayout::Table);
+        auto *slider = new QScrollBar(Qt::Horizontal, panel);
+        slider->setObjectName(QLatin1String(sliderName));
+        slider->setRange(callerpreferences::MinimumVolume, callerpreferences::MaximumVolume);
+        slider->setPageStep(10);
+        slider->setSingleStep(5);
+        slider->setValue(callerpreferences::MaximumVolume);
+        slider->setAccessibleName(text);
+        label->setBuddy(slider);
+        layout::place(slider, patternlayout::Table);
+        return slider;
+    };
+    m_voiceVolumeSlider = volumeSlider("lblVoiceVolume", QStringLiteral("Voice volume"), "sldVoiceVolume");
+    connect(m_voiceVolumeSlider, &QScrollBar::valueChanged, this, [this](int percent) {
+        m_preferences.voiceVolume = percent;
+        m_caller->setVoiceVolume(percent);
+    });
+    m_beepVolumeSlider = volumeSlider("lblBeepVolume", QStringLiteral("Beep volume"), "sldBeepVolume");
+    connect(m_beepVolumeSlider, &QScrollBar::valueChanged, this, [this](int percent) {
+        m_preferences.beepVolume = percent;
+        emit beepVolumeChanged(percent);
     });
 
     m_translucentOption = new QCheckBox(QStringLiteral("Translucent Pattern Call Form"), panel);

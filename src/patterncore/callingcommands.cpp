@@ -51,6 +51,9 @@ CallingCommands::CallingCommands(PatternCaller &caller, QObject *parent) : QObje
         }
         m_tickCalled = true;
     });
+    // A coarse timer of 20 s or more fires on a whole second, up to a second
+    // early: a long figure's repeat would come before its time.
+    m_practice.setTimerType(Qt::PreciseTimer);
     connect(&m_practice, &QTimer::timeout, this, [this] {
         if (const Step *practised = stepAt(m_lastCalled))
             speak(practised->text);
@@ -190,8 +193,9 @@ void CallingCommands::speak(const QString &text)
 {
     if (text.isEmpty())
         return;
+    // A command's call cuts off what is being said with a fade: no click.
     if (VoiceEngine *voice = m_caller.voice())
-        voice->speak(text, CallingEngine::SpeakFlags);
+        voice->speak(text, CallingEngine::SpeakFlags | VoiceEngine::FadeOut);
     m_state.statusText = text;
     m_state.lastCallText = text;
     m_lastCallSpoken = text;
@@ -260,16 +264,25 @@ void CallingCommands::startStop(const QString &choice, int speedPercent)
     // A new start calls from the first step; a stop leaves Continue its step.
     if (!m_caller.engine().isCalling())
         m_resumeAfter = -1;
+    else
+        cutOffCall();
     m_caller.engine().startStopCalling(speedPercent);
     m_lastCalled = -1;
     m_finished = false;
     publish();
 }
 
+void CallingCommands::cutOffCall()
+{
+    if (VoiceEngine *voice = m_caller.voice())
+        voice->cutOff();
+}
+
 void CallingCommands::reset()
 {
     m_practice.stop();
     m_mode = CallingState::Mode::Idle;
+    cutOffCall();
     m_caller.engine().reset();
     m_lastCalled = -1;
     m_resumeAfter = -1;
@@ -281,6 +294,7 @@ void CallingCommands::stop()
 {
     m_practice.stop();
     m_mode = CallingState::Mode::Idle;
+    cutOffCall();
     m_caller.engine().stopCalling();
 }
 
@@ -313,7 +327,7 @@ void CallingCommands::repeatLast()
 {
     if (!m_lastCallSpoken.isEmpty()) {
         if (VoiceEngine *voice = m_caller.voice())
-            voice->speak(m_lastCallSpoken, CallingEngine::SpeakFlags);
+            voice->speak(m_lastCallSpoken, CallingEngine::SpeakFlags | VoiceEngine::FadeOut);
         ++m_state.statusSerial;
         m_state.statusText = m_state.lastCallText;
     }
@@ -451,7 +465,8 @@ void CallingCommands::endTeaching(const QString &note)
 void CallingCommands::tellPilot(const QString &note)
 {
     if (VoiceEngine *voice = m_caller.voice())
-        voice->speak(note, CallingEngine::SpeakFlags & ~unsigned(VoiceEngine::IsXml));
+        voice->speak(note,
+                     (CallingEngine::SpeakFlags & ~unsigned(VoiceEngine::IsXml)) | VoiceEngine::FadeOut);
     m_notice = note;
     m_state.statusText = note;
     ++m_state.statusSerial;

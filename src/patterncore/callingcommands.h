@@ -90,6 +90,8 @@ signals:
     void patternChoiceMissing();
 
 private:
+    /// Cuts the call being said off (with the voice's short fade).
+    void cutOffCall();
     void step(int delta);
     /// Moves to `row`, speaks its text and makes it the step said last.
     void callRow(int row);

@@ -1,5 +1,7 @@
 #include "patterncore/patterncaller.h"
 
+#include <QRegularExpression>
+
 #include "core/monotonicticker.h"
 #include "patterncore/callingcommands.h"
 #include "patterncore/callingengine.h"
@@ -8,9 +10,10 @@
 #include "patterncore/patternselection.h"
 #include "patterncore/steprows.h"
 
-using namespace vantoro::speech;
+#include <QRegularExpression>
 
 using namespace vantoro::core;
+using namespace vantoro::speech;
 
 namespace vantoro::patterncore {
 
@@ -120,10 +123,25 @@ QStringList PatternCaller::startVoice(const VoiceFactory &factory)
     return offered;
 }
 
-int PatternCaller::startingVoice(const QStringList &offered)
+bool PatternCaller::isUsEnglish(const QString &description)
+{
+    static const QRegularExpression us(
+        QStringLiteral("\\bEnglish\\b.*\\b(America|American|US|USA|United States)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return us.match(description).hasMatch() ||
+           description.contains(QLatin1String("en-US"), Qt::CaseInsensitive);
+}
+
+int PatternCaller::startingVoice(const QStringList &offered, const QString &remembered)
 {
     if (offered.isEmpty())
         return -1;
+    if (!remembered.isEmpty() && offered.contains(remembered))
+        return int(offered.indexOf(remembered));
+    for (int i = 0; i < offered.size(); ++i) {
+        if (isUsEnglish(offered.at(i)))
+            return i;
+    }
     // A first voice named "LH Michael" is passed over for the second, when
     // there is one, so that calling does not start with it.
     if (offered.first() == QLatin1String("LH Michael") && offered.size() > 1)
@@ -135,6 +153,12 @@ void PatternCaller::selectVoice(int index)
 {
     if (m_voice && index >= 0)
         m_voice->selectVoice(index);
+}
+
+void PatternCaller::setVoiceVolume(int percent)
+{
+    if (m_voice)
+        m_voice->setVolume(percent);
 }
 
 void PatternCaller::setOutputFormat(int formatType)

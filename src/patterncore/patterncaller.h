@@ -69,10 +69,15 @@ public:
     /// Creates a new voice with `factory` (replacing the one before) and
     /// returns the voices to offer; empty without a speech engine.
     QStringList startVoice(const speech::VoiceFactory &factory);
-    /// Of the offered voices, the one to start with.
-    static int startingVoice(const QStringList &offered);
+    /// Of the offered voices, the one to start with: `remembered` (the
+    /// speaker chosen last) when it is offered, else the first English (US)
+    /// voice, which is heard clearest, else the list's own first.
+    static int startingVoice(const QStringList &offered, const QString &remembered = QString());
+    /// True for a description that names an English voice of the United States.
+    static bool isUsEnglish(const QString &description);
     void selectVoice(int index);
     void setOutputFormat(int formatType);
+    void setVoiceVolume(int percent);
 
     /// Opens the steps of `choice` ("All Patterns" or a pattern's name).
     /// False when that failed (steps().lastError() says why); the steps

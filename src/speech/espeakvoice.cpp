@@ -19,7 +19,8 @@ constexpr int StallMs = 3000;
 } // namespace
 
 EspeakVoice::EspeakVoice()
-    : EspeakVoice(std::make_shared<PcmOutput>(speechformats::audioFormat(speechformats::Mono22kHz)))
+    : EspeakVoice(std::make_shared<PcmOutput>(speechformats::audioFormat(speechformats::Mono22kHz),
+                                              PcmOutput::Options{PcmOutput::AnnouncementIdlePauseMs, true}))
 {
 }
 
@@ -96,6 +97,25 @@ int EspeakVoice::outputFormat() const
     return m_formatType;
 }
 
+void EspeakVoice::setVolume(int percent)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_chain.volume = qBound(0, percent, 100);
+}
+
+void EspeakVoice::setChainSettings(const VoiceChain::Settings &settings)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_chain = settings;
+    m_chain.volume = qBound(0, settings.volume, 100);
+}
+
+VoiceChain::Settings EspeakVoice::chainSettings() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_chain;
+}
+
 QString EspeakVoice::voiceIdentifier() const
 {
     return m_voices.value(m_voiceIndex).identifier;
@@ -113,7 +133,7 @@ void EspeakVoice::speak(const QString &text, unsigned flags)
     std::unique_lock<std::mutex> lock(m_mutex);
     if (flags & PurgeBeforeSpeak) {
         m_requests.clear();
-        m_output->purge();
+        m_output->purge((flags & FadeOut) != 0);
     }
     if (text.isEmpty())
         return;
@@ -121,6 +141,7 @@ void EspeakVoice::speak(const QString &text, unsigned flags)
     request.ssml = toSsml(text, flags);
     request.voice = voiceIdentifier();
     request.format = speechformats::audioFormat(m_formatType);
+    request.chain = m_chain;
     request.generation = m_output->generation();
     request.id = m_nextId++;
     m_requests.push_back(request);
@@ -136,26 +157,39 @@ void EspeakVoice::speak(const QString &text, unsigned flags)
         m_output->waitForDrained(StallMs);
 }
 
+void EspeakVoice::cutOff()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requests.clear();
+    m_output->purge(true);
+}
+
 SpeechAudio EspeakVoice::synthesize(const QString &text, unsigned flags) const
 {
     SpeechAudio audio;
     QString voice;
+    VoiceChain::Settings settings;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         audio.format = speechformats::audioFormat(m_formatType);
         voice = voiceIdentifier();
+        settings = m_chain;
     }
     if (!isAvailable() || text.isEmpty())
         return audio;
     PcmConverter converter(m_engine.sampleRate(), audio.format);
+    VoiceChain chain(m_engine.sampleRate(), settings);
     SynthesisEvents events;
     m_engine.synthesize(
         toSsml(text, flags), voice,
         [&](const qint16 *samples, int count) {
-            audio.pcm += converter.convert(samples, count);
+            const std::vector<qint16> processed = chain.process(samples, count);
+            audio.pcm += converter.convert(processed.data(), int(processed.size()));
             return true;
         },
         &events);
+    const std::vector<qint16> tail = chain.finish();
+    audio.pcm += converter.convert(tail.data(), int(tail.size()));
     audio.pcm += converter.finish();
     audio.words = events.words;
     audio.marks = events.marks;
@@ -190,10 +224,13 @@ void EspeakVoice::play(const Request &request)
     if (cutOff())
         return;
     PcmConverter converter(m_engine.sampleRate(), request.format);
+    VoiceChain chain(m_engine.sampleRate(), request.chain);
     const qint64 ahead = request.format.bytesForDuration(QueueAheadUs);
     const bool complete =
         m_engine.synthesize(request.ssml, request.voice, [&](const qint16 *samples, int count) {
-            if (cutOff() || !m_output->enqueue(converter.convert(samples, count), generation, false))
+            const std::vector<qint16> processed = chain.process(samples, count);
+            if (cutOff() || !m_output->enqueue(converter.convert(processed.data(), int(processed.size())),
+                                               generation, false))
                 return false;
             while (m_output->queuedBytes() > ahead) {
                 if (cutOff())
@@ -202,8 +239,13 @@ void EspeakVoice::play(const Request &request)
             }
             return true;
         });
-    if (complete)
-        m_output->enqueue(converter.finish(), generation, true);
+    if (complete) {
+        const std::vector<qint16> tail = chain.finish();
+        // The resampler's own end comes after the chain's tail.
+        QByteArray last = converter.convert(tail.data(), int(tail.size()));
+        last += converter.finish();
+        m_output->enqueue(last, generation, true);
+    }
 }
 
 VoiceFactory espeakVoiceFactory()

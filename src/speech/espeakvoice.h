@@ -4,6 +4,7 @@
 #include "speech/api/voiceengine.h"
 #include "speech/speechaudio.h"
 #include "speech/voicecatalog.h"
+#include "speech/voicechain.h"
 
 #include <QAudioFormat>
 #include <QList>
@@ -44,17 +45,25 @@ public:
     /// Switches the output to a format of speechformats::OutputFormats; speech under way is cut off.
     bool setOutputFormat(int formatType) override;
     int outputFormat() const override;
+    /// The volume of the voice chain; applies from the next text on.
+    void setVolume(int percent) override;
     /// Speaks `text`. Flags: Async returns at once (otherwise the call waits
     /// until the text has been heard); PurgeBeforeSpeak cuts off everything
-    /// queued or playing (otherwise the text waits its turn); IsXml reads the
-    /// text as speech markup (otherwise it is spoken as written).
+    /// queued or playing (otherwise the text waits its turn), with FadeOut
+    /// in a short fade; IsXml reads the text as speech markup (otherwise it
+    /// is spoken as written).
     void speak(const QString &text, unsigned flags) override;
+    void cutOff() override;
 
     /// Position of the speaking voice in voiceDescriptions().
     int selectedVoice() const;
     /// Synthesizes `text` as speak() would, with the same voice and format,
     /// into memory instead of the audio output.
     SpeechAudio synthesize(const QString &text, unsigned flags) const;
+    /// The stages between synthesis and output (all on by default); apply
+    /// from the next text on.
+    void setChainSettings(const VoiceChain::Settings &settings);
+    VoiceChain::Settings chainSettings() const;
     /// Where this voice's sound goes.
     audio::PcmOutput &audioOutput() const { return *m_output; }
 
@@ -63,6 +72,7 @@ private:
         QString ssml;
         QString voice;
         QAudioFormat format;
+        VoiceChain::Settings chain;
         quint64 generation = 0;
         quint64 id = 0;
     };
@@ -84,6 +94,7 @@ private:
     quint64 m_finishedId = 0;
     int m_voiceIndex = 0;
     int m_formatType = speechformats::Mono22kHz;
+    VoiceChain::Settings m_chain;
     std::atomic<bool> m_stopping{false};
     std::thread m_worker;
 };

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <cmath>
+
 using namespace vantoro;
 using namespace vantoro::audio;
 
@@ -18,6 +20,28 @@ void waitUntilHeard(const PcmOutput &output)
 {
     QVERIFY(output.waitForDrained(2000));
     QTest::qWait(MonitorDelayMs);
+}
+/// `seconds` of a 200 Hz sine at half of full scale, 22 kHz mono, from phase 0.
+QByteArray sine(double seconds)
+{
+    const int frames = int(seconds * 22050);
+    QByteArray pcm(frames * 2, Qt::Uninitialized);
+    auto *s = reinterpret_cast<qint16 *>(pcm.data());
+    for (int i = 0; i < frames; ++i)
+        s[i] = qint16(std::lround(16000.0 * std::sin(2.0 * M_PI * 200.0 * i / 22050.0)));
+    return pcm;
+}
+
+/// Largest step between neighbouring samples of the first channel, from
+/// `fromFrame` on.
+int largestStep(const QByteArray &pcm, int channels, qsizetype fromFrame)
+{
+    const auto *s = reinterpret_cast<const qint16 *>(pcm.constData());
+    const qsizetype frames = pcm.size() / 2 / channels;
+    int largest = 0;
+    for (qsizetype i = qMax<qsizetype>(1, fromFrame); i < frames; ++i)
+        largest = qMax(largest, std::abs(s[i * channels] - s[(i - 1) * channels]));
+    return largest;
 }
 } // namespace
 
@@ -36,6 +60,8 @@ private slots:
     void shortSoundIsPlayedOut();
     void beepAfterSilenceIsOnTime_data();
     void beepAfterSilenceIsOnTime();
+    void cutOffFadesOut_data();
+    void cutOffFadesOut();
 
 private:
     test::TempProgramFolder m_folder;
@@ -189,3 +215,54 @@ void TestAudioSound::beepAfterSilenceIsOnTime()
 
 QTEST_GUILESS_MAIN(TestAudioSound)
 #include "tst_audiosound.moc"
+
+void TestAudioSound::cutOffFadesOut_data()
+{
+    QTest::addColumn<bool>("newSound");
+    QTest::newRow("stop") << false;
+    QTest::newRow("a new sound after the cut") << true;
+}
+
+// An output that fades on a cut: a long tone cut off mid-way is silent within
+// 50 ms of the purge (timed against the tone's own start, so the server's
+// latency drops out), and no step between samples is larger than the tone's
+// own: no click, whether silence or a new sound follows.
+void TestAudioSound::cutOffFadesOut()
+{
+    QFETCH(bool, newSound);
+    QAudioFormat format;
+    format.setSampleRate(22050);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    PcmOutput output(format, PcmOutput::Options{PcmOutput::DefaultIdlePauseMs, true});
+    test::MonitorRecorder recorder;
+    QVERIFY(recorder.start());
+    QTest::qWait(200); // the recording holds the start of the sound
+    QElapsedTimer clock;
+    clock.start();
+    output.enqueue(sine(5.0), true);
+    QTest::qWait(1000);
+    const double cutAt = clock.nsecsElapsed() / 1e9;
+    output.purge(true);
+    if (newSound)
+        output.enqueue(sine(0.5), true);
+    waitUntilHeard(output);
+    const QByteArray pcm = recorder.stop();
+    const test::SoundActivity heard =
+        test::analyseSound(pcm, test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
+    QVERIFY(heard.first > 0.05);
+    // The tone's own largest step, resampled to the recording's rate.
+    const int own = int(16000.0 * 2.0 * M_PI * 200.0 / test::MonitorRecorder::Rate * 1.2);
+    // From just after the tone's start, which the server may join mid-wave.
+    const int largest = largestStep(pcm, test::MonitorRecorder::Channels,
+                                    qsizetype((heard.first + 0.02) * test::MonitorRecorder::Rate));
+    QVERIFY2(largest <= own,
+             qPrintable(QStringLiteral("a step of %1 (the tone's own: %2)").arg(largest).arg(own)));
+    if (!newSound) {
+        const double late = heard.last - heard.first - cutAt;
+        QVERIFY2(late <= 0.050 && late > 0.0,
+                 qPrintable(QStringLiteral("heard %1 s after the cut").arg(late)));
+    } else {
+        QVERIFY(heard.span() > cutAt + 0.4);
+    }
+}

@@ -15,10 +15,9 @@
 
 #include <SDL.h>
 
+using namespace vantoro::controls;
 using namespace vantoro::controlscore;
 using namespace vantoro::controlsui;
-
-using namespace vantoro::controls;
 
 int main(int argc, char **argv)
 {

@@ -874,6 +874,9 @@ private slots:
                                           << QStringList{"LH Michael", "B"} << 1 << QList<int>{0, 1};
         QTest::newRow("LH Michael alone")
             << QStringList{"LH Michael", "B"} << true << QStringList{"LH Michael"} << 0 << QList<int>{0};
+        QTest::newRow("English (US) preferred")
+            << QStringList{"English", "German", "English (America)", "Zulu"} << true
+            << QStringList{"English", "German", "English (America)"} << 2 << QList<int>{0, 2};
         QTest::newRow("one voice") << QStringList{"Only"} << true << QStringList{} << -1 << QList<int>{};
         QTest::newRow("no speech engine")
             << QStringList{"A", "B"} << false << QStringList{} << -1 << QList<int>{};
@@ -910,6 +913,37 @@ private slots:
                                                                                        : listed.size() - 1);
             QCOMPARE(f.voiceLog->selectedVoices.size(), voiceCalls.size() + 1);
         }
+    }
+
+    // The speaker the user chose and both volumes are kept across openings;
+    // the program's own starting choice is not written down as the user's.
+    void speakerAndVolumesAreRemembered()
+    {
+        Fixture f;
+        f.makeDatabase();
+        f.voices = {QStringLiteral("English"), QStringLiteral("English (America)"), QStringLiteral("German"),
+                    QStringLiteral("Last")};
+        PatternWindow *w = f.open();
+        QSignalSpy beep(w, &PatternWindow::beepVolumeChanged);
+        auto *speakers = f.child<QComboBox>("cmbVC");
+        QCOMPARE(speakers->currentIndex(), 1);
+        QVERIFY(w->preferences().speaker.isEmpty());
+        speakers->setCurrentIndex(2);
+        emit speakers->activated(2); // as a click does
+        f.child<QScrollBar>("sldVoiceVolume")->setValue(60);
+        f.child<QScrollBar>("sldBeepVolume")->setValue(35);
+        QCOMPARE(f.voiceLog->volumes.last(), 60);
+        QCOMPARE(beep.last().at(0).toInt(), 35);
+        f.closeWindow();
+        QTRY_VERIFY(!f.w);
+
+        w = f.open();
+        QCOMPARE(f.child<QComboBox>("cmbVC")->currentText(), QStringLiteral("German"));
+        QCOMPARE(f.voiceLog->selectedVoices.last(), 2);
+        QCOMPARE(f.child<QScrollBar>("sldVoiceVolume")->value(), 60);
+        QCOMPARE(f.voiceLog->volumes.last(), 60);
+        QCOMPARE(f.child<QScrollBar>("sldBeepVolume")->value(), 35);
+        QCOMPARE(w->preferences().beepVolume, 35);
     }
 
     void noVoiceFactory_windowStillWorks()

@@ -14,6 +14,7 @@
 using namespace vantoro;
 using namespace vantoro::core;
 using namespace vantoro::patterncore;
+using namespace vantoro::speech;
 using namespace vantoro::test;
 
 namespace {
@@ -223,6 +224,39 @@ private slots:
         }
     }
 
+    // Stop and Reset cut the call being said off (the voice fades it); a
+    // step, practice or a new call cut it off by speaking over it; calling
+    // that ends by itself and a start leave the last call to be heard out.
+    void commandsCutTheCallOff_data()
+    {
+        QTest::addColumn<QString>("commands");
+        QTest::addColumn<int>("cutOffs");
+        QTest::addColumn<bool>("spokeOverIt");
+        QTest::newRow("stop") << "start tick6 start" << 1 << false;
+        QTest::newRow("reset") << "start tick6 reset" << 1 << false;
+        QTest::newRow("reset while idle") << "reset" << 1 << false;
+        QTest::newRow("start") << "start tick1" << 0 << false;
+        QTest::newRow("step") << "start tick1 fwd" << 0 << true;
+        QTest::newRow("practise") << "start tick6 practise" << 0 << true;
+        QTest::newRow("end of the pattern") << "start tick20" << 0 << false;
+        QTest::newRow("a call of the schedule speaks over it at once") << "start tick6" << 0 << false;
+    }
+    void commandsCutTheCallOff()
+    {
+        QFETCH(QString, commands);
+        QFETCH(int, cutOffs);
+        QFETCH(bool, spokeOverIt);
+        Rig rig;
+        for (const QString &word : commands.split(' ', Qt::SkipEmptyParts))
+            rig.run(word);
+        QCOMPARE(rig.voice->cutOffs, cutOffs);
+        if (!spokeOverIt && !rig.voice->flags.isEmpty())
+            QVERIFY(!(rig.voice->flags.last() & VoiceEngine::FadeOut));
+        if (spokeOverIt)
+            QCOMPARE(rig.voice->flags.last() & (VoiceEngine::PurgeBeforeSpeak | VoiceEngine::FadeOut),
+                     unsigned(VoiceEngine::PurgeBeforeSpeak | VoiceEngine::FadeOut));
+    }
+
     // While calling the state gives the second the next call is due, for the countdown.
     void countdownWhileCalling()
     {
@@ -368,6 +402,22 @@ private slots:
         QCOMPARE(int(rig.caller.commands().state().mode), int(Mode::Idle));
         QCOMPARE(rig.caller.commands().state().lastCalledRow, -1);
         QCOMPARE(rig.caller.commands().state().figureCount, 2);
+    }
+
+    // A long figure's repeat comes at its duration to the millisecond, not
+    // rounded to a whole second as a coarse timer of 20 s or more would give.
+    void longPracticeRepeatsOnTime()
+    {
+        Rig rig;
+        rig.db->addPattern(QStringLiteral("Long figure"), 1, 20.4);
+        rig.caller.choosePattern(QStringLiteral("Long figure"));
+        rig.run("fwd");
+        rig.run("practise");
+        QElapsedTimer since;
+        since.start();
+        QCOMPARE(rig.voice->spoken.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.voice->spoken.size(), 3, 23000);
+        QCOMPARE_GE(since.elapsed(), 20390);
     }
 };
 

@@ -172,7 +172,9 @@ void TestEspeakVoice::volumeLowersLevel()
     const double normal = rms(m_voice->synthesize(QStringLiteral("Loop Roll"), Xml));
     const double soft =
         rms(m_voice->synthesize(QStringLiteral(R"(<volume level="25">Loop Roll</volume>)"), Xml));
-    QVERIFY2(soft < 0.5 * normal && soft > 0.05 * normal,
+    // The leveller brings both towards one loudness, but a quarter of the
+    // volume (12 dB down) still comes out clearly softer.
+    QVERIFY2(soft < 0.7 * normal && soft > 0.05 * normal,
              qPrintable(QStringLiteral("%1 vs %2").arg(soft).arg(normal)));
 }
 

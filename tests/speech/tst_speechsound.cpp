@@ -1,3 +1,4 @@
+#include "audio/beeper.h"
 #include "audio/pcmoutput.h"
 #include "monitorrecorder.h"
 #include "speech/api/outputformats.h"
@@ -7,10 +8,12 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 using namespace vantoro;
+using namespace vantoro::audio;
 using namespace vantoro::speech;
 using test::CallerFlags;
 using test::longText;
@@ -47,6 +50,8 @@ private slots:
     void longTextStreams();
     void speechAfterSilenceIsOnTime_data();
     void speechAfterSilenceIsOnTime();
+    void cutOffIsSilentWithin50ms();
+    void callOnABeepIsOnTime();
 
 private:
     // Speaks a text and compares the recording with the same text synthesized.
@@ -197,6 +202,52 @@ void TestSpeechSound::longTextStreams()
     QVERIFY2(most > 0 && most < 2 * halfSecond, qPrintable(QString::number(most)));
     voice.speak(QString(), CallerFlags);
     QCOMPARE(voice.audioOutput().queuedBytes(), 0);
+}
+
+// Stop during a long call: what is heard ends within 50 ms of the command
+// (the sink's short buffer and a 10 ms fade), measured against the call's
+// own start so that the server's latency drops out.
+void TestSpeechSound::cutOffIsSilentWithin50ms()
+{
+    EspeakVoice voice;
+    test::MonitorRecorder recorder;
+    QVERIFY(recorder.start());
+    QTest::qWait(200); // the recording holds the start of the sound
+    QElapsedTimer clock;
+    clock.start();
+    voice.speak(longText(20), CallerFlags);
+    QTest::qWait(1500);
+    const double cutAt = clock.nsecsElapsed() / 1e9;
+    voice.cutOff();
+    QTest::qWait(MonitorDelayMs + 300);
+    const test::SoundActivity heard =
+        test::analyseSound(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
+    const double late = heard.span() - cutAt;
+    QVERIFY2(late <= 0.050 && late > -0.3, qPrintable(QStringLiteral("heard %1 s after the cut").arg(late)));
+    QCOMPARE(voice.audioOutput().queuedBytes(), 0);
+}
+
+// A minute beep that falls on the same second as a call does not hold the
+// call back: each plays through a stream of its own, and the call's first
+// sound reaches the sink as promptly as it does alone.
+void TestSpeechSound::callOnABeepIsOnTime()
+{
+    EspeakVoice voice;
+    Beeper beeper;
+    test::MonitorRecorder recorder; // keeps the sink at a device's pace
+    QVERIFY(recorder.start());
+    QTest::qWait(500);
+    for (int round = 0; round < 5; ++round) {
+        const qint64 start = PcmOutput::steadyNowNs();
+        beeper.beep();
+        voice.speak(QStringLiteral("Loop"), CallerFlags);
+        QTRY_VERIFY_WITH_TIMEOUT(voice.audioOutput().lastBurstStartNs() > start, 1000);
+        const double ms = (voice.audioOutput().lastBurstStartNs() - start) / 1e6;
+        QVERIFY2(ms < 20.0,
+                 qPrintable(QStringLiteral("the call reached the sink %1 ms after its second").arg(ms)));
+        QTest::qWait(1200);
+    }
+    recorder.stop();
 }
 
 void TestSpeechSound::speechAfterSilenceIsOnTime_data()

@@ -71,6 +71,12 @@ private slots:
         test::TempProgramFolder folder;
         EspeakVoice voice;
         QVERIFY2(voice.isAvailable(), "espeak-ng and its data (espeak-ng-data) must be installed");
+        // Timed on the voice as synthesized: the chain lifts the quiet ends
+        // of words, not the length of the call.
+        VoiceChain::Settings unprocessed;
+        unprocessed.highPass = false;
+        unprocessed.leveller = false;
+        voice.setChainSettings(unprocessed);
         QStringList tooLong;
         for (int i = 0; i < steps.size(); ++i) {
             const Step &s = steps.at(i);

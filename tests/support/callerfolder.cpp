@@ -2,9 +2,8 @@
 
 #include "patterncore/patternqueries.h"
 
-using namespace vantoro::speech;
-
 using namespace vantoro::patterncore;
+using namespace vantoro::speech;
 
 namespace vantoro::test {
 

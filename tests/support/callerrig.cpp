@@ -10,9 +10,8 @@
 #include <QMenuBar>
 #include <QtTest>
 
-using namespace vantoro::speech;
-
 using namespace vantoro::pattern;
+using namespace vantoro::speech;
 
 namespace vantoro::test {
 

@@ -19,6 +19,10 @@ public:
         Async = 1u << 0,            ///< return at once, speak in the background
         PurgeBeforeSpeak = 1u << 1, ///< cut off whatever is still queued or playing
         IsXml = 1u << 2,            ///< the text carries speech markup
+        /// With PurgeBeforeSpeak: what is cut off fades out in about 10 ms
+        /// (no click) and the new text follows it, a few tens of
+        /// milliseconds later than a plain purge would let it.
+        FadeOut = 1u << 3,
     };
 
     virtual ~VoiceEngine() = default;
@@ -32,6 +36,10 @@ public:
     /// Output format by its type, one of speechformats::OutputFormats.
     virtual bool setOutputFormat(int formatType) = 0;
     virtual int outputFormat() const = 0;
+    /// Loudness of the speech, in per cent of the voice's full level (0 to 100).
+    virtual void setVolume(int percent) = 0;
+    /// Cuts off whatever is queued or being said, with a short fade; never waits.
+    virtual void cutOff() = 0;
     /// Queues `text` for speaking; never waits for synthesis or playback.
     virtual void speak(const QString &text, unsigned flags) = 0;
 };
