@@ -36,11 +36,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = fuzz::bytes(data, size);
     const file::ReadResult read = file::fromBytes(bytes);
     const QString input = QString::fromUtf8(bytes);
+    // The check that keeps only names agrees with the whole reading.
+    const file::Outline outline = file::outline(bytes);
+    FUZZ_REQUIRE(outline.ok == read.ok && outline.problem == read.problem, input);
     if (!read.ok) {
         FUZZ_REQUIRE(!read.problem.isEmpty(), input);
         FUZZ_REQUIRE(read.set.patterns.isEmpty() && read.set.pictures.isEmpty(), input);
         return 0;
     }
+    FUZZ_REQUIRE(outline.names.size() == read.set.patterns.size() && outline.steps == read.set.stepCount() &&
+                     outline.pictures == read.set.pictures.size(),
+                 input);
+    // And so does the reading an import does while it writes.
+    ExchangeSet streamed;
+    file::StreamSource source(bytes);
+    const bool sourceRead = source.read(
+        [&](Picture &&p) {
+            streamed.pictures.append(std::move(p));
+            return true;
+        },
+        [&](Pattern &&p) {
+            streamed.patterns.append(std::move(p));
+            return true;
+        },
+        {});
+    FUZZ_REQUIRE(sourceRead && describe(streamed) == describe(read.set), input);
     FUZZ_REQUIRE(read.set.patterns.size() <= limits::MaxPatternsPerFile, input);
     for (const Pattern &p : read.set.patterns) {
         FUZZ_REQUIRE(!p.name.trimmed().isEmpty() && p.name.size() <= limits::MaxNameChars, input);

@@ -12,9 +12,13 @@
 //     spoken by the program's own voice): choosing the pattern, and each call.
 //     Goal: no stall over 100 ms.
 //  4. imports: a pattern exchange file of a million steps (1000 patterns of
-//     1000 steps), stored whole, and a CSV of 64 MB of bad lines. Goal: no
-//     stall over 100 ms while they are read and stored, and less than 1 GB
-//     of memory at the most (the process's peak while the import ran).
+//     1000 steps), stored whole, a pattern exchange file of about 500 MB of
+//     long spoken texts (1000 patterns of 50 steps of 10,000 characters),
+//     and a CSV of 64 MB of bad lines. Goal: no stall over 100 ms while they
+//     are read and stored, and less than 1 GB of memory at the most (the
+//     process's peak resident size while the import ran, from
+//     /proc/self/status and from getrusage(); the mapped file's pages
+//     count in it). Each import goes into a copy of the small database.
 // Arguments: the parts to run ("pictures", "locked", "text", "imports"); all without any.
 #include "benchsupport.h"
 #include "core/monotonicticker.h"
@@ -45,6 +49,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <malloc.h>
+#include <sys/resource.h>
 #ifdef VANTORO_BENCH_ZLIB
 #include <zlib.h>
 #endif
@@ -202,6 +207,40 @@ QByteArray millionStepFile(int patterns, int steps)
         out += "]}";
     }
     return out + "]}";
+}
+
+/// Writes a pattern exchange file of `patterns` patterns of `steps` steps,
+/// each with a spoken text of `chars` characters, a pattern at a time: the
+/// file is larger than what this process should hold.
+void writeLongTextFile(const QString &path, int patterns, int steps, int chars)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        std::fprintf(stderr, "cannot write the long text file\n"), std::exit(1);
+    f.write(R"({"format":"vantoro-pattern","version":1,"patterns":[)");
+    QByteArray text(chars, 'x');
+    for (int p = 0; p < patterns; ++p) {
+        QByteArray out =
+            QByteArray(p ? "," : "") + R"({"name":"Spoken )" + QByteArray::number(p) + R"(","steps":[)";
+        for (int s = 1; s <= steps; ++s) {
+            // Each text its own, so that no two pages of the database are alike.
+            const QByteArray mark = QByteArray::number(p * steps + s);
+            text.replace(0, mark.size(), mark);
+            out += QByteArray(s > 1 ? "," : "") + R"({"step":)" + QByteArray::number(s) +
+                   R"(,"duration":5,"text":")" + text + R"(","picture":1})";
+        }
+        out += "]}";
+        f.write(out);
+    }
+    f.write("]}");
+}
+
+long peakOfTheRunMb()
+{
+    struct rusage usage {
+    };
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
 }
 
 void exec(const QString &connection, const QString &sql, const QVariantList &values = {})
@@ -375,24 +414,31 @@ int main(int argc, char **argv)
             void (ExchangeCommands::*command)();
         } imports[] = {{"exchange file of 1000 x 1000 steps", "million.vantoro-pattern",
                         &ExchangeCommands::importPattern},
+                       {"exchange file of 1000 x 50 texts of 10,000 characters", "spoken.vantoro-pattern",
+                        &ExchangeCommands::importPattern},
                        {"CSV of 64 MB of bad lines", "bad.csv", &ExchangeCommands::importSteps}};
         {
             QFile f(dir.filePath(imports[0].file));
             f.open(QIODevice::WriteOnly);
             f.write(millionStepFile(1000, 1000));
-            QFile csv(dir.filePath(imports[1].file));
+            writeLongTextFile(dir.filePath(imports[1].file), 1000, 50, 10000);
+            QFile csv(dir.filePath(imports[2].file));
             csv.open(QIODevice::WriteOnly);
             csv.write("Pattern,Step,Duration,Text_Spoken,Picture_Num\r\n" +
                       QByteArray("x\n").repeated(32 * 1024 * 1024 - 30));
         }
         for (const auto &import : imports) {
+            // Each into a copy of its own: the window opens the small database,
+            // which would hold what an earlier import stored, counted before this one.
+            const QString target = dir.filePath(QString::fromLatin1(import.file) + QStringLiteral(".db"));
+            QFile::copy(path, target);
             auto w = std::make_unique<PatternWindow>(state, windows, voice);
             w->caller().tickTimer()->stop();
             w->load();
             w->show();
             ExchangeCommands::Parts commandParts;
             commandParts.window = w.get();
-            commandParts.databasePath = path;
+            commandParts.databasePath = target;
             auto *commands = new ExchangeCommands(commandParts, w.get());
             bool ended = false;
             QObject::connect(commands, &ExchangeCommands::commandEnded, [&] { ended = true; });
@@ -407,8 +453,8 @@ int main(int argc, char **argv)
             const qint64 stall =
                 longestStall([&] { (commands->*import.command)(); }, [&] { return ended; }, 300000);
             std::printf("  longest stall %lld ms (goal 100), done after %lld ms, peak memory %ld MB, %ld MB "
-                        "before it (goal 1024)\n",
-                        stall, took.elapsed(), memoryMb(), before);
+                        "before it, getrusage peak %ld MB (goal 1024)\n",
+                        stall, took.elapsed(), memoryMb(), before, peakOfTheRunMb());
             std::printf("  report: %s\n",
                         qPrintable(report.left(160).replace(QLatin1Char('\n'), QLatin1Char(' '))));
         }

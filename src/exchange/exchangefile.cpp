@@ -45,7 +45,21 @@ public:
     QString problem;
     bool cancelled = false;
 
-    bool readSet(ExchangeSet &out)
+    /// Every pattern and then every picture, each checked and handed to its
+    /// sink as soon as it is read, so that only one is held at a time.
+    bool readAll(const TakePattern &takePattern, const TakePicture &takePicture)
+    {
+        return readIn(takePattern, takePicture, false);
+    }
+    /// The same with every picture before the first pattern, as an import
+    /// stores them: the steps take the numbers the pictures got.
+    bool readPicturesFirst(const TakePattern &takePattern, const TakePicture &takePicture)
+    {
+        return readIn(takePattern, takePicture, true);
+    }
+
+private:
+    bool readIn(const TakePattern &takePattern, const TakePicture &takePicture, bool picturesFirst)
     {
         // The whole text first: a syntax problem anywhere is reported as such.
         {
@@ -90,16 +104,20 @@ public:
                 QStringLiteral("version %1 is newer than this program reads (%2)").arg(version).arg(Version));
         if (patterns < 0)
             return failAt(root, QStringLiteral("patterns"), QStringLiteral("a list of patterns is expected"));
+        if (picturesFirst && pictures >= 0) {
+            m_json.seek(pictures);
+            if (!readPictures(takePicture))
+                return false;
+        }
         m_json.seek(patterns);
-        if (!readPatterns(out.patterns))
+        if (!readPatterns(takePattern))
             return false;
-        if (pictures < 0)
+        if (pictures < 0 || picturesFirst)
             return true;
         m_json.seek(pictures);
-        return readPictures(out.pictures);
+        return readPictures(takePicture);
     }
 
-private:
     bool fail(const QString &what)
     {
         if (problem.isEmpty())
@@ -237,18 +255,18 @@ private:
         return true;
     }
 
-    bool readPatterns(QList<Pattern> &out)
+    bool readPatterns(const TakePattern &take)
     {
         const qsizetype at = m_json.offset();
         if (!m_json.beginArray())
             return failAt(at, QStringLiteral("patterns"), QStringLiteral("a list of patterns is expected"));
         QSet<QString> names;
-        while (m_json.nextElement()) {
+        for (int count = 0; m_json.nextElement(); ++count) {
             if (stop())
                 return false;
-            const QString where = QStringLiteral("patterns[%1]").arg(out.size());
+            const QString where = QStringLiteral("patterns[%1]").arg(count);
             const qsizetype patternAt = m_json.offset();
-            if (out.size() == limits::MaxPatternsPerFile)
+            if (count == limits::MaxPatternsPerFile)
                 return failAt(patternAt, where,
                               QStringLiteral("more than %1 patterns, the most a file may hold")
                                   .arg(limits::MaxPatternsPerFile));
@@ -259,7 +277,8 @@ private:
                 return failAt(patternAt, where + QStringLiteral(".name"),
                               QStringLiteral("\"%1\" is in the file twice").arg(p.name));
             names.insert(p.name);
-            out.append(p);
+            if (!take(std::move(p)))
+                return fail(QString());
         }
         return problem.isEmpty();
     }
@@ -323,7 +342,7 @@ private:
         return true;
     }
 
-    bool readPictures(QList<Picture> &out)
+    bool readPictures(const TakePicture &take)
     {
         const qsizetype at = m_json.offset();
         if (m_json.next() == JsonCursor::Kind::Null)
@@ -331,10 +350,10 @@ private:
         if (!m_json.beginArray())
             return failAt(at, QStringLiteral("pictures"), QStringLiteral("a list of pictures is expected"));
         QSet<int> ids;
-        while (m_json.nextElement()) {
+        for (int count = 0; m_json.nextElement(); ++count) {
             if (stop())
                 return false;
-            const QString where = QStringLiteral("pictures[%1]").arg(out.size());
+            const QString where = QStringLiteral("pictures[%1]").arg(count);
             const qsizetype pictureAt = m_json.offset();
             Picture p;
             if (!readPicture(where, p))
@@ -343,7 +362,8 @@ private:
                 return failAt(pictureAt, where + QStringLiteral(".id"),
                               QStringLiteral("picture %1 is in the file twice").arg(p.id));
             ids.insert(p.id);
-            out.append(p);
+            if (!take(std::move(p)))
+                return fail(QString());
         }
         return problem.isEmpty();
     }
@@ -389,29 +409,50 @@ QByteArray toBytes(const ExchangeSet &set)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-ReadResult fromBytes(const QByteArray &bytes, const IsCancelled &cancelled)
+namespace {
+
+/// Whether `bytes` are UTF-8 throughout, checked a piece at a time: the
+/// whole file as text would take twice its size.
+bool isUtf8(QByteArrayView bytes, const IsCancelled &cancelled, bool &wasCancelled)
 {
-    ReadResult r;
-    // Checked a piece at a time: the whole file as text would take twice its size.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     constexpr qsizetype Piece = 1024 * 1024;
     for (qsizetype at = 0, end = 0; at < bytes.size() && !utf8.hasError(); at = end) {
         if (cancelled && cancelled()) {
-            r.cancelled = true;
-            return r;
+            wasCancelled = true;
+            return false;
         }
         // Each piece ends before a character begins, never inside one.
         end = qMin(at + Piece, bytes.size());
         for (int back = 0; back < 3 && end < bytes.size() && (uchar(bytes.at(end)) & 0xC0) == 0x80; ++back)
             --end;
-        (void)QString(utf8(QByteArrayView(bytes).sliced(at, end - at)));
+        (void)QString(utf8(bytes.sliced(at, end - at)));
     }
-    if (utf8.hasError()) {
-        r.problem = QStringLiteral("the file is not UTF-8 text");
+    return !utf8.hasError();
+}
+
+const QString NotUtf8 = QStringLiteral("the file is not UTF-8 text");
+
+} // namespace
+
+ReadResult fromBytes(const QByteArray &bytes, const IsCancelled &cancelled)
+{
+    ReadResult r;
+    if (!isUtf8(bytes, cancelled, r.cancelled)) {
+        if (!r.cancelled)
+            r.problem = NotUtf8;
         return r;
     }
     Reader reader(bytes, cancelled);
-    r.ok = reader.readSet(r.set);
+    r.ok = reader.readAll(
+        [&](Pattern &&p) {
+            r.set.patterns.append(std::move(p));
+            return true;
+        },
+        [&](Picture &&p) {
+            r.set.pictures.append(std::move(p));
+            return true;
+        });
     r.problem = reader.problem;
     r.cancelled = reader.cancelled;
     if (!r.ok)
@@ -421,13 +462,59 @@ ReadResult fromBytes(const QByteArray &bytes, const IsCancelled &cancelled)
 
 ReadResult read(const QString &path, const IsCancelled &cancelled)
 {
-    FileBytes file = readWholeFile(path, MaxFileBytes, cancelled);
-    if (file.problem.isEmpty() && !file.cancelled)
-        return fromBytes(file.bytes, cancelled);
     ReadResult r;
-    r.problem = file.problem;
-    r.cancelled = file.cancelled;
-    return r;
+    MappedFile file;
+    r.problem = file.open(path, MaxFileBytes, cancelled);
+    r.cancelled = file.cancelled();
+    if (!r.problem.isEmpty() || r.cancelled)
+        return r;
+    // Read in place: the texts taken from it are copies of their own.
+    const QByteArrayView bytes = file.bytes();
+    return fromBytes(QByteArray::fromRawData(bytes.data(), bytes.size()), cancelled);
+}
+
+Outline outline(QByteArrayView bytes, const IsCancelled &cancelled)
+{
+    Outline out;
+    if (!isUtf8(bytes, cancelled, out.cancelled)) {
+        if (!out.cancelled)
+            out.problem = NotUtf8;
+        return out;
+    }
+    Reader reader(bytes, cancelled);
+    out.ok = reader.readAll(
+        [&](Pattern &&p) {
+            out.names << p.name;
+            out.steps += int(p.steps.size());
+            return true;
+        },
+        [&](Picture &&) {
+            ++out.pictures;
+            return true;
+        });
+    out.problem = reader.problem;
+    out.cancelled = reader.cancelled;
+    if (!out.ok) {
+        out.names.clear();
+        out.steps = out.pictures = 0;
+    }
+    return out;
+}
+
+bool StreamSource::read(const TakePicture &takePicture, const TakePattern &takePattern,
+                        const IsCancelled &cancelled)
+{
+    m_problem.clear();
+    bool wasCancelled = false;
+    if (!isUtf8(m_bytes, cancelled, wasCancelled)) {
+        if (!wasCancelled)
+            m_problem = NotUtf8;
+        return false;
+    }
+    Reader reader(m_bytes, cancelled);
+    const bool ok = reader.readPicturesFirst(takePattern, takePicture);
+    m_problem = reader.problem;
+    return ok;
 }
 
 } // namespace vantoro::exchange::file

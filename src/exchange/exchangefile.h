@@ -2,8 +2,12 @@
 
 #include "exchange/exchangeset.h"
 
+#include "exchange/patternstore.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 namespace vantoro::exchange {
 
@@ -36,12 +40,45 @@ struct ReadResult {
     QString problem;
 };
 
+/// What a check of a whole file keeps: the pattern names and how much there is.
+struct Outline {
+    bool ok = false;
+    bool cancelled = false;
+    QString problem; ///< as ReadResult::problem
+    QStringList names;
+    int steps = 0;
+    int pictures = 0;
+};
+
+using TakePattern = std::function<bool(Pattern &&)>;
+using TakePicture = std::function<bool(Picture &&)>;
+
 /// The file's bytes for `set`.
 QByteArray toBytes(const ExchangeSet &set);
 /// Checks the whole content and returns it, or the first problem.
 ReadResult fromBytes(const QByteArray &bytes, const IsCancelled &cancelled = {});
 /// Reads and checks the file `path`.
 ReadResult read(const QString &path, const IsCancelled &cancelled = {});
+
+/// Checks the whole content as fromBytes() does, with the same problems,
+/// but keeps only the names and counts: no text or picture outlives its check.
+Outline outline(QByteArrayView bytes, const IsCancelled &cancelled = {});
+
+/// The content of checked bytes read once more for an import, a pattern or
+/// a picture at a time: every picture first, then the patterns in order.
+/// The bytes must stay as they are until the import ends.
+class StreamSource : public store::Source
+{
+public:
+    explicit StreamSource(QByteArrayView bytes) : m_bytes(bytes) {}
+    bool read(const TakePicture &takePicture, const TakePattern &takePattern,
+              const IsCancelled &cancelled) override;
+    QString problem() const override { return m_problem; }
+
+private:
+    QByteArrayView m_bytes;
+    QString m_problem;
+};
 
 } // namespace file
 } // namespace vantoro::exchange

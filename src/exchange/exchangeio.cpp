@@ -63,37 +63,48 @@ FileBytes failed(const QString &problem)
     return out;
 }
 
-} // namespace
-
-FileBytes readWholeFile(const QString &path, qint64 maxBytes, const IsCancelled &cancelled)
+/// Opens the regular file `path` of at most `maxBytes` into `file` without
+/// waiting on it; returns what went wrong, for the user, or an empty text.
+QString openRegular(const QString &path, qint64 maxBytes, QFile &file, qint64 &size)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat before {
     };
     if (::stat(native.constData(), &before) != 0)
-        return failed(QStringLiteral("the file cannot be opened (%1)").arg(qt_error_string(errno)));
+        return QStringLiteral("the file cannot be opened (%1)").arg(qt_error_string(errno));
     if (const QString what = notAFile(before.st_mode); !what.isEmpty())
-        return failed(what);
+        return what;
     if (before.st_size > maxBytes)
-        return failed(tooLarge(maxBytes));
+        return tooLarge(maxBytes);
     // Without blocking: the name may have been given to a pipe since it was looked at.
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return failed(QStringLiteral("the file cannot be opened (%1)").arg(qt_error_string(errno)));
-    QFile file;
+        return QStringLiteral("the file cannot be opened (%1)").arg(qt_error_string(errno));
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return failed(QStringLiteral("the file cannot be opened (%1)").arg(file.errorString()));
+        return QStringLiteral("the file cannot be opened (%1)").arg(file.errorString());
     }
     struct stat opened {
     };
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
-        return failed(notAFile(opened.st_mode));
+        return notAFile(opened.st_mode);
     if (opened.st_size > maxBytes)
-        return failed(tooLarge(maxBytes));
+        return tooLarge(maxBytes);
+    size = qint64(opened.st_size);
+    return {};
+}
+
+} // namespace
+
+FileBytes readWholeFile(const QString &path, qint64 maxBytes, const IsCancelled &cancelled)
+{
+    QFile file;
+    qint64 size = 0;
+    if (const QString problem = openRegular(path, maxBytes, file, size); !problem.isEmpty())
+        return failed(problem);
 
     FileBytes out;
-    out.bytes.reserve(qsizetype(opened.st_size));
+    out.bytes.reserve(qsizetype(size));
     constexpr qint64 Chunk = 1024 * 1024;
     for (;;) {
         if (cancelled && cancelled()) {
@@ -120,6 +131,31 @@ QString readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes)
     FileBytes file = readWholeFile(path, maxBytes);
     bytes = std::move(file.bytes);
     return file.problem;
+}
+
+QString MappedFile::open(const QString &path, qint64 maxBytes, const IsCancelled &cancelled)
+{
+    m_file.close();
+    m_copy.clear();
+    m_view = {};
+    m_cancelled = false;
+    qint64 size = 0;
+    if (const QString problem = openRegular(path, maxBytes, m_file, size); !problem.isEmpty())
+        return problem;
+    if (size == 0)
+        return {};
+    if (const uchar *at = m_file.map(0, size, QFileDevice::MapPrivateOption)) {
+        m_view = QByteArrayView(reinterpret_cast<const char *>(at), qsizetype(size));
+        return {};
+    }
+    m_file.close();
+    FileBytes whole = readWholeFile(path, maxBytes, cancelled);
+    m_cancelled = whole.cancelled;
+    if (!whole.problem.isEmpty() || whole.cancelled)
+        return whole.problem;
+    m_copy = std::move(whole.bytes);
+    m_view = QByteArrayView(m_copy);
+    return {};
 }
 
 QString elided(const QString &text, int most)

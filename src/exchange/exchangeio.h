@@ -3,6 +3,8 @@
 #include "exchange/exchangeset.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -37,6 +39,30 @@ struct FileBytes {
 FileBytes readWholeFile(const QString &path, qint64 maxBytes, const IsCancelled &cancelled = {});
 /// The same into `bytes`; returns what went wrong, for the user, or an empty text.
 QString readWholeFile(const QString &path, qint64 maxBytes, QByteArray &bytes);
+
+/// A regular file's bytes seen through a read-only mapping: the pages come
+/// from the disk as they are read and may go again, so a file of hundreds of
+/// megabytes is read without a copy of it in memory. The same checks as
+/// readWholeFile() come first; where the file system cannot map, the bytes
+/// are read whole instead.
+class MappedFile
+{
+public:
+    MappedFile() = default;
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+
+    /// Opens and maps `path`; returns what went wrong, for the user, or an empty text.
+    QString open(const QString &path, qint64 maxBytes, const IsCancelled &cancelled = {});
+    QByteArrayView bytes() const { return m_view; }
+    bool cancelled() const { return m_cancelled; }
+
+private:
+    QFile m_file;
+    QByteArray m_copy; ///< only where mapping failed
+    QByteArrayView m_view;
+    bool m_cancelled = false;
+};
 
 /// `text` cut to `most` characters with "..." after it, for a message.
 QString elided(const QString &text, int most = 40);

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
+#include <optional>
 
 using namespace vantoro::patterncore;
 
@@ -251,76 +252,75 @@ public:
     QSqlError error;
     bool failed = false;
 
-    /// The pictures the steps point at, under their numbers in this database.
-    bool storePictures(const QList<Picture> &pictures)
+    /// Reads what the database holds before anything is added.
+    bool begin() { return readPictureNumbers(m_usedIds, m_lastKnownRow); }
+
+    /// A picture the steps point at, under its number in this database.
+    bool storePicture(const Picture &p)
     {
-        QSet<int> usedIds;
-        qint64 lastKnownRow = 0;
-        if (!readPictureNumbers(usedIds, lastKnownRow))
+        if (stop())
             return false;
-        bool scriptTableReady = false;
-        for (const Picture &p : pictures) {
-            if (stop())
+        if (p.hasImage) {
+            int known = 0;
+            if (!findKnown(p.image, m_lastKnownRow, known))
                 return false;
-            if (p.hasImage) {
-                int known = 0;
-                if (!findKnown(p.image, lastKnownRow, known))
-                    return false;
-                if (known != 0) {
-                    m_newId.insert(p.id, known);
-                    ++result.picturesReused;
-                    continue;
-                }
+            if (known != 0) {
+                m_newId.insert(p.id, known);
+                ++result.picturesReused;
+                return true;
             }
-            const int id = freeId(p.id, usedIds);
-            if (id == 0)
-                return fail(
-                    failure(Outcome::Invalid,
-                            QStringLiteral("There is no free picture number left. Nothing was changed.")));
-            usedIds.insert(id);
-            m_newId.insert(p.id, id);
-            if (!insertPicture(id, p) ||
-                (!p.script.isNull() && !insertScript(id, p.script, scriptTableReady)))
+        }
+        const int id = freeId(p.id, m_usedIds);
+        if (id == 0)
+            return fail(
+                failure(Outcome::Invalid,
+                        QStringLiteral("There is no free picture number left. Nothing was changed.")));
+        m_usedIds.insert(id);
+        m_newId.insert(p.id, id);
+        if (!insertPicture(id, p) || (!p.script.isNull() && !insertScript(id, p.script, m_scriptTableReady)))
+            return false;
+        ++result.picturesAdded;
+        return true;
+    }
+
+    /// The steps of `pattern` under the name `name`, replacing what it held when `replace`.
+    bool storePattern(const Pattern &pattern, const QString &name, bool replace)
+    {
+        if (replace) {
+            QSqlQuery remove(m_db);
+            remove.prepare(QStringLiteral("DELETE FROM Pattern_List WHERE Pattern = ?"));
+            remove.addBindValue(name);
+            if (!remove.exec())
+                return fail(remove.lastError());
+        }
+        if (!m_insert) {
+            m_insert.emplace(m_db);
+            if (!m_insert->prepare(
+                    QStringLiteral("INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, "
+                                   "Picture_Num) VALUES (?, ?, ?, ?, ?)")))
+                return fail(m_insert->lastError());
+        }
+        QSqlQuery &insert = *m_insert;
+        for (const Step &s : pattern.steps) {
+            if ((result.steps & 255) == 0 && stop())
                 return false;
-            ++result.picturesAdded;
+            QVariant picture = s.picture;
+            if (!picture.isNull() && m_newId.contains(picture.toInt()))
+                picture = m_newId.value(picture.toInt());
+            insert.bindValue(0, name);
+            insert.bindValue(1, s.step);
+            insert.bindValue(2, s.duration);
+            insert.bindValue(3, s.text);
+            insert.bindValue(4, picture);
+            if (!insert.exec())
+                return fail(insert.lastError());
+            ++result.steps;
         }
         return true;
     }
 
-    /// Every step of `set` under the names `decided` gave them.
-    bool storeSteps(const ExchangeSet &set, const Plan &decided)
-    {
-        for (qsizetype i = 0; i < set.patterns.size(); ++i) {
-            if (decided.replace.at(i)) {
-                QSqlQuery remove(m_db);
-                remove.prepare(QStringLiteral("DELETE FROM Pattern_List WHERE Pattern = ?"));
-                remove.addBindValue(decided.names.at(i));
-                if (!remove.exec())
-                    return fail(remove.lastError());
-            }
-            QSqlQuery insert(m_db);
-            if (!insert.prepare(
-                    QStringLiteral("INSERT INTO Pattern_List (Pattern, Step, Duration, Text_Spoken, "
-                                   "Picture_Num) VALUES (?, ?, ?, ?, ?)")))
-                return fail(insert.lastError());
-            for (const Step &s : set.patterns.at(i).steps) {
-                if ((result.steps & 255) == 0 && stop())
-                    return false;
-                QVariant picture = s.picture;
-                if (!picture.isNull() && m_newId.contains(picture.toInt()))
-                    picture = m_newId.value(picture.toInt());
-                insert.bindValue(0, decided.names.at(i));
-                insert.bindValue(1, s.step);
-                insert.bindValue(2, s.duration);
-                insert.bindValue(3, s.text);
-                insert.bindValue(4, picture);
-                if (!insert.exec())
-                    return fail(insert.lastError());
-                ++result.steps;
-            }
-        }
-        return true;
-    }
+    /// Ends with `r` as the outcome (for a problem the writer itself finds).
+    bool refuse(const Result &r) { return fail(r); }
 
     bool wasCancelled() const { return m_wasCancelled; }
 
@@ -337,12 +337,15 @@ private:
         failed = true;
         return false;
     }
+
+public:
     bool stop()
     {
         m_wasCancelled = m_wasCancelled || (m_cancelled && m_cancelled());
         return m_wasCancelled;
     }
 
+private:
     bool readPictureNumbers(QSet<int> &usedIds, qint64 &lastKnownRow)
     {
         QSqlQuery q(m_db);
@@ -421,8 +424,43 @@ private:
     QSqlDatabase &m_db;
     const IsCancelled &m_cancelled;
     QHash<int, int> m_newId;
+    QSet<int> m_usedIds;
+    qint64 m_lastKnownRow = 0;
+    bool m_scriptTableReady = false;
+    std::optional<QSqlQuery> m_insert;
     bool m_wasCancelled = false;
 };
+
+/// A set held whole, handed over as a Source.
+class SetSource : public Source
+{
+public:
+    explicit SetSource(const ExchangeSet &set) : m_set(set) {}
+    bool read(const std::function<bool(Picture &&)> &takePicture,
+              const std::function<bool(Pattern &&)> &takePattern, const IsCancelled &) override
+    {
+        for (Picture p : m_set.pictures)
+            if (!takePicture(std::move(p)))
+                return false;
+        for (Pattern p : m_set.patterns)
+            if (!takePattern(std::move(p)))
+                return false;
+        return true;
+    }
+    QString problem() const override { return {}; }
+
+private:
+    const ExchangeSet &m_set;
+};
+
+Result changedWhileImported(const QString &why = QString())
+{
+    return failure(
+        Outcome::Invalid,
+        why.isEmpty()
+            ? QStringLiteral("The file changed while it was imported. Nothing was changed.")
+            : QStringLiteral("The file changed while it was imported (%1). Nothing was changed.").arg(why));
+}
 
 } // namespace
 
@@ -448,28 +486,35 @@ Result takenNames(const QString &databasePath, QStringList &out, const Options &
 
 Outcome plan(const ExchangeSet &set, const QStringList &taken, const AskClash &askClash, Plan &out)
 {
-    out = Plan();
-    QStringList inUse = taken;
+    QStringList names;
     for (const Pattern &p : set.patterns)
-        inUse << p.name;
-    for (const Pattern &p : set.patterns) {
-        QString target = p.name;
+        names << p.name;
+    return plan(names, taken, askClash, out);
+}
+
+Outcome plan(const QStringList &names, const QStringList &taken, const AskClash &askClash, Plan &out)
+{
+    out = Plan();
+    QStringList inUse = taken + names;
+    for (const QString &name : names) {
+        QString target = name;
         bool replaceIt = false;
-        if (taken.contains(p.name)) {
-            switch (askClash ? askClash(p.name) : Clash::Cancel) {
+        if (taken.contains(name)) {
+            switch (askClash ? askClash(name) : Clash::Cancel) {
             case Clash::Cancel:
                 return Outcome::Cancelled;
             case Clash::Replace:
                 replaceIt = true;
                 break;
             case Clash::KeepBoth:
-                target = freeName(p.name, inUse);
+                target = freeName(name, inUse);
                 inUse << target;
                 break;
             }
         }
         out.names << target;
         out.replace << replaceIt;
+        out.original << name;
     }
     return Outcome::Done;
 }
@@ -477,7 +522,16 @@ Outcome plan(const ExchangeSet &set, const QStringList &taken, const AskClash &a
 Result write(const QString &databasePath, const ExchangeSet &set, const Plan &decided,
              const IsCancelled &cancelled, const Options &options)
 {
-    if (decided.names.size() != set.patterns.size() || decided.replace.size() != set.patterns.size())
+    if (decided.names.size() != set.patterns.size())
+        return failure(Outcome::Failed, QStringLiteral("The import was not planned. Nothing was changed."));
+    SetSource source(set);
+    return write(databasePath, source, decided, cancelled, options);
+}
+
+Result write(const QString &databasePath, Source &source, const Plan &decided, const IsCancelled &cancelled,
+             const Options &options)
+{
+    if (decided.replace.size() != decided.names.size() || decided.original.size() != decided.names.size())
         return failure(Outcome::Failed, QStringLiteral("The import was not planned. Nothing was changed."));
     if (!QFileInfo::exists(databasePath))
         return missing(databasePath);
@@ -488,23 +542,48 @@ Result write(const QString &databasePath, const ExchangeSet &set, const Plan &de
     QSqlQuery begin(db);
     if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return fromError(begin.lastError());
-    Writer writer(db, cancelled);
-    if (!writer.storePictures(set.pictures) || !writer.storeSteps(set, decided)) {
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        if (writer.wasCancelled())
-            return cancelledImport();
-        return writer.error.isValid() ? fromError(writer.error) : writer.result;
+    bool done = false;
+    {
+        Writer writer(db, cancelled);
+        qsizetype next = 0;
+        const auto takePicture = [&](Picture &&p) {
+            // Pictures come before the first pattern; one after it is no longer what was checked.
+            if (next > 0)
+                return writer.refuse(changedWhileImported());
+            return writer.storePicture(p);
+        };
+        const auto takePattern = [&](Pattern &&p) {
+            if (next >= decided.names.size() || p.name != decided.original.at(next))
+                return writer.refuse(changedWhileImported());
+            const bool stored = writer.storePattern(p, decided.names.at(next), decided.replace.at(next));
+            ++next;
+            return stored;
+        };
+        bool read = writer.begin() && source.read(takePicture, takePattern, [&] { return writer.stop(); });
+        if (read && next != decided.names.size())
+            read = writer.refuse(changedWhileImported());
+        if (!read && !writer.failed && !writer.wasCancelled())
+            writer.refuse(changedWhileImported(source.problem()));
+        if (read) {
+            QSqlQuery commit(db);
+            if (commit.exec(QStringLiteral("COMMIT"))) {
+                done = true;
+                Result r = writer.result;
+                r.outcome = Outcome::Done;
+                r.patterns = decided.names;
+                writer.result = r;
+            } else {
+                writer.error = commit.lastError();
+            }
+        }
+        if (!done) {
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            if (writer.wasCancelled())
+                return cancelledImport();
+            return writer.error.isValid() ? fromError(writer.error) : writer.result;
+        }
+        return writer.result;
     }
-    QSqlQuery commit(db);
-    if (!commit.exec(QStringLiteral("COMMIT"))) {
-        const QSqlError error = commit.lastError();
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        return fromError(error);
-    }
-    Result r = writer.result;
-    r.outcome = Outcome::Done;
-    r.patterns = decided.names;
-    return r;
 }
 
 Result store(const QString &databasePath, const ExchangeSet &set, const AskClash &askClash,

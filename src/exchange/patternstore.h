@@ -55,11 +55,29 @@ struct Options {
 struct Plan {
     QStringList names;
     QList<bool> replace;
+    QStringList original; ///< each pattern's name as it came
+};
+
+/// An import's content read a piece at a time, so that no more than one
+/// pattern's steps and one picture are held: every picture first, then the
+/// patterns in the order they were planned, each handed to its `take` as
+/// soon as it is read. Reading ends when a `take` returns false.
+class Source
+{
+public:
+    virtual ~Source() = default;
+    /// False when reading ended early: a `take` said stop, `cancelled` said
+    /// so, or the content was not what it was (then problem() says why).
+    virtual bool read(const std::function<bool(Picture &&)> &takePicture,
+                      const std::function<bool(Pattern &&)> &takePattern, const IsCancelled &cancelled) = 0;
+    virtual QString problem() const = 0;
 };
 
 /// The pattern names the database holds, read over a connection of its own.
 Result takenNames(const QString &databasePath, QStringList &out, const Options &options = {});
 
+/// Decides each of `names` that `taken` holds with `askClash`, as below.
+Outcome plan(const QStringList &names, const QStringList &taken, const AskClash &askClash, Plan &out);
 /// Decides each name of `set` that `taken` holds with `askClash` (Keep both
 /// renames to "name (2)", "name (3)", ...). Cancelled when the user cancels.
 Outcome plan(const ExchangeSet &set, const QStringList &taken, const AskClash &askClash, Plan &out);
@@ -69,6 +87,13 @@ Outcome plan(const ExchangeSet &set, const QStringList &taken, const AskClash &a
 /// takes the next free one, and the steps follow. All in one transaction:
 /// on any failure, and when `cancelled` says so, nothing changes.
 Result write(const QString &databasePath, const ExchangeSet &set, const Plan &decided,
+             const IsCancelled &cancelled = {}, const Options &options = {});
+
+/// The same with the content read from `source` while it is written. A
+/// pattern whose name is not the planned one, or a count of patterns
+/// other than planned, means the content changed since it was checked:
+/// then nothing changes.
+Result write(const QString &databasePath, Source &source, const Plan &decided,
              const IsCancelled &cancelled = {}, const Options &options = {});
 
 /// takenNames(), plan() and write() in one: the questions come before the

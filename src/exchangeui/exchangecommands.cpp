@@ -106,6 +106,9 @@ struct ExchangeCommands::Job {
     // Import
     QStringList problems; ///< what is wrong with the file
     bool stoppedEarly = false;
+    /// A pattern file's names and counts: it is read again while it is written.
+    QStringList names;
+    int steps = 0;
     store::Result taken;
     QStringList takenNames;
     store::Plan plan;
@@ -281,16 +284,27 @@ void ExchangeCommands::importFrom(Kind kind)
         job->title, QStringLiteral("Reading \"%1\"...").arg(elided(QFileInfo(job->path).fileName(), 60)),
         [job, database](const IsCancelled &cancelled) {
             if (job->kind == Kind::Pattern) {
-                file::ReadResult r = file::read(job->path, cancelled);
+                // Checked whole first, keeping only the names: the content is
+                // read again, a pattern at a time, once the questions are answered.
+                MappedFile mapped;
+                file::Outline r;
+                r.problem = mapped.open(job->path, file::MaxFileBytes, cancelled);
+                r.cancelled = mapped.cancelled();
+                if (r.problem.isEmpty() && !r.cancelled)
+                    r = file::outline(mapped.bytes(), cancelled);
                 if (!r.ok && !r.cancelled)
                     job->problems << r.problem;
-                job->set = std::move(r.set);
+                job->names = r.names;
+                job->steps = r.steps;
             } else {
                 csv::ReadResult r = csv::read(job->path, cancelled);
                 if (!r.cancelled)
                     job->problems = r.problems;
                 job->stoppedEarly = r.stoppedEarly;
                 job->set = std::move(r.set);
+                for (const Pattern &p : std::as_const(job->set.patterns))
+                    job->names << p.name;
+                job->steps = job->set.stepCount();
             }
             if (job->problems.isEmpty() && !cancelled())
                 job->taken = store::takenNames(database, job->takenNames);
@@ -311,7 +325,7 @@ void ExchangeCommands::read(const std::shared_ptr<Job> &job, bool cancelled)
         msgbox::show(m_parts.window, text, job->title, msgbox::Icon::Exclamation);
         return end();
     }
-    if (job->set.patterns.isEmpty()) {
+    if (job->names.isEmpty()) {
         msgbox::show(m_parts.window,
                      QStringLiteral("\"%1\" holds no patterns. Nothing was changed.").arg(job->shown),
                      job->title, msgbox::Icon::Information);
@@ -321,16 +335,31 @@ void ExchangeCommands::read(const std::shared_ptr<Job> &job, bool cancelled)
         msgbox::show(m_parts.window, job->taken.message, job->title, msgbox::Icon::Exclamation);
         return end();
     }
-    if (store::plan(job->set, job->takenNames, clashQuestion(m_parts.window, job->title), job->plan) ==
+    if (store::plan(job->names, job->takenNames, clashQuestion(m_parts.window, job->title), job->plan) ==
         store::Outcome::Cancelled)
         return end();
     const QString database = m_parts.databasePath;
     run(
         job->title,
         QStringLiteral("Importing %1...")
-            .arg(count(job->set.stepCount(), QStringLiteral("step"), QStringLiteral("steps"))),
+            .arg(count(job->steps, QStringLiteral("step"), QStringLiteral("steps"))),
         [job, database](const IsCancelled &isCancelled) {
-            job->stored = store::write(database, job->set, job->plan, isCancelled);
+            if (job->kind == Kind::Steps) {
+                job->stored = store::write(database, job->set, job->plan, isCancelled);
+                return;
+            }
+            MappedFile mapped;
+            const QString problem = mapped.open(job->path, file::MaxFileBytes, isCancelled);
+            if (mapped.cancelled()) {
+                job->stored.outcome = store::Outcome::Cancelled;
+            } else if (!problem.isEmpty()) {
+                job->stored.outcome = store::Outcome::Invalid;
+                job->stored.message = QStringLiteral("\"%1\" cannot be imported: %2.\nNothing was changed.")
+                                          .arg(job->shown, problem);
+            } else {
+                file::StreamSource source(mapped.bytes());
+                job->stored = store::write(database, source, job->plan, isCancelled);
+            }
         },
         [this, job](bool wasCancelled) { stored(job, wasCancelled); });
 }

@@ -1,4 +1,5 @@
 #include "exchange/exchangefile.h"
+#include "exchange/exchangeio.h"
 #include "exchange/patternstore.h"
 #include "exchange/stepscsv.h"
 #include "exchangetestdata.h"
@@ -28,6 +29,11 @@ private slots:
     void badFiles();
     void clash_data();
     void clash();
+    void streamedImportMatchesWholeImport_data();
+    void streamedImportMatchesWholeImport();
+    void streamHandsOverOnePatternAtATime();
+    void fileChangedBetweenReadingsStoresNothing_data();
+    void fileChangedBetweenReadingsStoresNothing();
     void picturesReusedOrRenumbered();
     void figureScriptsTravel();
     void lockedOrReadOnlyChangesNothing_data();
@@ -217,6 +223,11 @@ void TestExchange::badFiles()
     QVERIFY(!r.ok);
     QVERIFY2(r.problem.contains(problem), qPrintable(r.problem));
     QVERIFY(r.set.patterns.isEmpty());
+    // The check that keeps only names finds the same first problem.
+    const file::Outline outline = file::outline(content);
+    QVERIFY(!outline.ok);
+    QCOMPARE(outline.problem, r.problem);
+    QVERIFY(outline.names.isEmpty());
 }
 
 void TestExchange::clash_data()
@@ -274,6 +285,183 @@ void TestExchange::clash()
     }
     if (store::Clash(clash) == store::Clash::KeepBoth)
         QCOMPARE(r.patterns, QStringList{QStringLiteral("Sunday's (3)")});
+}
+
+namespace {
+
+enum class Content { Starter, SmallWithScript };
+
+/// A database of `content`; the small one adds a script, an unused picture and a second pattern.
+void makeDatabase(const QString &path, Content content)
+{
+    if (content == Content::Starter) {
+        QVERIFY(QFile::copy(QStringLiteral(VANTORO_STARTER_DB), path));
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return;
+    }
+    PatternDb db(path);
+    fillSmall(db);
+    db.addPicture(3, QStringLiteral("Third"), test::imageBytes("GIF"));
+    db.addPattern(QStringLiteral("Other"), 2, 3.0, 3);
+    db.exec(QStringLiteral("CREATE TABLE Figure_Script (Picture_ID INTEGER PRIMARY KEY, Script TEXT)"));
+    db.exec(QStringLiteral("INSERT INTO Figure_Script VALUES (2, 'roll 1')"));
+}
+
+/// Everything an import can change, row by row.
+QStringList everything(const QString &path)
+{
+    QStringList out = rows(path, StepRows);
+    out << rows(
+        path, QStringLiteral("SELECT rowid, ID, Description, hex(Picture) FROM Picture_List ORDER BY rowid"));
+    out << rows(path, QStringLiteral("SELECT name, sql FROM sqlite_master ORDER BY name"));
+    if (!rows(path, QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'Figure_Script'")).isEmpty())
+        out << rows(path, QStringLiteral("SELECT * FROM Figure_Script ORDER BY 1"));
+    return out;
+}
+
+/// The pattern file `path` stored the way Import Pattern stores it: checked
+/// whole for its names, then read again while it is written.
+store::Result importStreamed(const QString &path, const QString &target, const store::AskClash &ask)
+{
+    MappedFile mapped;
+    if (const QString problem = mapped.open(path, file::MaxFileBytes); !problem.isEmpty())
+        return store::Result{store::Outcome::Invalid, problem, {}, 0, 0, 0};
+    const file::Outline outline = file::outline(mapped.bytes());
+    if (!outline.ok)
+        return store::Result{store::Outcome::Invalid, outline.problem, {}, 0, 0, 0};
+    QStringList taken;
+    const store::Result read = store::takenNames(target, taken);
+    if (!read.ok())
+        return read;
+    store::Plan decided;
+    if (store::plan(outline.names, taken, ask, decided) == store::Outcome::Cancelled)
+        return store::Result{store::Outcome::Cancelled, {}, {}, 0, 0, 0};
+    file::StreamSource source(mapped.bytes());
+    return store::write(target, source, decided);
+}
+
+} // namespace
+
+void TestExchange::streamedImportMatchesWholeImport_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("into");
+    QTest::addColumn<int>("clash");
+    QTest::newRow("starter into itself, keep both")
+        << int(Content::Starter) << int(Content::Starter) << int(store::Clash::KeepBoth);
+    QTest::newRow("starter into itself, replace")
+        << int(Content::Starter) << int(Content::Starter) << int(store::Clash::Replace);
+    QTest::newRow("scripts into the starter")
+        << int(Content::SmallWithScript) << int(Content::Starter) << int(store::Clash::Cancel);
+    QTest::newRow("scripts into themselves, keep both")
+        << int(Content::SmallWithScript) << int(Content::SmallWithScript) << int(store::Clash::KeepBoth);
+}
+
+void TestExchange::streamedImportMatchesWholeImport()
+{
+    QFETCH(int, from);
+    QFETCH(int, into);
+    QFETCH(int, clash);
+    test::TempProgramFolder folder;
+    const QString source = folder.file(QStringLiteral("source.db"));
+    makeDatabase(source, Content(from));
+    ExchangeSet out;
+    QVERIFY(store::collect(source, QString(), out).ok());
+    folder.write(QStringLiteral("all.vantoro-pattern"), file::toBytes(out));
+    const QString path = folder.file(QStringLiteral("all.vantoro-pattern"));
+
+    const QString whole = folder.file(QStringLiteral("whole.db"));
+    const QString streamed = folder.file(QStringLiteral("streamed.db"));
+    makeDatabase(whole, Content(into));
+    makeDatabase(streamed, Content(into));
+    const file::ReadResult read = file::read(path);
+    QVERIFY2(read.ok, qPrintable(read.problem));
+    QStringList askedWhole, askedStreamed;
+    const store::Result a = store::store(whole, read.set, answer(store::Clash(clash), &askedWhole));
+    const store::Result b = importStreamed(path, streamed, answer(store::Clash(clash), &askedStreamed));
+    QVERIFY2(a.ok(), qPrintable(a.message));
+    QVERIFY2(b.ok(), qPrintable(b.message));
+    QCOMPARE(askedStreamed, askedWhole);
+    QCOMPARE(b.patterns, a.patterns);
+    QCOMPARE(b.steps, a.steps);
+    QCOMPARE(b.picturesAdded, a.picturesAdded);
+    QCOMPARE(b.picturesReused, a.picturesReused);
+    QCOMPARE(everything(streamed), everything(whole));
+}
+
+void TestExchange::streamHandsOverOnePatternAtATime()
+{
+    // Pictures written after the patterns, and a fault in the third pattern:
+    // the first two are handed over before the fault is reached.
+    const QByteArray content = R"({"format":"vantoro-pattern","version":1,"patterns":[
+        {"name":"A","steps":[{"step":1,"text":"a1"},{"step":2,"text":"a2","picture":4}]},
+        {"name":"B","steps":[{"step":1,"text":"b1"}]},
+        {"name":"C","steps":[{"step":1,"duration":-1}]}],
+        "pictures":[{"id":4,"description":"Four","image":null},{"id":5,"image":"AAAA"}]})";
+    QStringList seen;
+    file::StreamSource source(content);
+    const bool ok = source.read(
+        [&](Picture &&p) {
+            seen << QStringLiteral("picture %1").arg(p.id);
+            return true;
+        },
+        [&](Pattern &&p) {
+            QStringList texts;
+            for (const Step &s : std::as_const(p.steps))
+                texts << s.text.toString();
+            seen << p.name + QLatin1Char(':') + texts.join(QLatin1Char(','));
+            return true;
+        },
+        {});
+    QVERIFY(!ok);
+    QVERIFY2(source.problem().contains(QStringLiteral("patterns[2].steps[0].duration")),
+             qPrintable(source.problem()));
+    QCOMPARE(seen, (QStringList{QStringLiteral("picture 4"), QStringLiteral("picture 5"),
+                                QStringLiteral("A:a1,a2"), QStringLiteral("B:b1")}));
+
+    // A take that says stop ends the reading there, with no problem of the file's own.
+    int taken = 0;
+    file::StreamSource again(content);
+    QVERIFY(!again.read([](Picture &&) { return true; }, [&](Pattern &&) { return ++taken < 1; }, {}));
+    QCOMPARE(taken, 1);
+    QVERIFY(again.problem().isEmpty());
+}
+
+void TestExchange::fileChangedBetweenReadingsStoresNothing_data()
+{
+    QTest::addColumn<QByteArray>("changed");
+    QTest::addColumn<QString>("problem");
+    const QByteArray head = R"({"format":"vantoro-pattern","version":1,"patterns":[)";
+    QTest::newRow("renamed") << head + R"({"name":"A","steps":[]},{"name":"Z","steps":[]}]})" << QString();
+    QTest::newRow("one more")
+        << head + R"({"name":"A","steps":[]},{"name":"B","steps":[]},{"name":"C","steps":[]}]})" << QString();
+    QTest::newRow("one fewer") << head + R"({"name":"A","steps":[{"step":1}]}]})" << QString();
+    QTest::newRow("a bad value") << head + R"({"name":"A","steps":[]},{"name":"B","steps":[{"step":"x"}]}]})"
+                                 << QStringLiteral("patterns[1].steps[0].step");
+    QTest::newRow("cut short") << head + R"({"name":"A","steps":[]},{"name":"B")" << QStringLiteral("line 1");
+}
+
+void TestExchange::fileChangedBetweenReadingsStoresNothing()
+{
+    QFETCH(QByteArray, changed);
+    QFETCH(QString, problem);
+    test::TempProgramFolder folder;
+    const QString target = folder.file(QStringLiteral("target.db"));
+    {
+        PatternDb db(target);
+        fillSmall(db);
+    }
+    const QByteArray before = fileBytes(target);
+    store::Plan decided;
+    QCOMPARE(store::plan(QStringList{QStringLiteral("A"), QStringLiteral("B")}, {}, {}, decided),
+             store::Outcome::Done);
+    file::StreamSource source(changed);
+    const store::Result r = store::write(target, source, decided);
+    QCOMPARE(r.outcome, store::Outcome::Invalid);
+    QVERIFY2(r.message.startsWith(QStringLiteral("The file changed while it was imported")),
+             qPrintable(r.message));
+    QVERIFY2(r.message.contains(problem), qPrintable(r.message));
+    QCOMPARE(fileBytes(target), before);
 }
 
 void TestExchange::picturesReusedOrRenumbered()
