@@ -52,7 +52,9 @@ QString clock(int seconds)
 }
 
 /// Draws `text` in `rect` in the largest pixel size up to `largest` that
-/// fits (wrapped at word breaks when `wrap`), but not below a third of it.
+/// fits (wrapped at word breaks when `wrap`), but not below a third of it, or
+/// half of it for a single line: a long line is cut rather than shrunk past
+/// reading from the pilot's seat, and its start (the figure's family) stays.
 void fitText(QPainter &p, const QRect &rect, const QString &text, int largest, bool bold, int flags,
              bool wrap)
 {
@@ -61,8 +63,9 @@ void fitText(QPainter &p, const QRect &rect, const QString &text, int largest, b
     QFont f = p.font();
     f.setBold(bold);
     const int all = flags | (wrap ? Qt::TextWordWrap : 0);
+    const int smallest = qMax(6, wrap ? largest / 3 : largest / 2);
     int size = qMax(6, largest);
-    for (; size > qMax(6, largest / 3); size = size * 9 / 10) {
+    for (; size > smallest; size = size * 9 / 10) {
         f.setPixelSize(size);
         const QRect need = QFontMetrics(f).boundingRect(rect, all, text);
         if (need.width() <= rect.width() && need.height() <= rect.height())

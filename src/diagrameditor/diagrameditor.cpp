@@ -180,10 +180,10 @@ DiagramEditor::DiagramEditor(const QString &databasePath, int pictureId, QWidget
     m_previewBox->setFrameShape(QFrame::StyledPanel);
     m_previewBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-    m_saveButton = new QPushButton(QStringLiteral("Save"), this);
+    m_saveButton = new QPushButton(QStringLiteral("&Save"), this);
     m_saveButton->setObjectName(QStringLiteral("cmdSave"));
     m_saveButton->setAutoDefault(false);
-    auto *closeButton = new QPushButton(QStringLiteral("Close"), this);
+    auto *closeButton = new QPushButton(QStringLiteral("&Close"), this);
     closeButton->setObjectName(QStringLiteral("cmdClose"));
     closeButton->setAutoDefault(false);
     connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
@@ -196,7 +196,7 @@ DiagramEditor::DiagramEditor(const QString &databasePath, int pictureId, QWidget
     m_notation->setToolTip(
         QStringLiteral("One figure in the sequence notation: base-figure letters with the roll "
                        "digits before and after them, \"-\" for an inverted entry or exit"));
-    auto *fromNotation = new QPushButton(QStringLiteral("To Script"), this);
+    auto *fromNotation = new QPushButton(QStringLiteral("&To Script"), this);
     fromNotation->setObjectName(QStringLiteral("cmdFromNotation"));
     fromNotation->setAutoDefault(false);
     connect(fromNotation, &QPushButton::clicked, this, &DiagramEditor::scriptFromNotation);
@@ -206,12 +206,16 @@ DiagramEditor::DiagramEditor(const QString &databasePath, int pictureId, QWidget
     notationRow->addWidget(fromNotation);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Picture:"), m_pictureChoice);
-    form->addRow(QStringLiteral("Name:"), m_name);
-    form->addRow(QStringLiteral("Notation:"), notationRow);
+    form->addRow(QStringLiteral("&Picture:"), m_pictureChoice);
+    form->addRow(QStringLiteral("&Name:"), m_name);
+    form->addRow(QStringLiteral("N&otation:"), notationRow);
+    if (auto *label = qobject_cast<QLabel *>(form->labelForField(notationRow)))
+        label->setBuddy(m_notation);
     auto *left = new QVBoxLayout;
     left->addLayout(form);
-    left->addWidget(new QLabel(QStringLiteral("Figure script:"), this));
+    auto *scriptLabel = new QLabel(QStringLiteral("Figure sc&ript:"), this);
+    scriptLabel->setBuddy(m_script);
+    left->addWidget(scriptLabel);
     left->addWidget(m_script, 1);
     left->addLayout(palette);
     left->addWidget(m_errorLine);
@@ -223,6 +227,13 @@ DiagramEditor::DiagramEditor(const QString &databasePath, int pictureId, QWidget
     auto *top = new QHBoxLayout(this);
     top->addLayout(left, 1);
     top->addWidget(m_previewBox, 1);
+
+    // The keyboard goes down the window as it is laid out: the notation field
+    // sits under the name, before the script it fills.
+    setTabOrder(m_pictureChoice, m_name);
+    setTabOrder(m_name, m_notation);
+    setTabOrder(m_notation, fromNotation);
+    setTabOrder(fromNotation, m_script);
 
     connect(m_script, &QPlainTextEdit::textChanged, this, &DiagramEditor::scriptChanged);
     connect(m_name, &QLineEdit::textEdited, this, [this] { m_modified = true; });
@@ -489,6 +500,8 @@ bool DiagramEditor::save()
     m_modified = false;
     fillPictureChoice();
     m_pictureChoice->setCurrentIndex(m_pictureChoice->findData(id));
+    m_errorLine->setStyleSheet(QString());
+    m_errorLine->setText(QStringLiteral("Saved \"%1\" as picture %2.").arg(name).arg(id));
     emit saved(id);
     return true;
 }

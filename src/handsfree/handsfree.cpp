@@ -138,6 +138,12 @@ void HandsFree::saveResult()
 {
     QString error;
     CallingCommands &commands = m_pattern->caller().commands();
+    // Times far off the stored ones start unticked; saving none of them is no
+    // save, and the result stays open for the pilot to tick or drop.
+    if (!m_result->chosen().contains(true)) {
+        commands.tellPilot(QStringLiteral("Nothing saved: no figure is ticked"));
+        return;
+    }
     if (m_result->saveChecked(&error))
         commands.tellPilot(QStringLiteral("Timings saved"));
     else

@@ -49,6 +49,9 @@ CallingCommands::CallingCommands(PatternCaller &caller, QObject *parent) : QObje
         }
         m_tickCalled = true;
     });
+    // A coarse timer of 20 s or more fires on a whole second, up to a second
+    // early: a long figure's repeat would come before its time.
+    m_practice.setTimerType(Qt::PreciseTimer);
     connect(&m_practice, &QTimer::timeout, this, [this] {
         if (const Step *practised = stepAt(m_lastCalled))
             speak(practised->text);

@@ -315,6 +315,8 @@ private slots:
         QCOMPARE(saved.count(), 1);
         QCOMPARE(saved.at(0).at(0).toInt(), 2);
         QVERIFY(m_messages.isEmpty());
+        // The window says so, without a box: a pilot sees the save went through.
+        QCOMPARE(errorLine(editor)->text(), QStringLiteral("Saved \"Half square, roll up\" as picture 2."));
         Reader r(path());
         QCOMPARE(r.value(QStringLiteral("SELECT Script FROM Figure_Script WHERE Picture_ID = 2")).toString(),
                  text);
@@ -330,6 +332,22 @@ private slots:
         // Opened again, the picture comes with its script.
         DiagramEditor again(path(), 2);
         QCOMPARE(script(again)->toPlainText(), text);
+    }
+
+    // Tab goes down the window as it is laid out: the notation field before the script.
+    void keyboardGoesDownTheWindow()
+    {
+        DiagramEditor editor(path(), 1);
+        QStringList chain;
+        QWidget *w = editor.findChild<QWidget *>(QStringLiteral("cboPicture"));
+        for (int i = 0; i < 5 && w; ++i, w = w->nextInFocusChain()) {
+            while (w && (w->focusPolicy() & Qt::TabFocus) == 0)
+                w = w->nextInFocusChain();
+            chain << w->objectName();
+        }
+        QCOMPARE(chain, (QStringList{QStringLiteral("cboPicture"), QStringLiteral("txtName"),
+                                     QStringLiteral("txtNotation"), QStringLiteral("cmdFromNotation"),
+                                     QStringLiteral("txtScript")}));
     }
 
     // A new picture takes the next free number.

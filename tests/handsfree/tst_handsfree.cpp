@@ -90,6 +90,7 @@ private slots:
     void failedTeachSaveKeepsTheRun();
     void stopAbandonsTheTeachRun();
     void eachResultSavesItsOwnRun();
+    void resultWithNothingTickedIsKept();
     void runTaughtAwayFromNormalSpeed_data();
     void runTaughtAwayFromNormalSpeed();
     void teachStartStopEndsTheRunWithTheFiguresFlown();
@@ -323,6 +324,30 @@ void TestHandsFree::eachResultSavesItsOwnRun()
              qPrintable(rig.voiceLog->spoken.last()));
     QCOMPARE(rig.durations(), (QVariantList{5.0, 5.0, 5.0, 5.0}));
     QVERIFY(rig.boxes.boxes.isEmpty());
+}
+
+// Times far off the stored ones start unticked: the command then saves
+// nothing, says so instead of "Timings saved", and keeps the result open.
+void TestHandsFree::resultWithNothingTickedIsKept()
+{
+    Rig rig;
+    rig.choosePattern(QStringLiteral("Pilot's Warm-up"));
+    QPointer<TeachResultDialog> result = flyByControls(rig, 1000);
+    QVERIFY(result);
+    for (int row = 0; row < result->table()->rowCount(); ++row)
+        result->table()->item(row, 0)->setCheckState(Qt::Unchecked);
+    rig.handsFree.run(Command::TeachStartStop);
+    QCOMPARE(rig.voiceLog->spoken.last(), QStringLiteral("Nothing saved: no figure is ticked"));
+    QCOMPARE(rig.w->caller().commands().state().statusText,
+             QStringLiteral("Nothing saved: no figure is ticked"));
+    QVERIFY(result && result->isVisible());
+    QCOMPARE(rig.durations(), (QVariantList{5.0, 8.0, 6.0, 10.0}));
+    QVERIFY(rig.boxes.boxes.isEmpty());
+    // Ticked, the same command saves it.
+    result->table()->item(0, 0)->setCheckState(Qt::Checked);
+    rig.handsFree.run(Command::TeachStartStop);
+    QCOMPARE(rig.durations(), (QVariantList{1.0, 8.0, 6.0, 10.0}));
+    QCOMPARE(rig.voiceLog->spoken.last(), QStringLiteral("Timings saved"));
 }
 
 void TestHandsFree::runTaughtAwayFromNormalSpeed_data()

@@ -400,6 +400,22 @@ private slots:
         QCOMPARE(rig.caller.commands().state().lastCalledRow, -1);
         QCOMPARE(rig.caller.commands().state().figureCount, 2);
     }
+
+    // A long figure's repeat comes at its duration to the millisecond, not
+    // rounded to a whole second as a coarse timer of 20 s or more would give.
+    void longPracticeRepeatsOnTime()
+    {
+        Rig rig;
+        rig.db->addPattern(QStringLiteral("Long figure"), 1, 20.4);
+        rig.caller.choosePattern(QStringLiteral("Long figure"));
+        rig.run("fwd");
+        rig.run("practise");
+        QElapsedTimer since;
+        since.start();
+        QCOMPARE(rig.voice->spoken.size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.voice->spoken.size(), 3, 23000);
+        QCOMPARE_GE(since.elapsed(), 20390);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCallingCommands)
