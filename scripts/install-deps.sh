@@ -6,7 +6,7 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 pkgs=(
-  cmake g++ make ccache pkg-config
+  cmake g++ make ccache pkg-config libpulse-dev
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-webengine-dev qt6-pdf-dev libqt6sql6-sqlite
   libgl-dev libxkbcommon-dev libxcb1-dev
   libespeak-ng-dev espeak-ng-data libsoxr-dev

@@ -1,6 +1,9 @@
 #include "audio/beeper.h"
 
 #include "audio/pcmoutput.h"
+#ifdef VANTORO_HAVE_LIBPULSE
+#include "audio/serverstream.h"
+#endif
 
 #include <QtMath>
 
@@ -14,11 +17,20 @@ constexpr double GapSeconds = 0.100;
 constexpr double Amplitude = 0.5; // of full scale: clearly audible, never harsh
 } // namespace
 
+#ifdef VANTORO_HAVE_LIBPULSE
+Beeper::Beeper()
+    : m_stream(std::make_unique<ServerStream>(format(), QByteArrayLiteral("Beep"), QByteArrayLiteral("event"),
+                                              PcmOutput::AnnouncementIdlePauseMs))
+{
+    m_tone = tone(format());
+}
+#else
 Beeper::Beeper()
     : Beeper(std::make_shared<PcmOutput>(format(),
                                          PcmOutput::Options{PcmOutput::AnnouncementIdlePauseMs, false}))
 {
 }
+#endif
 
 Beeper::Beeper(std::shared_ptr<PcmOutput> output) : m_output(std::move(output))
 {
@@ -27,10 +39,35 @@ Beeper::Beeper(std::shared_ptr<PcmOutput> output) : m_output(std::move(output))
 
 Beeper::~Beeper() = default;
 
+QAudioFormat Beeper::outputFormat() const
+{
+#ifdef VANTORO_HAVE_LIBPULSE
+    if (m_stream)
+        return m_stream->format();
+#endif
+    return m_output->format();
+}
+
 void Beeper::beep()
 {
-    if (m_volume > 0)
-        m_output->enqueue(m_tone, true);
+    if (m_volume <= 0)
+        return;
+#ifdef VANTORO_HAVE_LIBPULSE
+    if (m_stream) {
+        m_stream->play(m_tone);
+        return;
+    }
+#endif
+    m_output->enqueue(m_tone, true);
+}
+
+bool Beeper::waitUntilPlayed(int msecs) const
+{
+#ifdef VANTORO_HAVE_LIBPULSE
+    if (m_stream)
+        return m_stream->waitForPlayed(msecs);
+#endif
+    return m_output->waitForDrained(msecs);
 }
 
 void Beeper::setVolume(int percent)
@@ -39,7 +76,7 @@ void Beeper::setVolume(int percent)
     if (percent == m_volume)
         return;
     m_volume = percent;
-    m_tone = tone(m_output->format(), percent);
+    m_tone = tone(outputFormat(), percent);
 }
 
 QAudioFormat Beeper::format()

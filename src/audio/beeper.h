@@ -8,6 +8,7 @@
 namespace vantoro::audio {
 
 class PcmOutput;
+class ServerStream;
 
 /// The program's beep: a short, soft-edged 880 Hz tone played through an
 /// audio output of its own, so that it is heard on desktops whose system bell
@@ -15,7 +16,9 @@ class PcmOutput;
 class Beeper
 {
 public:
-    /// Beeps through an audio output of its own.
+    /// Beeps through an audio output of its own: where the program is built
+    /// with libpulse a sound-server stream with the media role "event" (so a
+    /// desktop does not take it for an announcement), otherwise a PcmOutput.
     Beeper();
     /// Beeps through `output`, which must be in format().
     explicit Beeper(std::shared_ptr<PcmOutput> output);
@@ -28,6 +31,9 @@ public:
     /// 100; the square of the fraction, as the voice's volume).
     void setVolume(int percent);
     int volume() const { return m_volume; }
+    /// Blocks until the beeps asked for have played, or `msecs` pass; false
+    /// when it gave up.
+    bool waitUntilPlayed(int msecs) const;
 
     /// The format the tone is made for.
     static QAudioFormat format();
@@ -36,7 +42,10 @@ public:
     static QByteArray tone(const QAudioFormat &format, int volumePercent = 100);
 
 private:
+    QAudioFormat outputFormat() const;
+
     std::shared_ptr<PcmOutput> m_output;
+    std::unique_ptr<ServerStream> m_stream;
     QByteArray m_tone;
     int m_volume = 100;
 };

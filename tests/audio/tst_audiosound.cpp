@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 using namespace vantoro;
 using namespace vantoro::audio;
@@ -20,6 +21,26 @@ void waitUntilHeard(const PcmOutput &output)
 {
     QVERIFY(output.waitForDrained(2000));
     QTest::qWait(MonitorDelayMs);
+}
+void waitUntilHeard(const Beeper &beeper)
+{
+    QVERIFY(beeper.waitUntilPlayed(2000));
+    QTest::qWait(MonitorDelayMs);
+}
+
+/// The program's own beeper (its own stream where there is one), or one on a
+/// PcmOutput as speech has it.
+std::unique_ptr<Beeper> makeBeeper(bool ownOutput)
+{
+    return ownOutput ? std::make_unique<Beeper>()
+                     : std::make_unique<Beeper>(std::make_shared<PcmOutput>(Beeper::format()));
+}
+
+void addBeeperRows()
+{
+    QTest::addColumn<bool>("ownOutput");
+    QTest::newRow("own output") << true;
+    QTest::newRow("on a PcmOutput") << false;
 }
 /// `seconds` of a 200 Hz sine at half of full scale, 22 kHz mono, from phase 0.
 QByteArray sine(double seconds)
@@ -52,7 +73,9 @@ class TestAudioSound : public QObject
 
 private slots:
     void initTestCase();
+    void beepIsHeard_data() { addBeeperRows(); }
     void beepIsHeard();
+    void beepsInARowAreEachHeard_data() { addBeeperRows(); }
     void beepsInARowAreEachHeard();
     void sinkOpensInExactlyTheFormat_data();
     void sinkOpensInExactlyTheFormat();
@@ -74,12 +97,12 @@ void TestAudioSound::initTestCase()
 
 void TestAudioSound::beepIsHeard()
 {
-    auto output = std::make_shared<PcmOutput>(Beeper::format());
-    Beeper beeper(output);
+    QFETCH(bool, ownOutput);
+    const std::unique_ptr<Beeper> beeper = makeBeeper(ownOutput);
     test::MonitorRecorder recorder;
     QVERIFY(recorder.start());
-    beeper.beep();
-    waitUntilHeard(*output);
+    beeper->beep();
+    waitUntilHeard(*beeper);
     const QByteArray pcm = recorder.stop();
     const test::SoundActivity activity = test::analyseSound(pcm, recorder.Rate, recorder.Channels);
     QCOMPARE(activity.bursts, 1);
@@ -92,18 +115,18 @@ void TestAudioSound::beepIsHeard()
 void TestAudioSound::beepsInARowAreEachHeard()
 {
     // Three at once (a later beep while one plays) and the timer's end beeps, half a second apart.
-    auto output = std::make_shared<PcmOutput>(Beeper::format());
-    Beeper beeper(output);
+    QFETCH(bool, ownOutput);
+    const std::unique_ptr<Beeper> beeper = makeBeeper(ownOutput);
     test::MonitorRecorder recorder;
     QVERIFY(recorder.start());
     for (int i = 0; i < 3; ++i)
-        beeper.beep();
-    QVERIFY(output->waitForDrained(2000));
+        beeper->beep();
+    QVERIFY(beeper->waitUntilPlayed(2000));
     for (int i = 0; i < 3; ++i) {
-        beeper.beep();
+        beeper->beep();
         QTest::qWait(500); // the end beeps' pace
     }
-    waitUntilHeard(*output);
+    waitUntilHeard(*beeper);
     const test::SoundActivity activity =
         test::analyseSound(recorder.stop(), test::MonitorRecorder::Rate, test::MonitorRecorder::Channels);
     QCOMPARE(activity.bursts, 6);
@@ -183,9 +206,12 @@ void TestAudioSound::shortSoundIsPlayedOut()
 
 void TestAudioSound::beepAfterSilenceIsOnTime_data()
 {
+    QTest::addColumn<bool>("ownOutput");
     QTest::addColumn<int>("silenceMs");
-    QTest::newRow("short pause") << 1000;
-    QTest::newRow("long silence") << 6000;
+    QTest::newRow("short pause") << false << 1000;
+    QTest::newRow("long silence") << false << 6000;
+    QTest::newRow("own output, short pause") << true << 1000;
+    QTest::newRow("own output, long silence") << true << 6000;
 }
 
 void TestAudioSound::beepAfterSilenceIsOnTime()
@@ -193,18 +219,18 @@ void TestAudioSound::beepAfterSilenceIsOnTime()
     // The timer's minute beep comes after a long silence, often while other
     // programs play with long buffers; it must sound when asked for. The first
     // beep is the reference.
+    QFETCH(bool, ownOutput);
     QFETCH(int, silenceMs);
-    auto output = std::make_shared<PcmOutput>(Beeper::format());
-    Beeper beeper(output);
+    const std::unique_ptr<Beeper> beeper = makeBeeper(ownOutput);
     test::MonitorRecorder recorder(test::MonitorRecorder::LongBuffers);
     QVERIFY(recorder.start());
     QElapsedTimer clock;
     clock.start();
-    beeper.beep();
+    beeper->beep();
     QTest::qWait(silenceMs);
     const double secondCall = clock.nsecsElapsed() / 1e9;
-    beeper.beep();
-    waitUntilHeard(*output);
+    beeper->beep();
+    waitUntilHeard(*beeper);
     const QByteArray pcm = recorder.stop();
     const QList<double> onsets = test::soundOnsets(pcm, recorder.Rate, recorder.Channels);
     QVERIFY2(onsets.size() == 2,

@@ -1,6 +1,8 @@
 // What the sound server sees of the program: its name, icon and the role of
-// its sound; and a desktop that lowers music under announcements does so
-// while a call plays and gives the music its volume back after it.
+// each stream (the calls announcements, the beeps events); and a desktop
+// that lowers music under announcements does so while a call plays, gives
+// the music its volume back after it, and leaves it alone for a beep.
+#include "audio/beeper.h"
 #include "audio/pcmoutput.h"
 #include "audio/soundserver.h"
 #include "monitorrecorder.h"
@@ -47,6 +49,70 @@ QString ownMarker()
     return QStringLiteral("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid());
 }
 
+/// The media.role of a "Sink Input" block ("" without one).
+QString mediaRole(const QString &block)
+{
+    static const QRegularExpression role(QStringLiteral("media\\.role = \"([^\"]*)\""));
+    return role.match(block).captured(1);
+}
+
+/// Another program's "music" from pacat: a 100 Hz tone, below anything the
+/// voice's high-pass lets through, so the recording tells them apart.
+class Music
+{
+public:
+    static constexpr int Rate = 22050;
+    static constexpr double Hz = 100.0;
+
+    bool start()
+    {
+        QByteArray tone(Rate * 2 * 30, Qt::Uninitialized);
+        auto *samples = reinterpret_cast<qint16 *>(tone.data());
+        for (int i = 0; i < Rate * 30; ++i)
+            samples[i] = qint16(std::lround(8000.0 * std::sin(2.0 * M_PI * Hz * i / Rate)));
+        m_folder.write(QStringLiteral("music.raw"), tone);
+        m_player.setStandardInputFile(m_folder.file(QStringLiteral("music.raw")));
+        m_player.start(QStringLiteral("pacat"),
+                       {QStringLiteral("--playback"), QStringLiteral("--raw"),
+                        QStringLiteral("--format=s16le"), QStringLiteral("--rate=22050"),
+                        QStringLiteral("--channels=1"), QStringLiteral("--property=media.role=music"),
+                        QStringLiteral("--property=application.name=test music")});
+        return m_player.waitForStarted();
+    }
+    ~Music()
+    {
+        m_player.kill();
+        m_player.waitForFinished();
+    }
+
+private:
+    test::TempProgramFolder m_folder;
+    QProcess m_player;
+};
+
+/// Loads role ducking that lowers "music" to 30 % under announcements;
+/// unloads it when it goes.
+class Ducking
+{
+public:
+    Ducking()
+        : m_module(pactl({QStringLiteral("load-module"), QStringLiteral("module-role-ducking"),
+                          QStringLiteral("trigger_roles=announcement"), QStringLiteral("ducking_roles=music"),
+                          QStringLiteral("volume=30%")})
+                       .trimmed())
+    {
+    }
+    ~Ducking()
+    {
+        if (!m_module.isEmpty())
+            pactl({QStringLiteral("unload-module"), m_module});
+    }
+    bool isLoaded() const { return !m_module.isEmpty(); }
+
+private:
+    QString m_module;
+};
+
 /// Amplitude of `hz` in each 100 ms window of a recording (first channel), by
 /// the Goertzel recurrence.
 QList<double> toneLevels(const QByteArray &pcm, int rate, int channels, double hz)
@@ -83,51 +149,50 @@ private slots:
         soundserver::describeProgram();
     }
 
-    void streamsCarryTheProgramsName()
+    // The voice's stream is an announcement, the beeps' an event (so a
+    // desktop does not lower other sound for every minute beep); both under
+    // the program's name and icon.
+    void streamsCarryTheProgramsNameAndRole()
     {
+#ifdef VANTORO_HAVE_LIBPULSE
+        const QString beepRole = QStringLiteral("event");
+#else
+        // Built without libpulse the beeps share the voice's properties.
+        const QString beepRole = QStringLiteral("announcement");
+#endif
         EspeakVoice voice;
+        Beeper beeper;
         voice.speak(QStringLiteral("Loop"), VoiceEngine::Async | VoiceEngine::IsXml);
-        QTRY_VERIFY(!sinkInputs(ownMarker()).isEmpty());
+        beeper.beep();
+        QStringList roles;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                roles.clear();
+                for (const QString &block : sinkInputs(ownMarker()))
+                    roles << mediaRole(block);
+                return roles.contains(QStringLiteral("announcement")) && roles.contains(beepRole);
+            }(),
+            5000);
         for (const QString &block : sinkInputs(ownMarker())) {
             QVERIFY2(block.contains(QStringLiteral("application.name = \"Vantoro\"")), qPrintable(block));
             QVERIFY(block.contains(QStringLiteral("application.icon_name = \"vantoro\"")));
-            QVERIFY(block.contains(QStringLiteral("media.role = \"announcement\"")));
+            const QString role = mediaRole(block);
+            QVERIFY2(role == QStringLiteral("announcement") || role == beepRole, qPrintable(block));
+#ifdef VANTORO_HAVE_LIBPULSE
+            // The beep's own stream is the only event.
+            QCOMPARE(block.contains(QStringLiteral("media.name = \"Beep\"")), role == beepRole);
+#endif
         }
     }
 
     void musicIsLoweredWhileACallPlays()
     {
-        const QString module = pactl({QStringLiteral("load-module"), QStringLiteral("module-role-ducking"),
-                                      QStringLiteral("trigger_roles=announcement"),
-                                      QStringLiteral("ducking_roles=music"), QStringLiteral("volume=30%")})
-                                   .trimmed();
-        QVERIFY2(!module.isEmpty(), "module-role-ducking did not load");
-        auto unload = qScopeGuard([&] { pactl({QStringLiteral("unload-module"), module}); });
-
-        // Another program's "music": a 100 Hz tone, below anything the
-        // voice's high-pass lets through, so the recording tells them apart.
-        constexpr int Rate = 22050;
-        constexpr double MusicHz = 100.0;
-        QByteArray tone(Rate * 2 * 30, Qt::Uninitialized);
-        auto *samples = reinterpret_cast<qint16 *>(tone.data());
-        for (int i = 0; i < Rate * 30; ++i)
-            samples[i] = qint16(std::lround(8000.0 * std::sin(2.0 * M_PI * MusicHz * i / Rate)));
-        test::TempProgramFolder folder;
-        folder.write(QStringLiteral("music.raw"), tone);
+        Ducking ducking;
+        QVERIFY2(ducking.isLoaded(), "module-role-ducking did not load");
         test::MonitorRecorder recorder;
         QVERIFY(recorder.start());
-        QProcess music;
-        music.setStandardInputFile(folder.file(QStringLiteral("music.raw")));
-        music.start(QStringLiteral("pacat"),
-                    {QStringLiteral("--playback"), QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
-                     QStringLiteral("--rate=22050"), QStringLiteral("--channels=1"),
-                     QStringLiteral("--property=media.role=music"),
-                     QStringLiteral("--property=application.name=test music")});
-        QVERIFY(music.waitForStarted());
-        auto stopMusic = qScopeGuard([&] {
-            music.kill();
-            music.waitForFinished();
-        });
+        Music music;
+        QVERIFY(music.start());
         QTRY_VERIFY(!sinkInputs(QStringLiteral("application.name = \"test music\"")).isEmpty());
         QTest::qWait(1000);
 
@@ -139,7 +204,7 @@ private slots:
         voice.speak(QString(), VoiceEngine::Async | VoiceEngine::PurgeBeforeSpeak);
         QTest::qWait(2000);
         const QList<double> levels = toneLevels(recorder.stop(), test::MonitorRecorder::Rate,
-                                                test::MonitorRecorder::Channels, MusicHz);
+                                                test::MonitorRecorder::Channels, Music::Hz);
         QVERIFY(levels.size() > 40);
         const double before = levels.at(3);
         const double during = *std::min_element(levels.begin() + 5, levels.end() - 5);
@@ -152,6 +217,39 @@ private slots:
         QVERIFY2(before > 1000, qPrintable(seen));
         QVERIFY2(during < 0.5 * before, qPrintable(seen));
         QVERIFY2(after > 0.8 * before, qPrintable(seen));
+    }
+
+    // Beeps are no announcements: the music keeps its volume through them.
+    void musicKeepsItsVolumeThroughBeeps()
+    {
+#ifndef VANTORO_HAVE_LIBPULSE
+        QSKIP("built without libpulse the beeps share the voice's role");
+#endif
+        Ducking ducking;
+        QVERIFY2(ducking.isLoaded(), "module-role-ducking did not load");
+        test::MonitorRecorder recorder;
+        QVERIFY(recorder.start());
+        Music music;
+        QVERIFY(music.start());
+        QTRY_VERIFY(!sinkInputs(QStringLiteral("application.name = \"test music\"")).isEmpty());
+        QTest::qWait(1000);
+
+        Beeper beeper;
+        for (int i = 0; i < 4; ++i) {
+            beeper.beep();
+            QTest::qWait(500);
+        }
+        QVERIFY(beeper.waitUntilPlayed(2000));
+        QTest::qWait(500);
+        const QList<double> levels = toneLevels(recorder.stop(), test::MonitorRecorder::Rate,
+                                                test::MonitorRecorder::Channels, Music::Hz);
+        QVERIFY(levels.size() > 30);
+        const double before = levels.at(3);
+        const double lowest = *std::min_element(levels.begin() + 5, levels.end() - 2);
+        const QString seen = QStringLiteral("music at 100 Hz: %1 before, %2 lowest").arg(before).arg(lowest);
+        qInfo("%s", qPrintable(seen));
+        QVERIFY2(before > 1000, qPrintable(seen));
+        QVERIFY2(lowest > 0.8 * before, qPrintable(seen));
     }
 };
 
