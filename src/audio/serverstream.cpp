@@ -11,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-namespace vantoro {
+namespace vantoro::audio {
 
 namespace {
 // How often a missing server is tried again while sound keeps coming.
@@ -304,4 +304,4 @@ bool ServerStream::waitForPlayed(int msecs) const
     }
 }
 
-} // namespace vantoro
+} // namespace vantoro::audio

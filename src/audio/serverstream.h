@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace vantoro {
+namespace vantoro::audio {
 
 /// A playback stream of its own on the PulseAudio (or PipeWire) sound
 /// server, on a connection of its own, so that it carries properties of its
@@ -44,4 +44,4 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-} // namespace vantoro
+} // namespace vantoro::audio
