@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
 #include <sys/wait.h>
 #include <ucontext.h>
@@ -43,6 +44,37 @@ QStringList filesIn(const QString &dir)
     return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+/// libmdb writes a line to standard error for each thing it finds odd: on
+/// some damaged files millions of them, and writing them, not reading, takes
+/// the time. Its lines go nowhere while it reads; the sanitizers still report
+/// to the real standard error, kept in `reportFd`.
+int reportFd = 2;
+
+class QuietLibrary
+{
+public:
+    QuietLibrary() : m_saved(dup(2))
+    {
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 2);
+            close(null);
+        }
+    }
+    ~QuietLibrary()
+    {
+        if (m_saved >= 0) {
+            dup2(m_saved, 2);
+            close(m_saved);
+        }
+    }
+    QuietLibrary(const QuietLibrary &) = delete;
+    QuietLibrary &operator=(const QuietLibrary &) = delete;
+
+private:
+    int m_saved;
+};
+
 /// How a child that read the file ended.
 enum ChildStatus : int {
     ReadIt = 0,
@@ -50,7 +82,11 @@ enum ChildStatus : int {
     SanitizerReport = 99 ///< the sanitizer found a fault
 };
 
-constexpr int ChildSeconds = 3;
+/// libmdb loops on some damaged files; the conversion program's time limit
+/// ends those. Short, since libFuzzer runs an input again when it looks for a
+/// leak and counts both runs against its own time limit, under the sanitizers
+/// and on a busy machine.
+constexpr int ChildSeconds = 1;
 
 void *faultAddress(void *context)
 {
@@ -95,6 +131,7 @@ bool libraryReads(const QString &path)
         std::atexit([] { _exit(LibraryFault); });
         std::signal(SIGALRM, SIG_DFL); // the fuzzer's own timer is of the parent
         alarm(ChildSeconds);
+        const QuietLibrary quiet;
         Tables tables;
         QString error;
         readTables(path, tables, &error);
@@ -116,6 +153,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     // The database driver is a plugin, loaded through the application.
     static QCoreApplication app(*argc, *argv);
+    reportFd = dup(2);
+    __sanitizer_set_report_fd(reinterpret_cast<void *>(static_cast<intptr_t>(reportFd)));
     return 0;
 }
 
@@ -136,14 +175,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     Tables tables;
     QString error;
-    const ReadStatus status = readTables(path, tables, &error);
+    ReadStatus status;
+    Report report;
+    {
+        const QuietLibrary quiet;
+        status = readTables(path, tables, &error);
+        report = convert(path);
+    }
     for (const QVariantList &row : std::as_const(tables.steps))
         FUZZ_REQUIRE(row.size() == stepColumns().size(), error);
     for (const QVariantList &row : std::as_const(tables.pictures))
         FUZZ_REQUIRE(row.size() == pictureColumns().size(), error);
     FUZZ_REQUIRE(status == ReadStatus::Ok || !error.isEmpty(), QStringLiteral("no reason given"));
 
-    const Report report = convert(path);
     if (report.ok) {
         FUZZ_REQUIRE(status == ReadStatus::Ok, report.originalName);
         FUZZ_REQUIRE(filesIn(dir.path()) ==
