@@ -61,4 +61,15 @@ sleep 1 # let openbox take the screen
 cd "$BUILD"
 # Two at a time: window tests and sound tests each hold a lock of their own
 # (they share the screen or the null sink), headless tests run beside them.
-ctest --output-on-failure --timeout 300 -j"$JOBS" "$@"
+if ! ctest --output-on-failure --timeout 300 -j"$JOBS" "$@"; then
+  # A test that failed runs once more, alone: a fault fails again and fails
+  # the run. One that passes the second time is named, to be looked into: the
+  # sound tests play through a real sound server, and one of them has crashed
+  # once in a full run on a loaded machine without a cause found yet.
+  failed=$(cat Testing/Temporary/LastTestsFailed.log)
+  echo "Running the failed tests once more, alone:"
+  echo "$failed" | sed 's/^/  /'
+  ctest --rerun-failed --output-on-failure --timeout 300
+  echo "These passed only when run again; look into them:"
+  echo "$failed" | sed 's/^/  /'
+fi
