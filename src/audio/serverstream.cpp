@@ -55,6 +55,9 @@ struct ServerStream::State {
     void release();
     void write(const QByteArray &pcm);
     void armIdleTimer();
+    // The connection or the stream failed: nothing plays until the next
+    // attempt, a while later (torn down on the next sound, outside callbacks).
+    void fail();
 
     static void onContextState(pa_context *c, void *self);
     static void onStreamState(pa_stream *s, void *self);
@@ -78,6 +81,14 @@ void ServerStream::State::release()
     }
 }
 
+void ServerStream::State::fail()
+{
+    ready = false;
+    broken = true;
+    pending.clear();
+    retryAt = pa_rtclock_now() + RetryUs;
+}
+
 void ServerStream::State::reconnect()
 {
     release();
@@ -87,15 +98,13 @@ void ServerStream::State::reconnect()
     context = pa_context_new_with_proplist(api(), "Vantoro", properties);
     pa_proplist_free(properties);
     if (!context) {
-        broken = true;
-        retryAt = pa_rtclock_now() + RetryUs;
+        fail();
         return;
     }
     pa_context_set_state_callback(context, &State::onContextState, this);
     // A sound server is never started for a beep: the desktop runs one or there is none.
     if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        broken = true;
-        retryAt = pa_rtclock_now() + RetryUs;
+        fail();
     }
 }
 
@@ -113,8 +122,7 @@ void ServerStream::State::onContextState(pa_context *c, void *self)
         state->stream = pa_stream_new_with_proplist(c, state->name.constData(), &spec, nullptr, properties);
         pa_proplist_free(properties);
         if (!state->stream) {
-            state->broken = true;
-            state->retryAt = pa_rtclock_now() + RetryUs;
+            state->fail();
             return;
         }
         pa_stream_set_state_callback(state->stream, &State::onStreamState, state);
@@ -126,18 +134,14 @@ void ServerStream::State::onContextState(pa_context *c, void *self)
         attributes.fragsize = uint32_t(-1);
         const auto flags = pa_stream_flags_t(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
         if (pa_stream_connect_playback(state->stream, nullptr, &attributes, flags, nullptr, nullptr) < 0) {
-            state->broken = true;
-            state->retryAt = pa_rtclock_now() + RetryUs;
+            state->fail();
         }
         break;
     }
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
         // Torn down on the next sound, outside this callback.
-        state->ready = false;
-        state->broken = true;
-        state->pending.clear();
-        state->retryAt = pa_rtclock_now() + RetryUs;
+        state->fail();
         break;
     default:
         break;
@@ -158,10 +162,7 @@ void ServerStream::State::onStreamState(pa_stream *s, void *self)
         break;
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED:
-        state->ready = false;
-        state->broken = true;
-        state->pending.clear();
-        state->retryAt = pa_rtclock_now() + RetryUs;
+        state->fail();
         break;
     default:
         break;
