@@ -6,16 +6,56 @@
 #include "speech/speechformats.h"
 #include "speech/speechmarkup.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace vantoro::audio;
 
 namespace vantoro::speech {
 
 namespace {
-// How much synthesized sound may wait ahead of the sink. Long texts are made
-// only as fast as they are played, a stretch at a time.
-constexpr qint64 QueueAheadUs = 500000;
+
 // A synchronous speak gives up when playback stalls this long.
 constexpr int StallMs = 3000;
+// Calls rendered ahead that are kept, for the next call and a repeat.
+constexpr int MaxRendered = 8;
+constexpr qsizetype MaxRenderedBytes = 16 * 1024 * 1024;
+constexpr int MaxToPrepare = 4;
+// No sample of a call rendered whole goes above this, in dBFS.
+constexpr double RenderedPeakDb = -1.1;
+
+// The engine ends every text with about 0.3 s of silence. Of a call made
+// whole, which the next call cuts off anyway, only a short tail is kept: the
+// silence would otherwise count in its measured loudness, most of all in a
+// one-word call's (a 0.4 s word reads 2 to 3 LU softer than it sounds).
+void dropTrailingSilence(std::vector<qint16> &call, int sampleRate)
+{
+    constexpr int Threshold = 184; // -45 dBFS
+    constexpr int TailMs = 100;
+    auto last = call.size();
+    while (last > 0 && std::abs(int(call[last - 1])) <= Threshold)
+        --last;
+    const size_t keep = last + size_t(sampleRate) * TailMs / 1000;
+    if (last > 0 && keep < call.size())
+        call.resize(keep);
+}
+
+// Resampling can lift a limited peak by a few tenths of a dB: the whole call
+// comes down by that much.
+void keepUnderPeak(QByteArray &pcm)
+{
+    auto *samples = reinterpret_cast<qint16 *>(pcm.data());
+    const qsizetype count = pcm.size() / qsizetype(sizeof(qint16));
+    int peak = 0;
+    for (qsizetype i = 0; i < count; ++i)
+        peak = qMax(peak, std::abs(int(samples[i])));
+    const double ceiling = 32768.0 * std::pow(10.0, RenderedPeakDb / 20.0);
+    if (peak <= ceiling)
+        return;
+    const double gain = ceiling / peak;
+    for (qsizetype i = 0; i < count; ++i)
+        samples[i] = qint16(std::lround(samples[i] * gain));
+}
 } // namespace
 
 EspeakVoice::EspeakVoice()
@@ -86,6 +126,9 @@ bool EspeakVoice::setOutputFormat(int formatType)
     if (formatType != m_formatType) {
         m_formatType = formatType;
         m_requests.clear();
+        m_toPrepare.clear();
+        m_rendered.clear();
+        m_renderedBytes = 0;
         m_output->setFormat(speechformats::audioFormat(formatType));
     }
     return true;
@@ -126,6 +169,30 @@ QString EspeakVoice::toSsml(const QString &text, unsigned flags)
     return (flags & IsXml) ? speechmarkup::sapiXmlToSsml(text) : speechmarkup::plainTextToSsml(text);
 }
 
+EspeakVoice::Request EspeakVoice::request(const QString &text, unsigned flags) const
+{
+    Request r;
+    r.ssml = toSsml(text, flags);
+    r.voice = voiceIdentifier();
+    r.format = speechformats::audioFormat(m_formatType);
+    r.chain = m_chain;
+    // Everything the sound depends on; the text last, so that nothing in it
+    // can be taken for another part.
+    r.key = r.voice + QLatin1Char('\n') + QString::number(m_formatType) + QLatin1Char('\n') +
+            QString::number(int(m_chain.highPass)) + QString::number(int(m_chain.leveller)) +
+            QString::number(m_chain.volume) + QLatin1Char('\n') + r.ssml;
+    return r;
+}
+
+const EspeakVoice::Rendered *EspeakVoice::rendered(const QString &key) const
+{
+    for (const Rendered &r : m_rendered) {
+        if (r.key == key)
+            return &r;
+    }
+    return nullptr;
+}
+
 void EspeakVoice::speak(const QString &text, unsigned flags)
 {
     if (!isAvailable())
@@ -137,11 +204,11 @@ void EspeakVoice::speak(const QString &text, unsigned flags)
     }
     if (text.isEmpty())
         return;
-    Request request;
-    request.ssml = toSsml(text, flags);
-    request.voice = voiceIdentifier();
-    request.format = speechformats::audioFormat(m_formatType);
-    request.chain = m_chain;
+    Request request = this->request(text, flags);
+    // Heard now as it is: rendering it ahead is too late.
+    m_toPrepare.erase(std::remove_if(m_toPrepare.begin(), m_toPrepare.end(),
+                                     [&](const Request &r) { return r.key == request.key; }),
+                      m_toPrepare.end());
     request.generation = m_output->generation();
     request.id = m_nextId++;
     m_requests.push_back(request);
@@ -157,6 +224,31 @@ void EspeakVoice::speak(const QString &text, unsigned flags)
         m_output->waitForDrained(StallMs);
 }
 
+void EspeakVoice::prepare(const QString &text, unsigned flags)
+{
+    if (!isAvailable() || text.isEmpty())
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Request wanted = request(text, flags);
+    if (rendered(wanted.key))
+        return;
+    for (const Request &r : m_toPrepare) {
+        if (r.key == wanted.key)
+            return;
+    }
+    // Only the calls about to come are worth it.
+    if (m_toPrepare.size() >= size_t(MaxToPrepare))
+        m_toPrepare.pop_front();
+    m_toPrepare.push_back(std::move(wanted));
+    m_wake.notify_one();
+}
+
+bool EspeakVoice::isPrepared(const QString &text, unsigned flags) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return isAvailable() && rendered(request(text, flags).key) != nullptr;
+}
+
 void EspeakVoice::cutOff()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -167,46 +259,68 @@ void EspeakVoice::cutOff()
 SpeechAudio EspeakVoice::synthesize(const QString &text, unsigned flags) const
 {
     SpeechAudio audio;
-    QString voice;
-    VoiceChain::Settings settings;
+    Request wanted;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        audio.format = speechformats::audioFormat(m_formatType);
-        voice = voiceIdentifier();
-        settings = m_chain;
+        wanted = request(text, flags);
     }
-    if (!isAvailable() || text.isEmpty())
-        return audio;
-    PcmConverter converter(m_engine.sampleRate(), audio.format);
-    VoiceChain chain(m_engine.sampleRate(), settings);
+    audio.format = wanted.format;
+    if (isAvailable() && !text.isEmpty())
+        render(wanted, audio, {}, 0);
+    return audio;
+}
+
+bool EspeakVoice::render(const Request &request, SpeechAudio &audio, const std::function<bool()> &keepGoing,
+                         qsizetype maxSamples) const
+{
+    std::vector<qint16> call;
     SynthesisEvents events;
+    bool stopped = false;
     m_engine.synthesize(
-        toSsml(text, flags), voice,
+        request.ssml, request.voice,
         [&](const qint16 *samples, int count) {
-            const std::vector<qint16> processed = chain.process(samples, count);
-            audio.pcm += converter.convert(processed.data(), int(processed.size()));
-            return true;
+            call.insert(call.end(), samples, samples + count);
+            stopped = (keepGoing && !keepGoing()) || (maxSamples > 0 && qsizetype(call.size()) > maxSamples);
+            return !stopped;
         },
         &events);
-    const std::vector<qint16> tail = chain.finish();
-    audio.pcm += converter.convert(tail.data(), int(tail.size()));
+    if (stopped)
+        return false;
+    dropTrailingSilence(call, m_engine.sampleRate());
+    // A call whose markup asks for a volume of its own keeps it, relative to
+    // the level the leveller gives.
+    const bool trim = !request.ssml.contains(QLatin1String("<prosody volume="));
+    const std::vector<qint16> processed =
+        VoiceChain::processCall(m_engine.sampleRate(), request.chain, call, trim);
+    PcmConverter converter(m_engine.sampleRate(), request.format);
+    audio.format = request.format;
+    audio.pcm = converter.convert(processed.data(), int(processed.size()));
     audio.pcm += converter.finish();
+    keepUnderPeak(audio.pcm);
     audio.words = events.words;
     audio.marks = events.marks;
-    return audio;
+    return true;
 }
 
 void EspeakVoice::run()
 {
     for (;;) {
         Request request;
+        bool toSpeak = false;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_requests.empty(); });
+            m_wake.wait(lock, [this] { return m_stopping || !m_requests.empty() || !m_toPrepare.empty(); });
             if (m_stopping)
                 return;
-            request = m_requests.front();
-            m_requests.pop_front();
+            // What is to be heard now comes before what is to be heard later.
+            toSpeak = !m_requests.empty();
+            std::deque<Request> &queue = toSpeak ? m_requests : m_toPrepare;
+            request = queue.front();
+            queue.pop_front();
+        }
+        if (!toSpeak) {
+            renderAhead(request);
+            continue;
         }
         play(request);
         {
@@ -217,15 +331,66 @@ void EspeakVoice::run()
     }
 }
 
+void EspeakVoice::renderAhead(const Request &request)
+{
+    // A text to speak stops the rendering; it is taken up again afterwards.
+    bool interrupted = false;
+    auto keepGoing = [&] {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        interrupted = m_stopping || !m_requests.empty();
+        return !interrupted;
+    };
+    SpeechAudio audio;
+    const bool complete =
+        render(request, audio, keepGoing, qsizetype(MaxPreparedSeconds) * m_engine.sampleRate());
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!complete) {
+        const bool spokenNow = std::any_of(m_requests.begin(), m_requests.end(),
+                                           [&](const Request &r) { return r.key == request.key; });
+        if (interrupted && !spokenNow && !m_stopping && m_toPrepare.size() < size_t(MaxToPrepare))
+            m_toPrepare.push_front(request);
+        return;
+    }
+    // Rendered for a format since left: no use.
+    if (request.format != speechformats::audioFormat(m_formatType) || rendered(request.key))
+        return;
+    m_rendered.push_back({request.key, audio.pcm});
+    m_renderedBytes += audio.pcm.size();
+    while (!m_rendered.empty() &&
+           (m_rendered.size() > size_t(MaxRendered) || m_renderedBytes > MaxRenderedBytes)) {
+        m_renderedBytes -= m_rendered.front().pcm.size();
+        m_rendered.pop_front();
+    }
+}
+
 void EspeakVoice::play(const Request &request)
 {
     const quint64 generation = request.generation;
     auto cutOff = [&] { return m_stopping || m_output->generation() != generation; };
     if (cutOff())
         return;
+    QByteArray prepared;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_rendered.begin(); it != m_rendered.end(); ++it) {
+            if (it->key == request.key) {
+                prepared = it->pcm;
+                // The most recently heard is kept longest: a repeat finds it.
+                Rendered used = std::move(*it);
+                m_rendered.erase(it);
+                m_rendered.push_back(std::move(used));
+                break;
+            }
+        }
+    }
+    if (!prepared.isEmpty()) {
+        m_output->enqueue(prepared, generation, true);
+        return;
+    }
+
     PcmConverter converter(m_engine.sampleRate(), request.format);
     VoiceChain chain(m_engine.sampleRate(), request.chain);
-    const qint64 ahead = request.format.bytesForDuration(QueueAheadUs);
+    const qint64 ahead = request.format.bytesForDuration(qint64(StreamAheadSeconds) * 1000000);
     const bool complete =
         m_engine.synthesize(request.ssml, request.voice, [&](const qint16 *samples, int count) {
             const std::vector<qint16> processed = chain.process(samples, count);

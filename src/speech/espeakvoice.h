@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -29,6 +30,12 @@ class EspeakEngine;
 /// the voice's own and played through a PcmOutput in the chosen format; no
 /// call waits for synthesis or playback unless the caller asks to speak
 /// synchronously.
+///
+/// A text that was prepared is rendered whole while the voice has nothing
+/// else to do, trimmed to the one loudness of every call
+/// (VoiceChain::processCall) and kept; when it is spoken it goes to the
+/// output at once. A text spoken unprepared streams through the chain as it
+/// is synthesized, which starts it just as soon but leaves out the trim.
 class EspeakVoice : public VoiceEngine
 {
 public:
@@ -53,12 +60,25 @@ public:
     /// in a short fade; IsXml reads the text as speech markup (otherwise it
     /// is spoken as written).
     void speak(const QString &text, unsigned flags) override;
+    void prepare(const QString &text, unsigned flags) override;
     void cutOff() override;
+
+    /// True when `text`, spoken now with the voice, format and chain it
+    /// would be spoken with, comes from a render made ahead.
+    bool isPrepared(const QString &text, unsigned flags) const;
+    /// Longest call kept rendered ahead, in seconds of speech; a longer one
+    /// streams.
+    static constexpr int MaxPreparedSeconds = 30;
+    /// How much sound a text streamed may be made ahead of the sink. A call
+    /// is made at once, which frees the engine to render the next call ahead
+    /// while this one is heard; a longer text is made only as fast as it is
+    /// played, a stretch at a time.
+    static constexpr int StreamAheadSeconds = 10;
 
     /// Position of the speaking voice in voiceDescriptions().
     int selectedVoice() const;
-    /// Synthesizes `text` as speak() would, with the same voice and format,
-    /// into memory instead of the audio output.
+    /// Synthesizes `text` as a prepared speak() plays it, with the same voice,
+    /// format and chain, into memory instead of the audio output.
     SpeechAudio synthesize(const QString &text, unsigned flags) const;
     /// The stages between synthesis and output (all on by default); apply
     /// from the next text on.
@@ -68,19 +88,33 @@ public:
     audio::PcmOutput &audioOutput() const { return *m_output; }
 
 private:
+    // A text to speak or to render ahead, with all its sound depends on.
     struct Request {
         QString ssml;
         QString voice;
         QAudioFormat format;
         VoiceChain::Settings chain;
+        QString key; // the same for two requests that sound the same
         quint64 generation = 0;
         quint64 id = 0;
     };
+    // A call rendered ahead.
+    struct Rendered {
+        QString key;
+        QByteArray pcm;
+    };
 
     static QString toSsml(const QString &text, unsigned flags);
-    QString voiceIdentifier() const; // call with m_mutex held
+    Request request(const QString &text, unsigned flags) const; // call with m_mutex held
+    QString voiceIdentifier() const;                            // call with m_mutex held
+    const Rendered *rendered(const QString &key) const;         // call with m_mutex held
+    /// Synthesizes a whole call and puts it through the chain. False when
+    /// `keepGoing` stopped it or more than `maxSamples` (0: any number) came.
+    bool render(const Request &request, SpeechAudio &audio, const std::function<bool()> &keepGoing,
+                qsizetype maxSamples) const;
     void run();
     void play(const Request &request);
+    void renderAhead(const Request &request);
 
     EspeakEngine &m_engine;
     std::shared_ptr<audio::PcmOutput> m_output;
@@ -90,6 +124,9 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_done;
     std::deque<Request> m_requests;
+    std::deque<Request> m_toPrepare;
+    std::deque<Rendered> m_rendered; // the most recently used last
+    qsizetype m_renderedBytes = 0;
     quint64 m_nextId = 1;
     quint64 m_finishedId = 0;
     int m_voiceIndex = 0;

@@ -71,19 +71,17 @@ std::vector<double> windows(const std::vector<double> &squares, qsizetype window
     return result;
 }
 
-} // namespace
-
-Measure measure(const qint16 *samples, qsizetype frames, int channels, int sampleRate)
+// The measure of `frames` samples, `sample(i)` giving the i-th on the 16-bit scale.
+template <typename Sample> Measure measureSamples(qsizetype frames, int sampleRate, Sample sample)
 {
     Measure m;
-    if (!samples || frames <= 0 || sampleRate <= 0)
+    if (frames <= 0 || sampleRate <= 0)
         return m;
-    channels = qMax(1, channels);
     Section k1 = shelf(sampleRate), k2 = highPass(sampleRate);
     std::vector<double> squares(static_cast<size_t>(frames));
-    int peak = 0;
+    double peak = 0;
     for (qsizetype i = 0; i < frames; ++i) {
-        const int s = samples[i * channels];
+        const double s = sample(i);
         peak = qMax(peak, std::abs(s));
         const double y = k2.process(k1.process(s / 32768.0));
         squares[size_t(i)] = y * y;
@@ -112,6 +110,47 @@ Measure measure(const qint16 *samples, qsizetype frames, int channels, int sampl
     for (double w : windows(squares, qsizetype(3.0 * sampleRate), qsizetype(0.1 * sampleRate)))
         m.maxShortTerm = qMax(m.maxShortTerm, toLufs(w));
     return m;
+}
+
+// The measure of the stretch from the first to the last sample louder than a
+// call's silence.
+template <typename Sample> Measure measureSounding(qsizetype frames, int sampleRate, Sample sample)
+{
+    const double threshold = 32768.0 * std::pow(10.0, -45.0 / 20.0);
+    qsizetype first = 0, end = frames;
+    while (first < frames && std::abs(sample(first)) <= threshold)
+        ++first;
+    while (end > first && std::abs(sample(end - 1)) <= threshold)
+        --end;
+    return measureSamples(end - first, sampleRate, [&](qsizetype i) { return sample(first + i); });
+}
+
+} // namespace
+
+Measure measure(const qint16 *samples, qsizetype frames, int channels, int sampleRate)
+{
+    if (!samples)
+        return {};
+    channels = qMax(1, channels);
+    return measureSamples(frames, sampleRate, [&](qsizetype i) { return double(samples[i * channels]); });
+}
+
+Measure measure(const std::vector<double> &mono, int sampleRate)
+{
+    return measureSamples(qsizetype(mono.size()), sampleRate, [&](qsizetype i) { return mono[size_t(i)]; });
+}
+
+Measure measureCall(const qint16 *samples, qsizetype frames, int channels, int sampleRate)
+{
+    if (!samples)
+        return {};
+    channels = qMax(1, channels);
+    return measureSounding(frames, sampleRate, [&](qsizetype i) { return double(samples[i * channels]); });
+}
+
+Measure measureCall(const std::vector<double> &mono, int sampleRate)
+{
+    return measureSounding(qsizetype(mono.size()), sampleRate, [&](qsizetype i) { return mono[size_t(i)]; });
 }
 
 } // namespace vantoro::speech::loudness

@@ -1,5 +1,7 @@
 #include "speech/voicechain.h"
 
+#include "speech/loudness.h"
+
 #include <QtMath>
 
 #include <algorithm>
@@ -136,18 +138,21 @@ void VoiceChain::push(double x, std::vector<qint16> &out)
     }
 }
 
+double VoiceChain::shaped(double x)
+{
+    if (m_settings.highPass)
+        x = m_highPass[1].process(m_highPass[0].process(x));
+    if (m_settings.leveller)
+        x = levelled(x);
+    return x;
+}
+
 std::vector<qint16> VoiceChain::process(const qint16 *samples, int count)
 {
     std::vector<qint16> out;
     out.reserve(size_t(qMax(0, count)));
-    for (int i = 0; i < count; ++i) {
-        double x = samples[i];
-        if (m_settings.highPass)
-            x = m_highPass[1].process(m_highPass[0].process(x));
-        if (m_settings.leveller)
-            x = levelled(x);
-        push(x, out);
-    }
+    for (int i = 0; i < count; ++i)
+        push(shaped(samples[i]), out);
     return out;
 }
 
@@ -157,6 +162,60 @@ std::vector<qint16> VoiceChain::finish()
     for (int i = 0; i < m_lookAhead; ++i)
         push(0.0, out);
     return out;
+}
+
+std::vector<qint16> VoiceChain::processCall(int sampleRate, const Settings &settings,
+                                            const std::vector<qint16> &samples, bool trim)
+{
+    VoiceChain shaper(sampleRate, settings);
+    std::vector<double> shapedCall;
+    shapedCall.reserve(samples.size());
+    for (const qint16 sample : samples)
+        shapedCall.push_back(shaper.shaped(sample));
+
+    auto limited = [&](double gainDb, const Settings &limiterSettings) {
+        VoiceChain limiter(sampleRate, limiterSettings);
+        const double gain = std::pow(10.0, gainDb / 20.0);
+        std::vector<qint16> out;
+        out.reserve(shapedCall.size() + size_t(limiter.m_lookAhead));
+        for (const double x : shapedCall)
+            limiter.push(x * gain, out);
+        const std::vector<qint16> tail = limiter.finish();
+        out.insert(out.end(), tail.begin(), tail.end());
+        return out;
+    };
+
+    double trimDb = 0.0;
+    const double beforeLufs =
+        trim && settings.leveller ? loudness::measureCall(shapedCall, sampleRate).integrated : -70.0;
+    if (beforeLufs > -70.0) {
+        // The limiter takes off more the more the call is raised, so the
+        // loudness behind it grows slower than the trim: a few secant steps
+        // find the trim that puts it at the target.
+        Settings fullVolume = settings;
+        fullVolume.volume = 100;
+        auto missedBy = [&](double db) {
+            const double lufs = loudness::measureCall(limited(db, fullVolume), sampleRate).integrated;
+            return lufs > -70.0 ? lufs - TargetLufs : 0.0;
+        };
+        double trial = std::clamp(TargetLufs - beforeLufs, -MaxTrimDb, MaxTrimDb);
+        double miss = missedBy(trial);
+        double next = std::clamp(trial - miss, -MaxTrimDb, MaxTrimDb); // first as if 1 dB were 1 LU
+        trimDb = trial;
+        double bestMiss = miss;
+        for (int pass = 0; pass < 4 && std::abs(miss) > 0.1 && next != trial; ++pass) {
+            const double lastTrial = trial, lastMiss = miss;
+            trial = next;
+            miss = missedBy(trial);
+            if (std::abs(miss) < std::abs(bestMiss)) {
+                trimDb = trial;
+                bestMiss = miss;
+            }
+            const double slope = qMax(0.1, (miss - lastMiss) / (trial - lastTrial));
+            next = std::clamp(trial - miss / slope, -MaxTrimDb, MaxTrimDb);
+        }
+    }
+    return limited(trimDb, settings);
 }
 
 } // namespace vantoro::speech

@@ -42,7 +42,10 @@ private:
 /// 3. the user's voice volume.
 ///
 /// Each stage is on by default. It works on the engine's mono 16-bit stream,
-/// piece by piece, and delays it by the limiter's look-ahead (2 ms).
+/// piece by piece, and delays it by the limiter's look-ahead (2 ms). A call
+/// rendered whole (processCall) gets one more stage before the limiter: a
+/// trim that brings its loudness to TargetLufs, since one or two short words
+/// come out of the leveller softer than a sentence.
 class VoiceChain
 {
 public:
@@ -61,6 +64,16 @@ public:
     /// The samples still held in the look-ahead, at the end of the stream.
     std::vector<qint16> finish();
 
+    /// A whole call through the chain at once: shaped as process() shapes
+    /// it, raised or lowered by the one gain (at most MaxTrimDb) that brings
+    /// its integrated loudness to TargetLufs, then limited and set to the
+    /// volume. Without `trim` (a call whose markup asks for a volume of its
+    /// own) or without the leveller it is what process() and finish() make.
+    static std::vector<qint16> processCall(int sampleRate, const Settings &settings,
+                                           const std::vector<qint16> &samples, bool trim);
+    static constexpr double TargetLufs = -14.0;
+    static constexpr double MaxTrimDb = 6.0;
+
     /// The gain that a volume in per cent gives: the square of its fraction,
     /// so that the slider's middle is clearly softer (-12 dB) and 0 is silence.
     static double volumeGain(int percent);
@@ -68,6 +81,8 @@ public:
     static constexpr double CeilingDb = -2.0;
 
 private:
+    // The high-pass and the leveller.
+    double shaped(double x);
     double levelled(double x);
     void push(double x, std::vector<qint16> &out);
 

@@ -3,6 +3,7 @@
 #include "monitorrecorder.h"
 #include "speech/api/outputformats.h"
 #include "speech/espeakvoice.h"
+#include "speech/loudness.h"
 #include "speechtexts.h"
 #include "testsupport.h"
 
@@ -52,6 +53,7 @@ private slots:
     void speechAfterSilenceIsOnTime();
     void cutOffIsSilentWithin50ms();
     void callOnABeepIsOnTime();
+    void preparedCallIsHeardAsRendered();
 
 private:
     // Speaks a text and compares the recording with the same text synthesized.
@@ -192,14 +194,15 @@ void TestSpeechSound::longTextStreams()
     // Minutes of speech are made a stretch at a time, as they are played.
     EspeakVoice voice;
     QVERIFY(voice.setOutputFormat(speechformats::Stereo22kHz));
-    const qint64 halfSecond = voice.audioOutput().format().bytesForDuration(500000);
+    const qint64 stretch =
+        voice.audioOutput().format().bytesForDuration(qint64(EspeakVoice::StreamAheadSeconds) * 1000000);
     voice.speak(longText(200), CallerFlags); // several minutes
     qint64 most = 0;
     for (int i = 0; i < 40; ++i) {
         QTest::qWait(50);
         most = qMax(most, voice.audioOutput().queuedBytes());
     }
-    QVERIFY2(most > 0 && most < 2 * halfSecond, qPrintable(QString::number(most)));
+    QVERIFY2(most > stretch / 2 && most < stretch + stretch / 10, qPrintable(QString::number(most)));
     voice.speak(QString(), CallerFlags);
     QCOMPARE(voice.audioOutput().queuedBytes(), 0);
 }
@@ -248,6 +251,52 @@ void TestSpeechSound::callOnABeepIsOnTime()
         QTest::qWait(1200);
     }
     recorder.stop();
+}
+
+// A call rendered ahead reaches the sink as promptly as a streamed one and
+// is heard at the level it was rendered at, its trim included.
+void TestSpeechSound::preparedCallIsHeardAsRendered()
+{
+    const QString call = QStringLiteral("Stop");
+    EspeakVoice voice;
+    QVERIFY(voice.setOutputFormat(speechformats::Stereo22kHz));
+    const SpeechAudio made = voice.synthesize(call, VoiceEngine::IsXml);
+    auto lufs = [](const QByteArray &pcm, int rate) {
+        return loudness::measureCall(reinterpret_cast<const qint16 *>(pcm.constData()), pcm.size() / 4, 2,
+                                     rate)
+            .integrated;
+    };
+    // The same call as the streaming chain makes it: the trim must be heard.
+    voice.setChainSettings({false, false, 100});
+    const SpeechAudio raw = voice.synthesize(call, VoiceEngine::IsXml);
+    voice.setChainSettings({});
+    VoiceChain streaming(raw.format.sampleRate(), {});
+    std::vector<qint16> mono;
+    const auto *frames = reinterpret_cast<const qint16 *>(raw.pcm.constData());
+    for (qsizetype i = 0; i < raw.pcm.size() / 4; ++i)
+        mono.push_back(frames[2 * i]);
+    const double streamedLufs =
+        loudness::measureCall(streaming.process(mono.data(), int(mono.size())), raw.format.sampleRate())
+            .integrated;
+    const double madeLufs = lufs(made.pcm, made.format.sampleRate());
+    QVERIFY2(std::abs(streamedLufs - madeLufs) > 1.0,
+             qPrintable(QStringLiteral("streamed %1, rendered %2 LUFS").arg(streamedLufs).arg(madeLufs)));
+
+    voice.prepare(call, CallerFlags);
+    QTRY_VERIFY(voice.isPrepared(call, CallerFlags));
+    test::MonitorRecorder recorder;
+    QVERIFY(recorder.start());
+    QTest::qWait(200);
+    const qint64 start = PcmOutput::steadyNowNs();
+    voice.speak(call, CallerFlags);
+    QTRY_VERIFY_WITH_TIMEOUT(voice.audioOutput().lastBurstStartNs() > start, 1000);
+    const double ms = (voice.audioOutput().lastBurstStartNs() - start) / 1e6;
+    QVERIFY2(ms < 20.0, qPrintable(QStringLiteral("the call reached the sink after %1 ms").arg(ms)));
+    waitUntilHeard(voice);
+    const double heardLufs = lufs(recorder.stop(), test::MonitorRecorder::Rate);
+    QVERIFY2(std::abs(heardLufs - madeLufs) < 0.5,
+             qPrintable(QStringLiteral("heard %1, rendered %2 LUFS").arg(heardLufs).arg(madeLufs)));
+    QVERIFY(voice.isPrepared(call, CallerFlags)); // kept for a repeat
 }
 
 void TestSpeechSound::speechAfterSilenceIsOnTime_data()

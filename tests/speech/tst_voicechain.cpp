@@ -146,6 +146,41 @@ private slots:
         }
     }
 
+    // A call rendered whole is trimmed to the one loudness, a single word as
+    // much as a sentence, and softer input as much as louder; untrimmed it is
+    // exactly what the streaming chain makes of it.
+    void wholeCallIsTrimmedToTheTarget_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<double>("inputDb");
+        QTest::newRow("one word") << QStringLiteral("Loop") << 0.0;
+        QTest::newRow("one word, softer") << QStringLiteral("Loop") << -6.0;
+        QTest::newRow("sentence") << QStringLiteral("Half square loop, half roll on the down line.") << 0.0;
+        QTest::newRow("with a pause")
+            << QStringLiteral("Stall turn <silence msec=\"300\"/> Followed by Immelmann") << 0.0;
+    }
+    void wholeCallIsTrimmedToTheTarget()
+    {
+        QFETCH(QString, call);
+        QFETCH(double, inputDb);
+        m_voice.setChainSettings(allOff());
+        const std::vector<qint16> raw = scaled(samples(m_voice.synthesize(call, CallFlags)), inputDb);
+        m_voice.setChainSettings({});
+        QCOMPARE(VoiceChain::processCall(Rate, {}, raw, false), run(raw, {}));
+        const loudness::Measure trimmed =
+            loudness::measureCall(VoiceChain::processCall(Rate, {}, raw, true), Rate);
+        QVERIFY2(std::abs(trimmed.integrated - VoiceChain::TargetLufs) < 0.5,
+                 qPrintable(QString::number(trimmed.integrated)));
+        QVERIFY(trimmed.peakDb <= VoiceChain::CeilingDb + 0.05);
+        // The volume still scales the trimmed call.
+        VoiceChain::Settings half;
+        half.volume = 50;
+        const double halfLufs =
+            loudness::measureCall(VoiceChain::processCall(Rate, half, raw, true), Rate).integrated;
+        QVERIFY2(std::abs(halfLufs - trimmed.integrated + 12.04) < 0.3,
+                 qPrintable(QString::number(halfLufs)));
+    }
+
     // A square wave at full scale is held at the ceiling, with no sample
     // beyond it, and a soft one passes the limiter untouched.
     void limiterHoldsTheCeiling()
@@ -197,8 +232,8 @@ private slots:
     }
 
     // Every call of the starter schedules, in every format, through the voice
-    // the caller starts with: one loudness within 2 LU, no sample clipped or
-    // above -1 dBFS.
+    // the caller starts with, as a call rendered ahead is heard: one loudness
+    // within 2 LU, no sample clipped or above -1 dBFS.
     void starterCallsShareOneLoudness()
     {
         QStringList calls;
@@ -216,26 +251,29 @@ private slots:
         QVERIFY(calls.size() > 50);
         std::vector<std::pair<double, QString>> levels;
         double peak = -120;
+        double plainLow = 0, plainHigh = -120; // counting the silence after each call in
         for (const QString &call : calls) {
-            const loudness::Measure m = loudness::measure(samples(m_voice.synthesize(call, CallFlags)), Rate);
+            const std::vector<qint16> sound = samples(m_voice.synthesize(call, CallFlags));
+            const loudness::Measure m = loudness::measureCall(sound, Rate);
             levels.emplace_back(m.integrated, call);
             peak = qMax(peak, m.peakDb);
+            const double plain = loudness::measure(sound, Rate).integrated;
+            plainLow = qMin(plainLow, plain);
+            plainHigh = qMax(plainHigh, plain);
         }
         std::sort(levels.begin(), levels.end());
-        // The calls of one or two short words come out softest: the central
-        // nine tenths lie within 2 LU, every call within 3.5 LU.
-        const size_t tenth = levels.size() / 20;
-        const double low = levels[tenth].first, high = levels[levels.size() - 1 - tenth].first;
-        qInfo("starter calls: %.1f to %.1f LUFS (central 90 %%: %.1f to %.1f), peak %.2f dBFS",
-              levels.front().first, levels.back().first, low, high, peak);
-        QVERIFY2(high - low <= 2.0, qPrintable(QStringLiteral("%1 to %2 LUFS").arg(low).arg(high)));
-        QVERIFY2(levels.back().first - levels.front().first <= 3.5,
-                 qPrintable(QStringLiteral("%1 LUFS: %2\n%3 LUFS: %4")
-                                .arg(levels.front().first)
-                                .arg(levels.front().second)
-                                .arg(levels.back().first)
-                                .arg(levels.back().second)));
-        QVERIFY(std::abs((high + low) / 2 + 14.0) < 1.5);
+        const auto &[softest, softestCall] = levels.front();
+        const auto &[loudest, loudestCall] = levels.back();
+        qInfo("starter calls: %.1f to %.1f LUFS (with their trailing silence %.1f to %.1f), peak %.2f dBFS",
+              softest, loudest, plainLow, plainHigh, peak);
+        QVERIFY2(loudest - softest <= 2.0, qPrintable(QStringLiteral("%1 LUFS: %2\n%3 LUFS: %4")
+                                                          .arg(softest)
+                                                          .arg(softestCall)
+                                                          .arg(loudest)
+                                                          .arg(loudestCall)));
+        QVERIFY(std::abs((softest + loudest) / 2 - VoiceChain::TargetLufs) < 1.0);
+        QVERIFY2(plainHigh - plainLow <= 2.0,
+                 qPrintable(QStringLiteral("%1 to %2 LUFS").arg(plainLow).arg(plainHigh)));
         QVERIFY(peak <= -1.0);
         // The other formats: resampled and doubled, still under -1 dBFS.
         for (const speechformats::OutputFormat &f : speechformats::OutputFormats) {

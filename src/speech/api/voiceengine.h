@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <functional>
 #include <memory>
 
@@ -42,6 +43,15 @@ public:
     virtual void cutOff() = 0;
     /// Queues `text` for speaking; never waits for synthesis or playback.
     virtual void speak(const QString &text, unsigned flags) = 0;
+    /// `text` will soon be spoken with `flags`: a voice that can renders it
+    /// now, in the background, so that it starts at once when it is due and
+    /// at the level a whole call can be given. Never waits; a voice may
+    /// ignore it, and a text spoken unprepared is spoken all the same.
+    virtual void prepare(const QString &text, unsigned flags)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(flags);
+    }
 };
 
 using VoiceFactory = std::function<std::unique_ptr<VoiceEngine>()>;
