@@ -64,8 +64,10 @@ int main(int argc, char **argv)
     selection::selectPattern(w.caller().steps(), QStringLiteral("Pattern 0000"));
     w.caller().engine().startStopCalling(0);
 
+    const auto *voice = dynamic_cast<const EspeakVoice *>(w.caller().voice());
     std::vector<double> ms;
     int missing = 0;
+    int renderedAhead = 0;
     for (int i = 0; i < calls && w.caller().engine().isCalling(); ++i) {
         const int row = w.caller().steps().currentRow();
         const qint64 start = PcmOutput::steadyNowNs();
@@ -74,6 +76,9 @@ int main(int argc, char **argv)
             continue; // nothing was due on this tick
         while (output->lastBurstStartNs() < start && PcmOutput::steadyNowNs() - start < 2000000000LL)
             QThread::usleep(50);
+        if (voice && voice->isPrepared(CallingEngine::spokenPart(w.caller().engine().lastSpoken()),
+                                       CallingEngine::SpeakFlags))
+            ++renderedAhead;
         if (output->lastBurstStartNs() < start)
             ++missing;
         else
@@ -91,5 +96,6 @@ int main(int argc, char **argv)
     std::printf("tick making a step due -> first sample handed to the sink (goal: p99 < 20 ms)\n");
     std::printf("calls %zu  median %.2f ms  p90 %.2f ms  p99 %.2f ms  max %.2f ms  (never reached: %d)\n",
                 ms.size(), at(0.5), at(0.9), at(0.99), ms.back(), missing);
+    std::printf("calls played from a render made ahead: %d\n", renderedAhead);
     return 0;
 }

@@ -57,6 +57,29 @@ void CallingEngine::speak(const QString &text)
         m_voice->speak(spokenPart(text), SpeakFlags);
 }
 
+CallingEngine::Call CallingEngine::call(const Step *called, const Step *following, bool hasNext) const
+{
+    Call c;
+    c.shown = called ? called->text : QString();
+    // A pause parts the two figures in what is heard; the status text has none.
+    c.spoken = c.shown;
+    if (m_state.followedBy && hasNext) {
+        const QString nextText = following ? following->text : QString();
+        c.spoken += FollowedByPause + QStringLiteral(" Followed by ") + nextText;
+        c.shown += QStringLiteral(" Followed by ") + nextText;
+    }
+    return c;
+}
+
+void CallingEngine::prepareCallAt(int row)
+{
+    if (!m_voice || row < 0 || row >= m_rows.rowCount())
+        return;
+    const QString spoken = call(stepAt(row), stepAt(row + 1), row + 1 < m_rows.rowCount()).spoken;
+    if (!spoken.isEmpty())
+        m_voice->prepare(spokenPart(spoken), SpeakFlags);
+}
+
 bool CallingEngine::isDue(const Step &step) const
 {
     const std::optional<double> &n = step.dueSecond;
@@ -88,26 +111,18 @@ void CallingEngine::tick()
     if (called && !isDue(*called))
         return;
 
-    QString text = called ? called->text : QString();
     m_rows.moveNext();
-    const Step *following = stepAt(m_rows.currentRow());
     const bool hasNext = !m_rows.atEnd();
-
-    // A pause parts the two figures in what is heard; the status text has none.
-    QString spoken = text;
-    if (m_state.followedBy && hasNext) {
-        const QString nextText = following ? following->text : QString();
-        spoken += FollowedByPause + QStringLiteral(" Followed by ") + nextText;
-        text += QStringLiteral(" Followed by ") + nextText;
-    }
-
-    speak(spoken);
-    emit stepCalled(text);
+    const Call c = call(called, stepAt(m_rows.currentRow()), hasNext);
+    speak(c.spoken);
+    emit stepCalled(c.shown);
 
     m_followingRow = hasNext ? m_rows.currentRow() : -1;
     if (m_rows.atEnd()) {
         m_rows.moveFirst();
         m_isCalling = false;
+    } else {
+        prepareCallAt(m_rows.currentRow());
     }
 }
 
@@ -128,6 +143,7 @@ void CallingEngine::startStopCalling(int speedPercent)
     m_isCalling = true;
     m_elapsedSeconds = 0;
     m_followingRow = m_rows.currentRow();
+    prepareCallAt(m_followingRow);
     emit callingStarted();
 }
 
@@ -148,6 +164,7 @@ bool CallingEngine::resumeAt(int row, int speedPercent)
     const double due = row < timings.size() ? std::floor(double(timings[row].dueSecond)) : 1.0;
     m_elapsedSeconds = qint16(qBound(0.0, due - 1, double(std::numeric_limits<qint16>::max() - 1)));
     m_followingRow = row;
+    prepareCallAt(row);
     emit callingStarted();
     return true;
 }

@@ -83,7 +83,17 @@ signals:
     void scheduleSaved();
 
 private:
+    /// A call as the status bar shows it and as the voice speaks it.
+    struct Call {
+        QString shown;
+        QString spoken;
+    };
+    /// The call of step `called`, with Followed-by the step after it,
+    /// `following`, when there is one (`hasNext`).
+    Call call(const Step *called, const Step *following, bool hasNext) const;
     void speak(const QString &text);
+    /// Has the voice render the call of step `row` while it waits for its second.
+    void prepareCallAt(int row);
     bool isDue(const Step &step) const;
     /// The step of `row`, nullptr when there is none.
     const Step *stepAt(int row) const;

@@ -95,10 +95,13 @@ private slots:
         rig.engine.startStopCalling(slider);
         QVERIFY(rig.engine.isCalling());
         QCOMPARE(rig.engine.elapsedSeconds(), qint16(0));
+        // Each call is rendered ahead while calling waits for its second.
+        QCOMPARE(rig.voice.log->prepared, spokenForms(texts.mid(0, 1)));
 
         const QMap<int, QString> heard = rig.run();
         QCOMPARE(heard.keys(), ticks);
         QCOMPARE(heard.values(), spokenForms(texts));
+        QCOMPARE(rig.voice.log->prepared, spokenForms(texts));
         QCOMPARE(rig.status, texts);
         QCOMPARE(rig.voice.log->flags, QList<unsigned>(4, CallingEngine::SpeakFlags));
         // Calling ended by itself at the last step and went back to the first.

@@ -81,6 +81,7 @@ public:
     struct Log {
         QStringList spoken;
         QList<unsigned> flags;
+        QStringList prepared;
         QList<int> selectedVoices;
         QList<int> formats;
         QList<int> volumes;
@@ -99,6 +100,7 @@ public:
     void setVolume(int percent) override { log->volumes.append(percent); }
     void cutOff() override { ++log->cutOffs; }
     void speak(const QString &text, unsigned flags) override;
+    void prepare(const QString &text, unsigned) override { log->prepared << text; }
 
 private:
     QStringList m_voices;
