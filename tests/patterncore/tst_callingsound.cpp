@@ -5,6 +5,7 @@
 #include "patterncore/patternqueries.h"
 #include "patternfixture.h"
 #include "speech/espeakvoice.h"
+#include "speech/loudness.h"
 #include "tempprogramfolder.h"
 
 #include <QtTest>
@@ -27,15 +28,20 @@ private slots:
         QVERIFY2(MonitorRecorder::serverAvailable(), "needs the test sound server (scripts/run-tests.sh)");
     }
 
-    void callsComeAtTheirSeconds()
+    // A schedule of calls short and long: each is heard at its second and
+    // all at one loudness, within 1 LU (streamed through the leveller alone,
+    // "Stop" comes out 1.7 LU louder than "Loop").
+    void callsComeAtTheirSecondsAtOneLoudness()
     {
-        constexpr int Steps = 5;
-        constexpr double Spacing = 2.0;
+        const QStringList calls{"Stop", "Half square loop, half roll on the down line", "Loop",
+                                "Stall turn with a quarter roll", "Spin"};
+        const int steps = int(calls.size());
+        constexpr double Spacing = 3.0;
         TempProgramFolder dir;
         PatternDb db(dir.file(queries::DatabaseFileName));
         QList<StepRow> rows;
-        for (int i = 1; i <= Steps; ++i)
-            rows.append({"P", i, Spacing, "Go", 1});
+        for (int i = 0; i < steps; ++i)
+            rows.append({"P", i + 1, Spacing, calls.at(i), 1});
         db.addSteps(rows);
 
         AppState state;
@@ -48,17 +54,17 @@ private slots:
         MonitorRecorder recorder;
         QVERIFY(recorder.start());
         caller.commands().startStop("P", 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!caller.engine().isCalling(), int((Steps + 2) * Spacing * 1000));
+        QTRY_VERIFY_WITH_TIMEOUT(!caller.engine().isCalling(), int((steps + 2) * Spacing * 1000));
         // A moment of silence queued after the last call returns once that has been heard.
         caller.voice()->speak(QStringLiteral("<silence msec=\"10\"/>"), VoiceEngine::IsXml);
-        QTest::qWait(300); // and the recorder has it
-        const QList<double> onsets =
-            soundOnsets(recorder.stop(), MonitorRecorder::Rate, MonitorRecorder::Channels);
-        QVERIFY2(onsets.size() == Steps, qPrintable("calls heard at " + secondsText(onsets)));
+        QTest::qWait(2500); // the last call is heard whole, and the recorder has it
+        const QByteArray heard = recorder.stop();
+        const QList<double> onsets = soundOnsets(heard, MonitorRecorder::Rate, MonitorRecorder::Channels);
+        QVERIFY2(onsets.size() == steps, qPrintable("calls heard at " + secondsText(onsets)));
         // Every call starts within 20 ms of its second, counted from the
         // first; the onsets are found in windows of 10 ms, which adds one.
         constexpr double Allowed = 0.020 + 0.010;
-        for (int i = 1; i < Steps; ++i) {
+        for (int i = 1; i < steps; ++i) {
             const double late = onsets[i] - onsets[0] - i * Spacing;
             QVERIFY2(qAbs(late) <= Allowed,
                      qPrintable(QStringLiteral("call %1 is %2 ms off its second; heard at %3")
@@ -66,6 +72,22 @@ private slots:
                                     .arg(qRound(late * 1000))
                                     .arg(secondsText(onsets))));
         }
+        const auto *frames = reinterpret_cast<const qint16 *>(heard.constData());
+        const qsizetype frameCount = heard.size() / 4;
+        QStringList levels;
+        double softest = 0, loudest = -120;
+        for (int i = 0; i < steps; ++i) {
+            const qsizetype from = qsizetype(onsets[i] * MonitorRecorder::Rate);
+            const qsizetype to =
+                i + 1 < steps ? qsizetype(onsets[i + 1] * MonitorRecorder::Rate) : frameCount;
+            const double lufs =
+                loudness::measureCall(frames + 2 * from, to - from, 2, MonitorRecorder::Rate).integrated;
+            softest = qMin(softest, lufs);
+            loudest = qMax(loudest, lufs);
+            levels << QStringLiteral("%1: %2 LUFS").arg(calls.at(i)).arg(lufs, 0, 'f', 1);
+        }
+        qInfo("%s", qPrintable(levels.join(QStringLiteral("; "))));
+        QVERIFY2(loudest - softest <= 1.0, qPrintable(levels.join(QStringLiteral("; "))));
     }
 };
 
