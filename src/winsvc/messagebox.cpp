@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <algorithm>
 
@@ -67,7 +68,11 @@ Answer present(QWidget *parent, const Request &req)
                 box.button(order[i])->setText(req.buttonTexts.at(i));
         box.setDefaultButton(QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);
+        if (!req.checkBoxText.isEmpty())
+            box.setCheckBox(new QCheckBox(req.checkBoxText, &box));
         const int pressed = box.exec();
+        if (box.checkBox() && req.checkBoxChecked)
+            *req.checkBoxChecked = box.checkBox()->isChecked();
         return pressed == QMessageBox::Yes  ? Answer::Yes
                : pressed == QMessageBox::No ? Answer::No
                                             : Answer::Cancel;
@@ -86,15 +91,24 @@ Answer present(QWidget *parent, const Request &req)
 Answer show(QWidget *parent, const QString &text, const QString &title, Icon icon, Buttons buttons,
             bool defaultNo)
 {
-    return present(parent,
-                   Request{text, title.isEmpty() ? programTitle() : title, icon, buttons, defaultNo, {}});
+    return present(
+        parent,
+        Request{text, title.isEmpty() ? programTitle() : title, icon, buttons, defaultNo, {}, {}, nullptr});
 }
 
 Answer ask(QWidget *parent, const QString &text, const QString &title, Icon icon,
            const QStringList &buttonTexts)
 {
+    return ask(parent, text, title, icon, buttonTexts, QString(), nullptr);
+}
+
+Answer ask(QWidget *parent, const QString &text, const QString &title, Icon icon,
+           const QStringList &buttonTexts, const QString &checkBoxText, bool *checked)
+{
+    if (checked)
+        *checked = false;
     return present(parent, Request{text, title.isEmpty() ? programTitle() : title, icon, Buttons::YesNoCancel,
-                                   false, buttonTexts});
+                                   false, buttonTexts, checkBoxText, checked});
 }
 
 } // namespace vantoro::winsvc::msgbox

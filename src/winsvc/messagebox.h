@@ -23,6 +23,10 @@ struct Request {
     bool defaultNo = false; ///< with YesNo: No is the default button
     /// Captions for Yes, No and Cancel in this order; empty ones keep the standard caption.
     QStringList buttonTexts;
+    /// A check box under the text with this caption (none when empty); whether
+    /// it was ticked goes to `*checkBoxChecked`.
+    QString checkBoxText;
+    bool *checkBoxChecked = nullptr;
 };
 
 /// The program's title, shown on boxes without a title of their own.
@@ -37,6 +41,10 @@ Answer show(QWidget *parent, const QString &text, const QString &title = QString
 /// this order); Cancel is the default and the Escape key's answer.
 Answer ask(QWidget *parent, const QString &text, const QString &title, Icon icon,
            const QStringList &buttonTexts);
+/// The same with a check box captioned `checkBoxText` under the text, not
+/// ticked at first; `*checked` says whether the user ticked it.
+Answer ask(QWidget *parent, const QString &text, const QString &title, Icon icon,
+           const QStringList &buttonTexts, const QString &checkBoxText, bool *checked);
 
 /// Tests: every box goes to `handler` instead of the screen. An empty handler restores real boxes.
 using Handler = std::function<Answer(const Request &)>;

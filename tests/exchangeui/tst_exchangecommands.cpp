@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -142,6 +143,8 @@ private slots:
     void reportListsTwentyNames_data();
     void reportListsTwentyNames();
     void manyBadLinesListedUpToTwenty();
+    void manyClashesAskedOnceForAll_data();
+    void manyClashesAskedOnceForAll();
     void importedNamesShownAsPlainText();
     void listedNames_data();
     void listedNames();
@@ -328,6 +331,55 @@ void TestExchangeCommands::reportListsTwentyNames()
     QVERIFY2(text.startsWith(QStringLiteral("Imported %1 pattern").arg(patterns)), qPrintable(text));
     QVERIFY2(text.endsWith(tail), qPrintable(text));
     QCOMPARE(text.count(QLatin1Char('"')), 2 * qMin(patterns, int(ExchangeCommands::ListedNames)));
+}
+
+void TestExchangeCommands::manyClashesAskedOnceForAll_data()
+{
+    QTest::addColumn<QList<bool>>("ticks");
+    QTest::addColumn<QList<msgbox::Answer>>("answers");
+    QTest::addColumn<QStringList>("checkBoxes");
+    QTest::addColumn<QStringList>("patterns");
+    const QString two = QStringLiteral("Do the same for the 2 other patterns that exist already");
+    const QString one = QStringLiteral("Do the same for the other pattern that exists already");
+    QTest::newRow("keep all") << QList<bool>{true} << QList<msgbox::Answer>{msgbox::Answer::No}
+                              << QStringList{two}
+                              << QStringList{"P0", "P0 (2)", "P1", "P1 (2)", "P2", "P2 (2)"};
+    QTest::newRow("each asked") << QList<bool>{false, false}
+                                << QList<msgbox::Answer>{msgbox::Answer::No, msgbox::Answer::Yes,
+                                                         msgbox::Answer::No}
+                                << QStringList{two, one, QString()}
+                                << QStringList{"P0", "P0 (2)", "P1", "P2", "P2 (2)"};
+    QTest::newRow("replace the rest")
+        << QList<bool>{false, true} << QList<msgbox::Answer>{msgbox::Answer::No, msgbox::Answer::Yes}
+        << QStringList{two, one} << QStringList{"P0", "P0 (2)", "P1", "P2"};
+}
+
+void TestExchangeCommands::manyClashesAskedOnceForAll()
+{
+    QFETCH(QList<bool>, ticks);
+    QFETCH(QList<msgbox::Answer>, answers);
+    QFETCH(QStringList, checkBoxes);
+    QFETCH(QStringList, patterns);
+    Fixture f;
+    QByteArray csv = "Pattern,Step,Duration,Text_Spoken,Picture_Num\r\n";
+    for (int p = 0; p < 3; ++p)
+        csv += "P" + QByteArray::number(p) + ",1,5,x,\r\n";
+    f.dir.write(QStringLiteral("three.csv"), csv);
+    f.chosenFiles << f.dir.file(QStringLiteral("three.csv")) << f.dir.file(QStringLiteral("three.csv"));
+    QVERIFY(f.run("mnuImportSteps"));
+    f.boxes.boxes.clear();
+    f.boxes.ticks = ticks;
+    f.boxes.answers = answers;
+    QVERIFY(f.run("mnuImportSteps"));
+    // The questions, then the report.
+    QCOMPARE(f.boxes.boxes.size(), checkBoxes.size() + 1);
+    QStringList shown;
+    for (qsizetype i = 0; i < checkBoxes.size(); ++i)
+        shown << f.boxes.boxes.at(i).checkBoxText;
+    QCOMPARE(shown, checkBoxes);
+    QStringList stored = f.patternChoices().filter(QRegularExpression(QStringLiteral("^P\\d")));
+    stored.sort();
+    QCOMPARE(stored, patterns);
 }
 
 void TestExchangeCommands::manyBadLinesListedUpToTwenty()

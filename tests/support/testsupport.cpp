@@ -8,6 +8,8 @@ MessageBoxRecorder::MessageBoxRecorder()
 {
     msgbox::setHandler([this](const msgbox::Request &r) {
         boxes.append(r);
+        if (r.checkBoxChecked && !r.checkBoxText.isEmpty())
+            *r.checkBoxChecked = !ticks.isEmpty() && ticks.takeFirst();
         if (!answers.isEmpty())
             return answers.takeFirst();
         if (r.buttons == msgbox::Buttons::YesNoCancel)

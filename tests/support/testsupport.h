@@ -10,7 +10,8 @@
 namespace vantoro::test {
 
 /// Records every message box instead of showing it, and answers with the
-/// queued answers (Ok / the default button when none is queued).
+/// queued answers (Ok / the default button when none is queued); a box with
+/// a check box has it ticked as the queued ticks say (not when none is queued).
 class MessageBoxRecorder
 {
 public:
@@ -18,6 +19,7 @@ public:
     ~MessageBoxRecorder();
     QList<winsvc::msgbox::Request> boxes;
     QList<winsvc::msgbox::Answer> answers;
+    QList<bool> ticks;
     QStringList texts() const;
 };
 
