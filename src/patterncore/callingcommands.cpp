@@ -213,6 +213,14 @@ void CallingCommands::callRow(int row)
     m_finished = false;
     const Step *called = stepAt(row);
     speak(called ? called->text : QString());
+    // What may be asked for next is rendered while this figure is flown: its
+    // own call again (practice repeats it), the next and the one before.
+    if (VoiceEngine *voice = m_caller.voice()) {
+        for (const int near : {row, row + 1, row - 1}) {
+            if (const Step *step = stepAt(near); step && !step->text.isEmpty())
+                voice->prepare(step->text, CallingEngine::SpeakFlags | VoiceEngine::FadeOut);
+        }
+    }
     publish();
 }
 

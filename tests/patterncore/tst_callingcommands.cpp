@@ -395,6 +395,8 @@ private slots:
         rig.run("fwd"); // Loop, 5 seconds
         rig.run("practise");
         QCOMPARE(rig.voice->spoken, (QStringList{"Loop", "Loop"}));
+        // Rendered ahead: the repeat and the next figure (there is none before).
+        QCOMPARE(rig.voice->prepared.mid(rig.voice->prepared.size() - 2), (QStringList{"Loop", "Roll"}));
         QTRY_COMPARE_WITH_TIMEOUT(rig.voice->spoken.size(), 3, 7000);
         QCOMPARE(rig.caller.commands().state().lastCalledRow, 0);
         // Another pattern's steps end practice; nothing of them is said yet.
