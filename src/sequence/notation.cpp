@@ -3,6 +3,7 @@
 #include "aresti/figurescript.h"
 #include "aresti/turtle.h"
 #include "sequence/notationbases.h"
+#include "sequence/rollelements.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -18,163 +19,14 @@ namespace {
 using aresti::FlightState;
 using aresti::Turtle;
 using detail::baseAlternatives;
+using detail::Element;
+using detail::elementWords;
 using detail::findBase;
 using detail::FoundBase;
-
-// ---------------------------------------------------------------------------
-// Rolls.
-
-struct Element {
-    enum class Kind { Roll, Snap, OutsideSnap, Spin, InvertedSpin };
-    Kind kind = Kind::Roll;
-    int quarters = 4;
-    int points = 0;        ///< n of an n x d point roll, 0 for none
-    int pointOf = 0;       ///< d
-    bool opposite = false; ///< turns the other way from the element before it
-    bool isSpin() const { return kind == Kind::Spin || kind == Kind::InvertedSpin; }
-    bool isSnap() const { return kind == Kind::Snap || kind == Kind::OutsideSnap; }
-};
-
-const char *const NumberWords[] = {"zero",   "one",      "two",      "three",   "four",   "five",
-                                   "six",    "seven",    "eight",    "nine",    "ten",    "eleven",
-                                   "twelve", "thirteen", "fourteen", "fifteen", "sixteen"};
-
-QString numberWord(int n)
-{
-    return n >= 0 && n <= 16 ? QString::fromLatin1(NumberWords[n]) : QString::number(n);
-}
-
-/// "half", "three quarter", "one and a half" ... of quarter turns; `plural`
-/// says whether the noun after it takes an s.
-QString quartersWords(int quarters, bool *plural)
-{
-    static const char *const Parts[] = {"", "a quarter", "a half", "three quarter"};
-    static const char *const Alone[] = {"", "quarter", "half", "three quarter"};
-    const int whole = quarters / 4;
-    const int part = quarters % 4;
-    *plural = whole > 1 || (whole == 1 && part != 0);
-    if (whole == 0)
-        return QString::fromLatin1(Alone[part]);
-    if (part == 0)
-        return whole == 1 ? QString() : numberWord(whole);
-    return numberWord(whole) + QStringLiteral(" and ") + QString::fromLatin1(Parts[part]);
-}
-
-QString elementWords(const Element &e)
-{
-    bool plural = false;
-    const QString amount = quartersWords(e.quarters, &plural);
-    const auto noun = [&](const QString &one) {
-        const QString word = plural ? one + QLatin1Char('s') : one;
-        if (amount.isEmpty())
-            return e.isSpin() ? QStringLiteral("one ") + word : word;
-        return amount + QLatin1Char(' ') + word;
-    };
-    switch (e.kind) {
-    case Element::Kind::Snap:
-        return noun(QStringLiteral("snap"));
-    case Element::Kind::OutsideSnap:
-        return amount.isEmpty()
-                   ? QStringLiteral("outside snap")
-                   : amount + (plural ? QStringLiteral(" outside snaps") : QStringLiteral(" outside snap"));
-    case Element::Kind::Spin:
-    case Element::Kind::InvertedSpin:
-        return noun(QStringLiteral("turn"));
-    case Element::Kind::Roll:
-        break;
-    }
-    if (e.points > 0) {
-        if (e.points == e.pointOf)
-            return QStringLiteral("%1 point roll").arg(numberWord(e.pointOf));
-        return QStringLiteral("%1 point %2").arg(numberWord(e.points), noun(QStringLiteral("roll")));
-    }
-    return noun(QStringLiteral("roll"));
-}
-
-/// The quarter turns a single roll digit stands for (0 for "0", no roll).
-int digitQuarters(QChar digit)
-{
-    static const int Quarters[] = {0, 4, 2, 3, 1, 5, 6, 7, 1, 8};
-    return Quarters[digit.digitValue()];
-}
-
-/// Reads one group of rolls ("1,24", "8;3if", ",f", "6s"). Returns false
-/// and sets `why` when a digit makes no roll.
-bool readGroup(const QString &group, QVector<Element> *out, QString *why)
-{
-    static const QRegularExpression element(QStringLiteral("^(\\d*)(if|is|f|s)?$"));
-    QString current;
-    // "," turns the next element the other way, ";" keeps the way of the one before.
-    bool opposite = false;
-    bool any = false;
-    const auto flush = [&](bool isOpposite) -> bool {
-        if (current.isEmpty()) {
-            // A separator before the first element only says on which side
-            // its mark is drawn.
-            return true;
-        }
-        const QRegularExpressionMatch m = element.match(current);
-        if (!m.hasMatch()) {
-            *why = QStringLiteral("'%1' is no roll").arg(current);
-            return false;
-        }
-        const QString digits = m.captured(1);
-        const QString kind = m.captured(2);
-        Element e;
-        e.opposite = isOpposite;
-        if (!kind.isEmpty()) {
-            e.kind = kind == QLatin1String("f")    ? Element::Kind::Snap
-                     : kind == QLatin1String("if") ? Element::Kind::OutsideSnap
-                     : kind == QLatin1String("s")  ? Element::Kind::Spin
-                                                   : Element::Kind::InvertedSpin;
-            if (digits.size() > 1 || digits == QLatin1String("8") || digits == QLatin1String("0")) {
-                *why = QStringLiteral("'%1': snaps and spins take one digit from 1 to 7, or 9").arg(current);
-                return false;
-            }
-            e.quarters = digits.isEmpty() ? 4 : digitQuarters(digits.at(0));
-        } else if (digits.size() == 1) {
-            e.quarters = digitQuarters(digits.at(0));
-            if (digits == QLatin1String("8")) {
-                e.points = 2;
-                e.pointOf = 8;
-            }
-            if (e.quarters == 0) {
-                current.clear();
-                return true;
-            }
-        } else {
-            // Hesitation rolls: the points flown, then the points of a whole roll.
-            const int of = digits.right(1).toInt();
-            const int n = digits.left(digits.size() - 1).toInt();
-            if ((of != 2 && of != 4 && of != 8) || n < 2 || n > 16 || (4 * n) % of != 0) {
-                *why =
-                    QStringLiteral("'%1' is no roll: a hesitation roll is the points flown, then 2, 4 or 8 "
-                                   "points to a roll (\"24\", \"44\", \"48\")")
-                        .arg(current);
-                return false;
-            }
-            e.points = n;
-            e.pointOf = of;
-            e.quarters = 4 * n / of;
-        }
-        out->append(e);
-        any = true;
-        current.clear();
-        return true;
-    };
-    for (const QChar c : group) {
-        if (c == QLatin1Char(',') || c == QLatin1Char(';')) {
-            const bool hadElement = !current.isEmpty();
-            if (!flush(opposite))
-                return false;
-            if (c == QLatin1Char(',') && (hadElement || any))
-                opposite = !opposite;
-        } else {
-            current += c;
-        }
-    }
-    return flush(opposite);
-}
+using detail::groupWords;
+using detail::numberWord;
+using detail::quartersWords;
+using detail::readGroup;
 
 QString elementToken(const Element &e)
 {
@@ -379,14 +231,6 @@ QString stripMarks(const QString &token)
 QString capitalised(const QString &text)
 {
     return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
-}
-
-QString groupWords(const QVector<Element> &group)
-{
-    QStringList parts;
-    for (const Element &e : group)
-        parts << elementWords(e) + (e.opposite ? QStringLiteral(" opposite") : QString());
-    return parts.join(QStringLiteral(" and "));
 }
 
 int wordCount(const QString &text)
