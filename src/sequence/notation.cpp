@@ -2,6 +2,7 @@
 
 #include "aresti/figurescript.h"
 #include "aresti/turtle.h"
+#include "sequence/figurecall.h"
 #include "sequence/notationbases.h"
 #include "sequence/rollelements.h"
 #include "sequence/scriptwriter.h"
@@ -20,10 +21,12 @@ namespace {
 using aresti::FlightState;
 using aresti::Turtle;
 using detail::baseAlternatives;
+using detail::capitalised;
 using detail::Element;
 using detail::elementWords;
 using detail::EndLine;
 using detail::findBase;
+using detail::fitCall;
 using detail::FoundBase;
 using detail::groupWords;
 using detail::numberWord;
@@ -31,6 +34,7 @@ using detail::quartersWords;
 using detail::readGroup;
 using detail::RollLine;
 using detail::SlotLine;
+using detail::wordCount;
 using detail::Writer;
 
 /// Strips the drawing marks a figure may carry: line lengths (. ' ` ~ +),
@@ -51,47 +55,6 @@ QString stripMarks(const QString &token)
         out += c;
     }
     return out;
-}
-
-QString capitalised(const QString &text)
-{
-    return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
-}
-
-int wordCount(const QString &text)
-{
-    static const QRegularExpression blanks(QStringLiteral("[\\s,]+"));
-    return int(text.split(blanks, Qt::SkipEmptyParts).size());
-}
-
-/// The call said within the run-in to the figure: the whole description
-/// when it is short enough, else without "opposite" and the attitudes the
-/// joins give anyway, else the family with what it flies counted.
-QString fitCall(QStringList parts, const SequenceFigure &figure)
-{
-    const auto fits = [](const QStringList &p) {
-        return wordCount(p.join(QLatin1Char(' '))) <= MaxCallWords;
-    };
-    if (fits(parts))
-        return parts.join(QStringLiteral(", "));
-    for (QString &p : parts)
-        p.remove(QStringLiteral(" opposite"));
-    parts.removeAll(QStringLiteral("inverted entry"));
-    parts.removeAll(QStringLiteral("inverted exit"));
-    if (fits(parts))
-        return parts.join(QStringLiteral(", "));
-    for (QString &p : parts)
-        p.replace(QStringLiteral(" the "), QStringLiteral(" "));
-    if (fits(parts))
-        return parts.join(QStringLiteral(", "));
-    QStringList counted{parts.value(0)};
-    const int rolls = figure.rolls;
-    const int snaps = figure.snaps;
-    if (rolls > 0)
-        counted << (rolls == 1 ? QStringLiteral("one roll") : numberWord(rolls) + QStringLiteral(" rolls"));
-    if (snaps > 0)
-        counted << (snaps == 1 ? QStringLiteral("one snap") : numberWord(snaps) + QStringLiteral(" snaps"));
-    return counted.join(QStringLiteral(", "));
 }
 
 bool readFigureCore(const QString &notation, SequenceFigure *out, QString *error)
