@@ -3,6 +3,7 @@
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QMediaDevices>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -15,6 +16,13 @@ namespace {
 constexpr int FeedIntervalMs = 10;
 // What the sink buffers: enough to ride out a busy moment of the audio thread.
 constexpr qint64 SinkBufferUs = 100000;
+// Qt's PulseAudio sink asks the server to drain its stream whenever the
+// stream runs dry, and the answer calls back into the sink object on the
+// sound server's thread, even when the sink has been stopped meanwhile. A
+// stopped sink is therefore kept this long before it is deleted, and at the
+// end of the audio thread at least the second figure.
+constexpr qint64 RetiredMs = 2000;
+constexpr qint64 LastRetiredMs = 50;
 } // namespace
 
 SinkDriver::SinkDriver(std::shared_ptr<PcmQueue> queue, int idlePauseMs, qint64 fadeBufferUs)
@@ -39,6 +47,34 @@ SinkDriver::~SinkDriver()
 {
     m_shutDown = true;
     delete m_sink;
+    for (const auto &[sink, stoppedAt] : m_retired)
+        delete sink;
+}
+
+void SinkDriver::retire(QAudioSink *sink)
+{
+    sink->disconnect(this);
+    sink->stop();
+    m_retired.emplace_back(sink, PcmQueue::nowNs());
+    if (!m_retiredTimer) {
+        m_retiredTimer = new QTimer(this);
+        m_retiredTimer->setInterval(int(RetiredMs));
+        connect(m_retiredTimer, &QTimer::timeout, this, [this] { deleteRetired(RetiredMs); });
+    }
+    if (!m_retiredTimer->isActive())
+        m_retiredTimer->start();
+}
+
+void SinkDriver::deleteRetired(qint64 ageMs)
+{
+    const qint64 before = PcmQueue::nowNs() - ageMs * 1000000;
+    const auto old = std::stable_partition(m_retired.begin(), m_retired.end(),
+                                           [&](const auto &retired) { return retired.second > before; });
+    for (auto it = old; it != m_retired.end(); ++it)
+        delete it->first;
+    m_retired.erase(old, m_retired.end());
+    if (m_retired.empty() && m_retiredTimer)
+        m_retiredTimer->stop();
 }
 
 void SinkDriver::prepare()
@@ -187,10 +223,7 @@ void SinkDriver::replaceSink()
     m_sink = nullptr;
     m_io = nullptr;
     const bool opened = openSink();
-    old->disconnect(this);
-    old->stop();
-    // This may run inside one of the old sink's own signals.
-    old->deleteLater();
+    retire(old);
     if (!opened)
         closeSink();
 }
@@ -208,10 +241,7 @@ void SinkDriver::closeSink()
     m_burstOpen = false;
     m_paused = false;
     m_heldUntil = 0;
-    sink->disconnect(this);
-    sink->stop();
-    // This may run inside one of the sink's own signals.
-    sink->deleteLater();
+    retire(sink);
 }
 
 void SinkDriver::onStateChanged(QAudio::State state)
@@ -226,11 +256,18 @@ void SinkDriver::onStateChanged(QAudio::State state)
 void SinkDriver::shutdown()
 {
     m_shutDown = true;
-    QAudioSink *sink = m_sink;
     closeSink();
-    delete sink; // the thread's event loop ends next, so no deleteLater
     m_feedTimer->stop();
     m_idleTimer->stop();
+    // The thread's event loop ends next: the retired sinks go now, the last
+    // one after the short wait that lets an answer on its way arrive.
+    qint64 newest = 0;
+    for (const auto &[sink, stoppedAt] : m_retired)
+        newest = qMax(newest, stoppedAt);
+    const qint64 waitMs = LastRetiredMs - (PcmQueue::nowNs() - newest) / 1000000;
+    if (!m_retired.empty() && waitMs > 0)
+        QThread::msleep(unsigned(waitMs));
+    deleteRetired(0);
 }
 
 } // namespace vantoro::audio

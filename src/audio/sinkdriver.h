@@ -8,6 +8,8 @@
 #include <QObject>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QAudioSink;
 class QIODevice;
@@ -49,6 +51,11 @@ private:
     bool openSink();
     void closeSink();
     void replaceSink();
+    /// Stops `sink` and deletes it some time later: the sound server may
+    /// still answer a request that the platform's sink made of it.
+    void retire(QAudioSink *sink);
+    /// Deletes the retired sinks stopped at least `ageMs` ago.
+    void deleteRetired(qint64 ageMs);
     bool holdsSound() const;
     void onStateChanged(QAudio::State state);
     void writeAvailable();
@@ -59,6 +66,8 @@ private:
     QAudioFormat m_sinkFormat;
     QTimer *m_feedTimer = nullptr;
     QTimer *m_idleTimer = nullptr;
+    QTimer *m_retiredTimer = nullptr;
+    std::vector<std::pair<QAudioSink *, qint64>> m_retired; // with the steady-clock ns they stopped at
     QByteArray m_buffer;
     quint64 m_seenGeneration = 0;
     qint64 m_padPending = 0;
