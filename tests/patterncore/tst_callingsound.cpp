@@ -84,7 +84,14 @@ private slots:
                 loudness::measureCall(frames + 2 * from, to - from, 2, MonitorRecorder::Rate).integrated;
             softest = qMin(softest, lufs);
             loudest = qMax(loudest, lufs);
-            levels << QStringLiteral("%1: %2 LUFS").arg(calls.at(i)).arg(lufs, 0, 'f', 1);
+            // How long the call sounds: a gap in it (the machine too busy to
+            // feed the sound server) shows as a longer call.
+            const SoundActivity sound = analyseSound(heard.mid(from * 4, (to - from) * 4),
+                                                     MonitorRecorder::Rate, MonitorRecorder::Channels);
+            levels << QStringLiteral("%1: %2 LUFS over %3 s")
+                          .arg(calls.at(i))
+                          .arg(lufs, 0, 'f', 1)
+                          .arg(sound.span(), 0, 'f', 2);
         }
         qInfo("%s", qPrintable(levels.join(QStringLiteral("; "))));
         QVERIFY2(loudest - softest <= 1.0, qPrintable(levels.join(QStringLiteral("; "))));
