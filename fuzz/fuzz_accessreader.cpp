@@ -16,10 +16,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -28,6 +30,7 @@
 #include <sys/wait.h>
 #include <ucontext.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace vantoro::exchange::access;
 
@@ -44,40 +47,48 @@ QStringList filesIn(const QString &dir)
     return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-/// libmdb writes a line to standard error for each thing it finds odd: on
-/// some damaged files millions of them, and writing them, not reading, takes
-/// the time. Its lines go nowhere while it reads; the sanitizers still report
-/// to the real standard error, kept in `reportFd`.
+/// libmdb writes a line to standard error for each thing it finds odd, and
+/// dumps pages to standard output: on some damaged files millions of lines,
+/// and writing them, not reading, takes the time. Its output goes nowhere
+/// while it reads; the sanitizers still report to the real standard error,
+/// kept in `reportFd`.
 int reportFd = 2;
 
 class QuietLibrary
 {
 public:
-    QuietLibrary() : m_saved(dup(2))
+    QuietLibrary() : m_savedOut(dup(1)), m_savedErr(dup(2))
     {
+        std::fflush(stdout);
         const int null = open("/dev/null", O_WRONLY);
         if (null >= 0) {
+            dup2(null, 1);
             dup2(null, 2);
             close(null);
         }
     }
     ~QuietLibrary()
     {
-        if (m_saved >= 0) {
-            dup2(m_saved, 2);
-            close(m_saved);
+        std::fflush(stdout);
+        for (const auto &[fd, saved] : {std::pair{1, m_savedOut}, std::pair{2, m_savedErr}}) {
+            if (saved >= 0) {
+                dup2(saved, fd);
+                close(saved);
+            }
         }
     }
     QuietLibrary(const QuietLibrary &) = delete;
     QuietLibrary &operator=(const QuietLibrary &) = delete;
 
 private:
-    int m_saved;
+    int m_savedOut;
+    int m_savedErr;
 };
 
 /// How a child that read the file ended.
 enum ChildStatus : int {
     ReadIt = 0,
+    SlowRead = 76,       ///< read, but slower than SlowReadMs
     LibraryFault = 77,   ///< a signal inside libmdb, or glib's abort when memory runs out
     SanitizerReport = 99 ///< the sanitizer found a fault
 };
@@ -87,6 +98,11 @@ enum ChildStatus : int {
 /// leak and counts both runs against its own time limit, under the sanitizers
 /// and on a busy machine.
 constexpr int ChildSeconds = 1;
+/// An input whose first read took longer is left alone as well: the reads
+/// and the conversion that follow it here take about three times as long, and
+/// with other fuzz targets busy beside it an input read in 0.7 s went past
+/// libFuzzer's 10 s limit. A read that slow is not what this target looks for.
+constexpr qint64 SlowReadMs = 250;
 
 void *faultAddress(void *context)
 {
@@ -111,7 +127,7 @@ void onFault(int signal, siginfo_t *, void *context)
     raise(signal);
 }
 
-/// Reads the file in a child process; true when libmdb got through it.
+/// Reads the file in a child process; true when libmdb got through it in time.
 /// A fault of ours in the child aborts the run.
 bool libraryReads(const QString &path)
 {
@@ -134,8 +150,10 @@ bool libraryReads(const QString &path)
         const QuietLibrary quiet;
         Tables tables;
         QString error;
+        QElapsedTimer took;
+        took.start();
         readTables(path, tables, &error);
-        _exit(ReadIt);
+        _exit(took.elapsed() > SlowReadMs ? SlowRead : ReadIt);
     }
     int status = 0;
     waitpid(child, &status, 0);
