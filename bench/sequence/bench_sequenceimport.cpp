@@ -60,7 +60,7 @@ int main(int argc, char **argv)
         }
         const exchange::store::Result stored =
             exchange::store::store(path, sequenceSet(built, source.source.defaultName()),
-                                   [](const QString &) { return exchange::store::Clash::KeepBoth; });
+                                   [](const QString &, int) { return exchange::store::Clash::KeepBoth; });
         if (!stored.ok()) {
             std::fprintf(stderr, "cannot store: %s\n", qPrintable(stored.message));
             return 1;

@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 // What an import decides before anything is written: the names the
 // database holds, and what becomes of each pattern whose name is taken.
 namespace vantoro::exchange::store {
@@ -51,11 +53,14 @@ Outcome plan(const QStringList &names, const QStringList &taken, const AskClash 
 {
     out = Plan();
     QStringList inUse = taken + names;
+    auto clashesLeft = std::count_if(names.cbegin(), names.cend(),
+                                     [&](const QString &name) { return taken.contains(name); });
     for (const QString &name : names) {
         QString target = name;
         bool replaceIt = false;
         if (taken.contains(name)) {
-            switch (askClash ? askClash(name) : Clash::Cancel) {
+            --clashesLeft;
+            switch (askClash ? askClash(name, int(clashesLeft)) : Clash::Cancel) {
             case Clash::Cancel:
                 return Outcome::Cancelled;
             case Clash::Replace:

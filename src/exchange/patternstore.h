@@ -41,7 +41,9 @@ Result collect(const QString &databasePath, const QString &name, ExchangeSet &ou
 
 /// What to do with a pattern whose name is taken.
 enum class Clash { Replace, KeepBoth, Cancel };
-using AskClash = std::function<Clash(const QString &name)>;
+/// Asked for each taken name in turn; `clashesAfter` is how many taken names
+/// are still to be asked about after this one.
+using AskClash = std::function<Clash(const QString &name, int clashesAfter)>;
 
 /// Where the database connection comes from; tests may pass connect options
 /// ("QSQLITE_OPEN_READONLY").

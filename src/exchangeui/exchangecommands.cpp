@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -76,34 +75,29 @@ QString listedProblems(const QStringList &problems, bool stoppedEarly)
     return out;
 }
 
-/// The clash question of every import: Replace / Keep both / Cancel. When
-/// `clashes` names clash, each question but the last offers to do the same
-/// for the others, so that a file of many known patterns asks once.
-store::AskClash clashQuestion(QWidget *window, const QString &title, int clashes = 1)
+/// The clash question of every import: Replace / Keep both / Cancel. While
+/// more clashes follow, it offers to do the same for them, so that a file of
+/// many known patterns asks once.
+store::AskClash clashQuestion(QWidget *window, const QString &title)
 {
     auto forAll = std::make_shared<std::optional<store::Clash>>();
-    auto asked = std::make_shared<int>(0);
-    return [window, title, clashes, forAll, asked](const QString &name) {
+    return [window, title, forAll](const QString &name, int others) {
         if (*forAll)
             return **forAll;
         const QString text =
             QStringLiteral("A pattern named \"%1\" exists already.\n\nReplace it, keep both (the "
                            "imported one is renamed), or cancel the import?")
                 .arg(elided(name, ShownNameChars));
-        const QStringList buttons{QStringLiteral("Replace"), QStringLiteral("Keep both"),
-                                  QStringLiteral("Cancel")};
-        const int others = clashes - ++*asked;
+        const QString forOthers =
+            others == 0 ? QString()
+            : others == 1
+                ? QStringLiteral("Do the same for the other pattern that exists already")
+                : QStringLiteral("Do the same for the %1 other patterns that exist already").arg(others);
         bool same = false;
         const msgbox::Answer answer =
-            others > 0
-                ? msgbox::ask(window, text, title, msgbox::Icon::Question, buttons,
-                              others == 1
-                                  ? QStringLiteral("Do the same for the other pattern that exists already")
-                                  : QStringLiteral("Do the same for the %1 other patterns that exist "
-                                                   "already")
-                                        .arg(others),
-                              &same)
-                : msgbox::ask(window, text, title, msgbox::Icon::Question, buttons);
+            msgbox::ask(window, text, title, msgbox::Icon::Question,
+                        {QStringLiteral("Replace"), QStringLiteral("Keep both"), QStringLiteral("Cancel")},
+                        forOthers, &same);
         const store::Clash clash = answer == msgbox::Answer::Yes  ? store::Clash::Replace
                                    : answer == msgbox::Answer::No ? store::Clash::KeepBoth
                                                                   : store::Clash::Cancel;
@@ -358,10 +352,8 @@ void ExchangeCommands::read(const std::shared_ptr<Job> &job, bool cancelled)
         msgbox::show(m_parts.window, job->taken.message, job->title, msgbox::Icon::Exclamation);
         return end();
     }
-    const auto clashes = std::count_if(job->names.cbegin(), job->names.cend(),
-                                       [&](const QString &name) { return job->takenNames.contains(name); });
-    if (store::plan(job->names, job->takenNames, clashQuestion(m_parts.window, job->title, int(clashes)),
-                    job->plan) == store::Outcome::Cancelled)
+    if (store::plan(job->names, job->takenNames, clashQuestion(m_parts.window, job->title), job->plan) ==
+        store::Outcome::Cancelled)
         return end();
     const QString database = m_parts.databasePath;
     run(

@@ -54,7 +54,7 @@ inline QByteArray fileBytes(const QString &path)
 
 inline exchange::store::AskClash answer(exchange::store::Clash clash, QStringList *asked = nullptr)
 {
-    return [clash, asked](const QString &name) {
+    return [clash, asked](const QString &name, int) {
         if (asked)
             *asked << name;
         return clash;
