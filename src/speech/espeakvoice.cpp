@@ -2,6 +2,7 @@
 
 #include "audio/pcmoutput.h"
 #include "speech/espeakengine.h"
+#include "speech/loudness.h"
 #include "speech/pcmconverter.h"
 #include "speech/speechformats.h"
 #include "speech/speechmarkup.h"
@@ -30,10 +31,10 @@ constexpr double RenderedPeakDb = -1.1;
 // one-word call's (a 0.4 s word reads 2 to 3 LU softer than it sounds).
 void dropTrailingSilence(std::vector<qint16> &call, int sampleRate)
 {
-    constexpr int Threshold = 184; // -45 dBFS
+    const double threshold = 32768.0 * std::pow(10.0, loudness::SilenceDbfs / 20.0);
     constexpr int TailMs = 100;
     auto last = call.size();
-    while (last > 0 && std::abs(int(call[last - 1])) <= Threshold)
+    while (last > 0 && std::abs(int(call[last - 1])) <= threshold)
         --last;
     const size_t keep = last + size_t(sampleRate) * TailMs / 1000;
     if (last > 0 && keep < call.size())
@@ -186,11 +187,9 @@ EspeakVoice::Request EspeakVoice::request(const QString &text, unsigned flags) c
 
 const EspeakVoice::Rendered *EspeakVoice::rendered(const QString &key) const
 {
-    for (const Rendered &r : m_rendered) {
-        if (r.key == key)
-            return &r;
-    }
-    return nullptr;
+    const auto found =
+        std::find_if(m_rendered.begin(), m_rendered.end(), [&](const Rendered &r) { return r.key == key; });
+    return found == m_rendered.end() ? nullptr : &*found;
 }
 
 void EspeakVoice::speak(const QString &text, unsigned flags)
@@ -372,15 +371,12 @@ void EspeakVoice::play(const Request &request)
     QByteArray prepared;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto it = m_rendered.begin(); it != m_rendered.end(); ++it) {
-            if (it->key == request.key) {
-                prepared = it->pcm;
-                // The most recently heard is kept longest: a repeat finds it.
-                Rendered used = std::move(*it);
-                m_rendered.erase(it);
-                m_rendered.push_back(std::move(used));
-                break;
-            }
+        const auto used = std::find_if(m_rendered.begin(), m_rendered.end(),
+                                       [&](const Rendered &r) { return r.key == request.key; });
+        if (used != m_rendered.end()) {
+            prepared = used->pcm;
+            // The most recently heard is kept longest: a repeat finds it.
+            std::rotate(used, used + 1, m_rendered.end());
         }
     }
     if (!prepared.isEmpty()) {

@@ -116,7 +116,7 @@ template <typename Sample> Measure measureSamples(qsizetype frames, int sampleRa
 // call's silence.
 template <typename Sample> Measure measureSounding(qsizetype frames, int sampleRate, Sample sample)
 {
-    const double threshold = 32768.0 * std::pow(10.0, -45.0 / 20.0);
+    const double threshold = 32768.0 * std::pow(10.0, SilenceDbfs / 20.0);
     qsizetype first = 0, end = frames;
     while (first < frames && std::abs(sample(first)) <= threshold)
         ++first;

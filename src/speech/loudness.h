@@ -19,8 +19,11 @@ Measure measure(const qint16 *samples, qsizetype frames, int channels, int sampl
 /// 32768), which may go beyond it: a sound before its limiter.
 Measure measure(const std::vector<double> &mono, int sampleRate);
 
+/// Below this a call's sample counts as silence, in dBFS.
+constexpr double SilenceDbfs = -45.0;
+
 /// The loudness of a call as a listener hears it: measure() of the stretch
-/// from its first to its last sample above -45 dBFS. The engine ends every
+/// from its first to its last sample above SilenceDbfs. The engine ends every
 /// call with about 0.3 s of silence, which the plain measure counts in: it
 /// reads a one-word call of 0.4 s 2 to 3 LU softer than the word sounds.
 Measure measureCall(const qint16 *samples, qsizetype frames, int channels, int sampleRate);
