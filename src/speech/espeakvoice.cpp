@@ -225,7 +225,7 @@ void EspeakVoice::speak(const QString &text, unsigned flags)
 
 void EspeakVoice::prepare(const QString &text, unsigned flags)
 {
-    if (!isAvailable() || text.isEmpty())
+    if (!isAvailable() || text.isEmpty() || text.size() > MaxPreparedChars)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
     Request wanted = request(text, flags);

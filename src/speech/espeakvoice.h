@@ -69,6 +69,9 @@ public:
     /// Longest call kept rendered ahead, in seconds of speech; a longer one
     /// streams.
     static constexpr int MaxPreparedSeconds = 30;
+    /// A longer text is not even converted for rendering (on the caller's
+    /// thread): about 2 minutes of speech, far past MaxPreparedSeconds.
+    static constexpr int MaxPreparedChars = 2000;
     /// How much sound a text streamed may be made ahead of the sink. A call
     /// is made at once, which frees the engine to render the next call ahead
     /// while this one is heard; a longer text is made only as fast as it is
